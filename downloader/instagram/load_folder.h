@@ -1,0 +1,22 @@
+#pragma once
+
+#include "downloader/instagram/load_callbacks.h"
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/user_handle.h"
+
+#include <memory>
+
+namespace brevane {
+class Controller;
+}
+
+namespace brevane::downloader::instagram {
+
+struct FolderHandle;
+
+// Reads the folder's store on a detached thread and hands out one UserHandle per
+// stored user. Start user loads only after its onFinish: the read replaces the
+// folder's user list.
+std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback);
+
+} // namespace brevane::downloader::instagram

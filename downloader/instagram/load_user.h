@@ -1,0 +1,31 @@
+#pragma once
+
+#include "downloader/instagram/load_callbacks.h"
+#include "downloader/instagram/load_status.h"
+
+#include <memory>
+#include <string>
+
+namespace brevane {
+class Controller;
+}
+
+namespace brevane::downloader::instagram {
+
+struct FolderHandle;
+
+// Brings one user up to date on a detached thread. The query is a user name or a
+// pasted page address ("http://" or "https://" anywhere in it). A null folder loads
+// and reports as usual but stores nothing. The Controller only stops the walk;
+// photo downloads already started run to their end.
+std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
+                                     LoadUserCallback callback);
+
+// loadUser with the record's name.
+std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
+                                       LoadUserCallback callback);
+
+// Number of user loads whose walk or photo downloads are still running.
+int runningUserLoads();
+
+} // namespace brevane::downloader::instagram

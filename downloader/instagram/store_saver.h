@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace brevane::downloader::instagram {
+
+struct FolderHandle;
+
+// Store writes are coalesced: a folder is written at most once a second while
+// requests keep coming, at once when asked urgently, and by flushStoreSaves().
+void requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent = false);
+
+// Writes every pending store on the calling thread. The shutdown code calls it
+// after the view models are gone, before the process exits.
+void flushStoreSaves();
+
+struct StoreSaveStats {
+    std::uint64_t saves = 0;
+    std::uint64_t bytesWritten = 0; // store file size summed over the saves
+};
+StoreSaveStats storeSaveStats();
+
+} // namespace brevane::downloader::instagram
