@@ -1,0 +1,30 @@
+#pragma once
+
+#include "http/request.h"
+
+#include <boost/system/error_code.hpp>
+
+#include <string>
+
+namespace brevane::http {
+
+// One blocking request on the calling thread, with its own I/O context:
+// - only "http" is fetched: any other scheme ("https", "file", ...), also on a redirect,
+//   fails with boost::asio::error::operation_not_supported before any traffic;
+// - 301 and 302 are followed with the same options, at most 20 times;
+// - any other final status than 200 fails (statusError(status));
+// - the body ends at its Content-Length when given, else when the peer closes.
+// An unparsable address (also a redirect's Location) throws UrlError.
+
+// Opens `url` and reads the whole body. On success assigns the header block (status line
+// and header lines as received, ending with an empty line) and the body, and returns true.
+// When the body read fails after the header was accepted, `body` holds what arrived and
+// the result is still true (`readError`, when given, tells why). On failure of the open
+// returns false and leaves both outputs alone; `error`, when given, tells why.
+bool get(const std::string& url, const Request& request, std::string& headers, std::string& body,
+         boost::system::error_code* error = nullptr, boost::system::error_code* readError = nullptr);
+
+// Opens `url` (request sent, response header accepted) and closes without reading the body.
+bool open(const std::string& url, const Request& request, boost::system::error_code* error = nullptr);
+
+} // namespace brevane::http

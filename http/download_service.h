@@ -1,0 +1,53 @@
+#pragma once
+
+#include "http/controller.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brevane::http {
+
+enum DownloadState {
+    Stopped = 1,  // a read completed after a stop was requested
+    Finished = 2, // the whole body is in the destination file
+    Started = 3,  // the request was sent and the response accepted (200 after redirects)
+    Failed = 5,   // the open, a read or the file failed, or the body was cut short
+};
+
+// Both members may be empty. They run on the shared I/O thread and must not block it.
+struct DownloadCallbacks {
+    std::function<void(DownloadState)> stateChanged;
+    std::function<void(std::uint64_t)> progress; // body bytes received so far
+};
+
+class DownloadService {
+public:
+    virtual ~DownloadService() = default;
+    virtual std::shared_ptr<boost::asio::io_context> ioService() = 0;
+};
+
+// Runs transfers on the process-wide I/O thread (downloader/io_service_provider).
+class DownloadServiceDefault : public DownloadService {
+public:
+    std::shared_ptr<boost::asio::io_context> ioService() override;
+};
+
+std::shared_ptr<DownloadService> createDownloadService();
+
+// Streams `url` into `path` without blocking the caller; returns at once.
+// Reports, on the I/O thread: Failed alone; or Started, progress calls with growing
+// totals, then one of Finished, Stopped or Failed. The body goes to a temporary file
+// beside `path`, renamed to `path` just before Finished is reported and removed
+// otherwise, so a file under its final name is always whole. At most six transfers are
+// open at a time; the others wait in order. Open and each read time out after 300 s.
+// Releasing the returned Controller does not stop the transfer; stop() does.
+// Throws UrlError for an unparsable address (no callback is called then).
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
+
+} // namespace brevane::http

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace brevane::http {
+
+// Blocking page request with User-Agent `userAgent` and no Connection header.
+// Returns true on a final status 200 and assigns `headers` (the response header block)
+// and `body` (every byte, zeros included); a body cut short after the header was accepted
+// is returned as far as it arrived, still with true. Returns false on any failure of the
+// open and leaves both outputs as they were. Throws UrlError for an unparsable address.
+// Safe to call from any number of threads at once.
+bool fetchPage(const std::string& url, std::string& headers, std::string& body);
+
+} // namespace brevane::http

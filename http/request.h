@@ -1,0 +1,29 @@
+#pragma once
+
+#include "http/url.h"
+
+#include <chrono>
+#include <string>
+
+namespace brevane::http {
+
+// Options of one request. The defaults send "GET", no content, no User-Agent and
+// "Connection: close".
+struct Request {
+    std::string method = "GET";
+    std::string content;          // sent after the header block with a Content-Length
+    std::string contentType;      // sent only together with content
+    std::string userAgent;        // no User-Agent header when empty
+    std::string connectionType = "close"; // no Connection header when empty
+    std::string additionalHeaders;        // extra "Name: value\r\n" lines, sent last
+
+    std::chrono::milliseconds openTimeout{std::chrono::seconds(300)}; // connect, send, response header
+    std::chrono::milliseconds readTimeout{std::chrono::seconds(300)}; // each read of the body
+};
+
+inline constexpr int kMaxRedirects = 20;
+
+// The request exactly as it goes on the wire.
+std::string requestText(const Url& url, const Request& request);
+
+} // namespace brevane::http
