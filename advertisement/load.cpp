@@ -1,0 +1,70 @@
+#include "advertisement/load.h"
+
+#include "advertisement/feed_parser.h"
+#include "http/client.h"
+#include "http/url.h"
+
+#include <ctime>
+#include <exception>
+#include <thread>
+
+namespace brevane::advertisement {
+
+void load(const std::string& address, const std::string& product, const std::string& platform,
+          const std::string& version, const std::string& country, const std::string& language,
+          const load_handler& handler, const std::string& userAgent)
+{
+    http::Request request;
+    request.userAgent = userAgent;
+    std::string headers;
+    std::string body;
+    boost::system::error_code readError;
+    bool opened = false;
+    try {
+        opened = http::get(address, request, headers, body, nullptr, &readError);
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        handler(provider::DownloadError, nullptr);
+        return;
+    }
+    if (readError) {
+        handler(provider::ParseError, nullptr);
+        return;
+    }
+
+    std::shared_ptr<provider> result;
+    try {
+        result = parse_feed(body, feed_filter{product, platform, version, country, language},
+                            static_cast<std::int64_t>(std::time(nullptr)));
+    } catch (const std::exception&) {
+        handler(provider::ParseError, nullptr);
+        return;
+    }
+    handler(provider::Ready, std::move(result));
+}
+
+bool load_async(const std::string& address, const std::string& product,
+                const std::string& platform, const std::string& version,
+                const std::string& country, const std::string& language, load_handler handler,
+                const std::string& userAgent)
+{
+    try {
+        http::Url::parse(address);
+    } catch (const http::UrlError&) {
+        handler(provider::BadAddress, nullptr);
+        return false;
+    }
+    try {
+        std::thread([=] {
+            load(address, product, platform, version, country, language, handler, userAgent);
+        }).detach();
+    } catch (const std::system_error&) {
+        handler(provider::DownloadError, nullptr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace brevane::advertisement

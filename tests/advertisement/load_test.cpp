@@ -1,0 +1,112 @@
+#include "advertisement/load.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using namespace brevane::advertisement;
+
+namespace {
+
+const char feedPath[] = "/files/advertisement/glimmet.xml";
+
+class AdvertisementLoad : public ::testing::Test {
+protected:
+    void SetUp() override { site.start(); }
+
+    struct Outcome {
+        provider::State state{};
+        std::shared_ptr<provider> result;
+    };
+
+    Outcome loadNow(const std::string& address)
+    {
+        Outcome outcome;
+        int calls = 0;
+        load(address, "glimmet", "linux-64", "1.0.1.50", "GB", "en",
+             [&](provider::State state, std::shared_ptr<provider> p) {
+                 ++calls;
+                 outcome = {state, std::move(p)};
+             },
+             "brevane(Linux)");
+        EXPECT_EQ(calls, 1);
+        return outcome;
+    }
+
+    sample_site::SampleSite site;
+};
+
+} // namespace
+
+TEST_F(AdvertisementLoad, ReadyWithTheFeedAndTheRequestForm)
+{
+    site.serve(feedPath, "text/xml",
+               "<ads><g region=\"DE\"><p><c/></p></g><g><p id=\"glimmet\"><c id=\"x\">"
+               "<ad id=\"a\" rate=\"1\"/></c></p></g></ads>");
+    const auto outcome = loadNow(site.base() + feedPath);
+    ASSERT_EQ(outcome.state, provider::Ready);
+    ASSERT_TRUE(outcome.result);
+    ASSERT_EQ(outcome.result->contexts().size(), 1u);
+    EXPECT_EQ(outcome.result->pick("x")->id(), "a");
+
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].raw.find("User-Agent: brevane(Linux)\r\n"), std::string::npos);
+    EXPECT_NE(requests[0].raw.find("Connection: close\r\n"), std::string::npos);
+}
+
+TEST_F(AdvertisementLoad, FailuresGiveTheirStateAndNoProvider)
+{
+    site.serve("/not-xml", "text/plain", "this is not a feed");
+    site.serve("/cut", "text/xml", "<ads><g><p><c><ad id=\"a\" rate=\"1\"/></c></p></g></ads>");
+    sample_site::Fault cut;
+    cut.closeEarly = true;
+    site.setFault("/cut", cut);
+
+    struct Case {
+        std::string address;
+        provider::State state;
+    };
+    const Case cases[] = {
+        {site.base() + "/missing.xml", provider::DownloadError},
+        {"https://127.0.0.1/feed.xml", provider::DownloadError},
+        {site.base() + "/not-xml", provider::ParseError},
+        {site.base() + "/cut", provider::ParseError},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = loadNow(c.address);
+        EXPECT_EQ(outcome.state, c.state) << c.address;
+        EXPECT_FALSE(outcome.result) << c.address;
+    }
+}
+
+TEST_F(AdvertisementLoad, AsyncRunsOnAWorkerAndRefusesBadAddresses)
+{
+    site.serve(feedPath, "text/xml", "<ads/>");
+    std::promise<provider::State> done;
+    auto future = done.get_future();
+    const auto caller = std::this_thread::get_id();
+    ASSERT_TRUE(load_async(site.base() + feedPath, "glimmet", "linux-64", "1.0.1.50", "", "",
+                           [&, caller](provider::State state, std::shared_ptr<provider> p) {
+                               EXPECT_NE(std::this_thread::get_id(), caller);
+                               EXPECT_TRUE(p && p->contexts().empty());
+                               done.set_value(state);
+                           },
+                           "ua"));
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(future.get(), provider::Ready);
+
+    int calls = 0;
+    provider::State state{};
+    EXPECT_FALSE(load_async("not an address", "glimmet", "", "", "", "",
+                            [&](provider::State s, std::shared_ptr<provider> p) {
+                                ++calls;
+                                state = s;
+                                EXPECT_FALSE(p);
+                            },
+                            "ua"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state, provider::BadAddress);
+}

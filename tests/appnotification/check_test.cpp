@@ -1,0 +1,77 @@
+#include "appnotification/check.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using namespace brevane::appnotification;
+
+namespace {
+
+const char feedPath[] = "/files/notification/glimmet.xml";
+
+class NotificationCheck : public ::testing::Test {
+protected:
+    void SetUp() override { site.start(); }
+    sample_site::SampleSite site;
+};
+
+} // namespace
+
+TEST_F(NotificationCheck, FetchesParsesAndSendsTheGivenUserAgent)
+{
+    site.serve(feedPath, "text/xml", "<notification><id>7</id><message>hi</message></notification>");
+    int calls = 0;
+    std::shared_ptr<notification> got;
+    EXPECT_TRUE(check(site.base() + feedPath,
+                      [&](bool ok, std::shared_ptr<notification> n) {
+                          ++calls;
+                          EXPECT_TRUE(ok);
+                          got = std::move(n);
+                      },
+                      "Kestro Glimmet 1.0.1.50, linux-64"));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->common().message, "hi");
+
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].raw.find("User-Agent: Kestro Glimmet 1.0.1.50, linux-64\r\n"), std::string::npos);
+    EXPECT_NE(requests[0].raw.find("Connection: close\r\n"), std::string::npos);
+
+    site.clearRequests();
+    check(site.base() + feedPath, [](bool, std::shared_ptr<notification>) {});
+    ASSERT_EQ(site.requests().size(), 1u);
+    EXPECT_NE(site.requests()[0].raw.find("User-Agent: brevane(Linux)\r\n"), std::string::npos);
+}
+
+TEST_F(NotificationCheck, FailuresCallTheHandlerWithNull)
+{
+    site.serve("/bad.xml", "text/xml", "<notification><id>");
+    for (const std::string& url : {site.base() + "/missing.xml", site.base() + "/bad.xml"}) {
+        int calls = 0;
+        EXPECT_FALSE(check(url, [&](bool ok, std::shared_ptr<notification> n) {
+            ++calls;
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(n);
+        }, "ua")) << url;
+        EXPECT_EQ(calls, 1) << url;
+    }
+}
+
+TEST_F(NotificationCheck, AsyncRunsOnAWorkerAndRefusesBadAddresses)
+{
+    site.serve(feedPath, "text/xml", "<notification><id>1</id></notification>");
+    std::promise<bool> done;
+    auto future = done.get_future();
+    ASSERT_TRUE(check_async(site.base() + feedPath,
+                            [&](bool ok, std::shared_ptr<notification>) { done.set_value(ok); }));
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+
+    bool called = false;
+    EXPECT_FALSE(check_async("no address", [&](bool, std::shared_ptr<notification>) { called = true; }));
+    EXPECT_FALSE(called);
+}
