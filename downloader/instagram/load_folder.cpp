@@ -1,0 +1,86 @@
+#include "downloader/instagram/load_folder.h"
+
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/load_context.h"
+#include "downloader/instagram/text.h"
+#include "downloader/instagram/user_handle_impl.h"
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace brevane::downloader::instagram {
+namespace {
+
+using FolderLoadContext = LoadContext<LoadFolderCallback>;
+
+// A stored photo counts as downloaded only when its picture is on disk.
+void checkPictureFiles(const User::Impl& user)
+{
+    std::lock_guard lock(user.photoMutex);
+    for (const auto& photo : user.photoImpls) {
+        std::error_code error;
+        photo->downloaded =
+            !photo->filePath.empty() && std::filesystem::exists(widePath(photo->filePath), error);
+    }
+}
+
+void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
+{
+    try {
+        if (callback.onStart)
+            callback.onStart(handle->impl->user.lock());
+        if (callback.onPhoto) {
+            for (const auto& photo : handle->impl->photoList())
+                callback.onPhoto(photo);
+        }
+    } catch (...) {
+    }
+    if (callback.onFinish)
+        callback.onFinish(LoadOk);
+}
+
+void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
+{
+    const auto& callback = context->callback;
+    if (!context->folder || !loadStore(*context->folder)) {
+        if (callback.onFinish)
+            callback.onFinish(StoreUnreadable);
+        return;
+    }
+    std::vector<std::shared_ptr<User::Impl>> users;
+    {
+        std::lock_guard lock(context->folder->mutex);
+        std::lock_guard listLock(context->folder->userList->mutex);
+        users = context->folder->userList->userImpls;
+    }
+    for (const auto& user : users) {
+        checkPictureFiles(*user);
+        if (callback.onUser)
+            callback.onUser(std::make_shared<UserHandleImpl>(user));
+    }
+    if (callback.onFinish)
+        callback.onFinish(LoadOk);
+}
+
+} // namespace
+
+void UserHandleImpl::load(LoadUserCallback callback)
+{
+    std::thread(replay, shared_from_this(), std::move(callback)).detach();
+}
+
+std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback)
+{
+    auto controller = std::make_shared<Controller::Impl>();
+    auto context = std::make_shared<FolderLoadContext>(controller, std::move(folder), std::move(callback));
+    std::thread([context] {
+        try {
+            runFolderLoad(context);
+        } catch (...) {
+        }
+    }).detach();
+    return std::make_shared<Controller>(controller);
+}
+
+} // namespace brevane::downloader::instagram

@@ -1,0 +1,20 @@
+#include "downloader/instagram/newest_photo.h"
+
+#include <algorithm>
+
+namespace brevane::downloader::instagram {
+
+std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos)
+{
+    const PhotoDesc* newest = nullptr;
+    for (const auto& photo : photos) {
+        const PhotoDesc& desc = photo->desc;
+        if (std::count(desc.id.begin(), desc.id.end(), '_') != 1)
+            continue;
+        if (!newest || newerThan(desc, *newest))
+            newest = &desc;
+    }
+    return newest ? newest->id : std::string();
+}
+
+} // namespace brevane::downloader::instagram

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "downloader/instagram/photo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevane::downloader::instagram {
+
+// The id of the newest photo among those with a well-formed id ("<time>_<n>"),
+// or empty. A malformed id has no place in time, so it never marks where a walk ends.
+// Takes no lock: the caller guards the list.
+std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos);
+
+} // namespace brevane::downloader::instagram

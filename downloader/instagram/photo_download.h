@@ -1,0 +1,32 @@
+#pragma once
+
+#include "downloader/instagram/load_callbacks.h"
+#include "downloader/instagram/load_context.h"
+#include "downloader/instagram/photo.h"
+#include "http/download_service.h"
+
+#include <functional>
+#include <memory>
+
+namespace brevane::downloader::instagram {
+
+// Called once a photo of a user load is on disk: the store is to be saved. Keeps
+// the load's context, and with it the callbacks, alive until the last download.
+struct OnDownload {
+    std::shared_ptr<LoadContext<LoadUserCallback>> context;
+    void operator()() const;
+};
+
+// The download's state handler: a finished transfer marks the photo, then onDone.
+struct OnDownloadChangeState {
+    std::function<void()> onDone;
+    std::shared_ptr<Photo::Impl> photo;
+    void operator()(http::DownloadState state) const;
+};
+
+// Starts the download of the photo's large picture to its file on the I/O thread.
+// False when nothing was started: no file path or address, a download of the same
+// photo still running, or an address the client refuses.
+bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone);
+
+} // namespace brevane::downloader::instagram

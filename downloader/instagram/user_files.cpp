@@ -1,0 +1,59 @@
+#include "downloader/instagram/user_files.h"
+
+#include "downloader/instagram/text.h"
+#include "http/fetch_page.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace brevane::downloader::instagram {
+namespace {
+
+bool makeFolder(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::create_directory(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+std::wstring UserFolders::pictureFile(const std::string& id) const
+{
+    return pictures.empty() ? std::wstring() : pictures + L"/" + utf8ToWide(id) + L".jpg";
+}
+
+std::wstring UserFolders::thumbnailFile(const std::string& id) const
+{
+    return thumbnails.empty() ? std::wstring() : thumbnails + L"/" + utf8ToWide(id) + L".jpg";
+}
+
+std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name)
+{
+    const auto pictures = (widePath(outputFolder) / widePath(utf8ToWide(name))).lexically_normal();
+    const auto thumbnails = (pictures / ".thumb.glimmet").lexically_normal();
+    if (!makeFolder(pictures) || !makeFolder(thumbnails))
+        return std::nullopt;
+    return UserFolders{pathToWide(pictures), pathToWide(thumbnails)};
+}
+
+bool fetchText(const std::string& address, std::string& body)
+{
+    try {
+        std::string headers;
+        return http::fetchPage(address, headers, body);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::shared_ptr<Bytes> fetchBytes(const std::string& address)
+{
+    auto bytes = std::make_shared<Bytes>();
+    std::string body;
+    if (!address.empty() && fetchText(address, body))
+        bytes->assign(body.begin(), body.end());
+    return bytes;
+}
+
+} // namespace brevane::downloader::instagram

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/load_callbacks.h"
+#include "http/controller.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace loadtest {
+
+namespace ig = brevane::downloader::instagram;
+
+// The one site of this test process; GLIMMET_VIEWER_BASE points at it before any
+// load runs. Each test uses users of its own.
+sample_site::SampleSite& site();
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::wstring wide() const { return path_.wstring(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What one load reported. The callbacks may run before loadUser returns, so the
+// stop handle reaches them through a future.
+struct LoadRecord {
+    std::mutex mutex;
+    std::shared_ptr<ig::User> user;
+    std::vector<std::shared_ptr<ig::Photo>> photos;
+    int starts = 0;
+    int finishes = 0;
+    int status = -1;
+    std::promise<int> finished;
+    std::promise<std::shared_ptr<brevane::Controller>> controller;
+    int stopAfterPhotos = -1;  // calls stop() once this many photos were reported
+    std::size_t requestsAtStop = 0;
+
+    ig::LoadUserCallback callbacks(const std::shared_ptr<LoadRecord>& self);
+    std::vector<std::string> ids();
+};
+
+// Runs loadUser (or updateUser with a user) and waits for onFinish.
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<ig::FolderHandle>& folder, const std::string& query,
+                                   int stopAfterPhotos = -1);
+std::shared_ptr<LoadRecord> update(const std::shared_ptr<ig::FolderHandle>& folder,
+                                   const std::shared_ptr<ig::User>& user, int stopAfterPhotos = -1);
+
+// Waits until every load's downloads have reported, then writes pending stores.
+bool waitForLoads(std::chrono::seconds limit = std::chrono::seconds(30));
+
+// Requests of the site from index `from` whose path matches the kind.
+enum class Kind { List, PhotoPage, Large, Thumbnail, Other };
+Kind kindOf(const std::string& path);
+int countRequests(Kind kind, std::size_t from = 0);
+
+// The store of `folder` read into a fresh handle.
+std::shared_ptr<ig::FolderHandle> readStore(const std::filesystem::path& folder);
+std::shared_ptr<ig::User::Impl> findUser(const ig::FolderHandle& handle, const std::string& name);
+
+// Static pages of a user the site's catalog does not know: each photo is an id and
+// whether it has a Large link; `next` links page one to a second page.
+struct StaticPhoto {
+    std::string id;        // "" gives a page without a canonical link
+    bool large = true;
+};
+void serveStaticUser(const std::string& name, const std::vector<StaticPhoto>& page1,
+                     const std::vector<StaticPhoto>& page2 = {}, bool servePage2 = true);
+std::string staticPhotoPath(const std::string& name, std::size_t index);
+
+} // namespace loadtest

@@ -1,0 +1,136 @@
+// Folder load and replay of stored users; no network.
+#include "load_test_support.h"
+
+#include "downloader/instagram/load_folder.h"
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/users.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+namespace ig = brevane::downloader::instagram;
+namespace fs = std::filesystem;
+using namespace loadtest;
+
+namespace {
+
+struct FolderRecord {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ig::UserHandle>> users;
+    std::vector<int> finishes;
+    std::promise<void> done;
+};
+
+std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<ig::FolderHandle>& folder)
+{
+    auto record = std::make_shared<FolderRecord>();
+    ig::LoadFolderCallback callback;
+    callback.onUser = [record](std::shared_ptr<ig::UserHandle> user) {
+        std::lock_guard lock(record->mutex);
+        record->users.push_back(std::move(user));
+    };
+    callback.onFinish = [record](int status) {
+        std::lock_guard lock(record->mutex);
+        record->finishes.push_back(status);
+        if (record->finishes.size() == 1)
+            record->done.set_value();
+    };
+    auto done = record->done.get_future();
+    ig::loadFolder(folder, callback);
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return record;
+}
+
+std::shared_ptr<LoadRecord> replay(const std::shared_ptr<ig::UserHandle>& handle)
+{
+    auto record = std::make_shared<LoadRecord>();
+    auto done = record->finished.get_future();
+    handle->load(record->callbacks(record));
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return record;
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A store of users with photos "<n>_1" (oldest first in the file) and their files.
+void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int>>& users)
+{
+    auto folder = ig::createFolderHandle(out.wstring());
+    for (const auto& [name, count] : users) {
+        fs::create_directories(out / name / ".thumb.glimmet");
+        auto user = std::make_shared<ig::User::Impl>(name, "list of " + name);
+        for (int i = 1; i <= count; ++i) {
+            ig::PhotoDesc desc;
+            desc.id = std::to_string(100 + i) + "_1";
+            const auto file = out / name / (desc.id + ".jpg");
+            const auto thumb = out / name / ".thumb.glimmet" / (desc.id + ".jpg");
+            writeFile(file, "picture " + desc.id);
+            writeFile(thumb, "thumb " + desc.id);
+            user->addPhoto(std::make_shared<ig::Photo::Impl>(desc, nullptr, thumb.wstring(), file.wstring()));
+        }
+        folder->userList->userImpls.push_back(user);
+    }
+    ASSERT_TRUE(ig::saveStore(*folder));
+}
+
+TEST(LoadFolder, NoStoreOrNoHandle)
+{
+    TempDir out;
+    for (auto folder : {ig::createFolderHandle(out.wide()), std::shared_ptr<ig::FolderHandle>()}) {
+        auto record = loadFolderAndWait(folder);
+        EXPECT_TRUE(record->users.empty());
+        EXPECT_EQ(record->finishes, std::vector<int>{ig::StoreUnreadable});
+    }
+}
+
+TEST(LoadFolder, EmptyList)
+{
+    TempDir out;
+    makeStore(out.path(), {});
+    auto record = loadFolderAndWait(ig::createFolderHandle(out.wide()));
+    EXPECT_TRUE(record->users.empty());
+    EXPECT_EQ(record->finishes, std::vector<int>{ig::LoadOk});
+}
+
+TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
+{
+    TempDir out;
+    makeStore(out.path(), {{"zed", 3}, {"amy", 0}, {"kim", 2}});
+    fs::remove(out.path() / "zed" / ".thumb.glimmet" / "102_1.jpg");
+    fs::remove(out.path() / "kim" / "101_1.jpg");
+    const std::size_t requests = site().requests().size();
+
+    auto record = loadFolderAndWait(ig::createFolderHandle(out.wide()));
+    EXPECT_EQ(record->finishes, std::vector<int>{ig::LoadOk});
+    ASSERT_EQ(record->users.size(), 3u);
+
+    std::vector<std::string> names;
+    for (const auto& handle : record->users) {
+        auto load = replay(handle);
+        EXPECT_EQ(load->starts, 1);
+        EXPECT_EQ(load->finishes, 1);
+        EXPECT_EQ(load->status, ig::LoadOk);
+        names.push_back(load->user->name());
+        if (names.back() == "zed") {
+            EXPECT_EQ(load->ids(), (std::vector<std::string>{"103_1", "102_1", "101_1"}));
+            EXPECT_EQ(load->photos[1]->thumbnail(), nullptr); // its thumbnail file is gone
+            EXPECT_EQ(*load->photos[0]->thumbnail(), ig::Bytes({'t', 'h', 'u', 'm', 'b', ' ', '1', '0', '3', '_', '1'}));
+        } else if (names.back() == "amy") {
+            EXPECT_TRUE(load->photos.empty());
+        } else {
+            EXPECT_EQ(load->ids(), (std::vector<std::string>{"102_1", "101_1"}));
+            // A picture that is not on disk does not count as downloaded.
+            EXPECT_FALSE(load->photos[0]->localFile().empty());
+            EXPECT_TRUE(load->photos[1]->localFile().empty());
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"zed", "amy", "kim"}));
+    EXPECT_EQ(site().requests().size(), requests);
+}
+
+} // namespace

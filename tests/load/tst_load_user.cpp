@@ -1,0 +1,314 @@
+// User loads against the in-process sample site.
+#include "load_test_support.h"
+
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/load_user.h"
+#include "downloader/instagram/text.h"
+#include "downloader/instagram/users.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace ig = brevane::downloader::instagram;
+namespace fs = std::filesystem;
+using namespace loadtest;
+
+namespace {
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> slice(const std::vector<std::string>& ids, std::size_t from, std::size_t to)
+{
+    return {ids.begin() + static_cast<long>(from), ids.begin() + static_cast<long>(to)};
+}
+
+// Every photo of the user has its picture and thumbnail in place, with the site's bytes.
+void expectFiles(const fs::path& out, const std::string& name, const std::vector<std::string>& ids)
+{
+    for (const auto& id : ids) {
+        EXPECT_EQ(fileText(out / name / (id + ".jpg")), site().largePictureBytes(id)) << id;
+        EXPECT_EQ(fileText(out / name / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
+    }
+}
+
+std::vector<std::string> storedIds(const fs::path& out, const std::string& name)
+{
+    auto handle = readStore(out);
+    auto user = findUser(*handle, name);
+    std::vector<std::string> ids;
+    if (user) {
+        for (const auto& photo : user->photoList())
+            ids.push_back(photo->impl->desc.id);
+    }
+    return ids;
+}
+
+TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
+{
+    site().addUser("alice", 45); // three list pages of 20
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    const std::size_t before = site().requests().size();
+
+    auto load = follow(folder, "alice");
+
+    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->starts, 1);
+    EXPECT_EQ(load->finishes, 1);
+    ASSERT_TRUE(load->user);
+    EXPECT_EQ(load->user->name(), "alice");
+    EXPECT_EQ(load->ids(), site().photoIds("alice"));
+    EXPECT_EQ(countRequests(Kind::List, before), 3);
+    ASSERT_TRUE(waitForLoads());
+    expectFiles(out.path(), "alice", site().photoIds("alice"));
+    for (const auto& photo : load->photos)
+        EXPECT_FALSE(photo->localFile().empty());
+    EXPECT_EQ(storedIds(out.path(), "alice"), site().photoIds("alice"));
+}
+
+TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
+{
+    site().addUser("bob", 30);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "bob");
+    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_TRUE(waitForLoads());
+
+    site().clearRequests();
+    auto again = update(folder, first->user);
+    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_TRUE(again->photos.empty());
+    EXPECT_EQ(again->user, first->user); // the same record, no second entry
+    EXPECT_EQ(site().requests().size(), 2u);
+    EXPECT_EQ(countRequests(Kind::List), 1);
+    EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(folder->userList->userImpls.size(), 1u);
+
+    // From a store read at a later start, the same.
+    auto restarted = readStore(out.path());
+    site().clearRequests();
+    auto fromStore = follow(restarted, "bob");
+    EXPECT_EQ(fromStore->status, ig::NothingNew);
+    EXPECT_EQ(site().requests().size(), 2u);
+}
+
+TEST(LoadUser, StoppedUpdateLeavesNoGap)
+{
+    site().addUser("carol", 10);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "carol");
+    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_TRUE(waitForLoads());
+
+    site().addPhotos("carol", 30);
+    const auto ids = site().photoIds("carol");
+    const std::size_t before = site().requests().size();
+    auto stopped = update(folder, first->user, 5);
+    EXPECT_EQ(stopped->status, ig::LoadStopped);
+    EXPECT_EQ(stopped->finishes, 1);
+    EXPECT_EQ(stopped->ids(), slice(ids, 0, 5));
+    ASSERT_TRUE(waitForLoads());
+    // After the stop only the pictures of the photos already added were fetched.
+    const auto requests = site().requests();
+    for (std::size_t i = stopped->requestsAtStop; i < requests.size(); ++i)
+        EXPECT_EQ(kindOf(requests[i].path), Kind::Large) << requests[i].path;
+    EXPECT_EQ(countRequests(Kind::Large, before), 5);
+    expectFiles(out.path(), "carol", slice(ids, 0, 5));
+
+    // The next update passes over the five and fetches the gap, then stops at the
+    // newest photo of the first follow.
+    site().clearRequests();
+    auto resumed = update(folder, first->user);
+    EXPECT_EQ(resumed->status, ig::LoadOk);
+    EXPECT_EQ(resumed->ids(), slice(ids, 5, 30));
+    EXPECT_EQ(countRequests(Kind::PhotoPage), 31);
+    ASSERT_TRUE(waitForLoads());
+    expectFiles(out.path(), "carol", ids);
+
+    site().clearRequests();
+    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(site().requests().size(), 2u);
+}
+
+TEST(LoadUser, PastedAddress)
+{
+    site().addUser("dave", 3);
+    site().serve("/no-name/", "text/html", "<html><body><p>nothing here</p></body></html>");
+    const std::string base = site().base();
+    struct Case {
+        std::string query;
+        int status;
+        int starts;
+    };
+    const Case cases[] = {
+        {base + site().photoPath(site().photoIds("dave")[1]), ig::LoadOk, 1},
+        {"look: " + base + "/missing/", ig::AddressFailed, 0},
+        {"http://127.0.0.1:1/", ig::AddressFailed, 0},
+        {"http://bad host/", ig::AddressFailed, 0},
+        {base + "/no-name/", ig::UserNameMissing, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        auto folder = ig::createFolderHandle(out.wide());
+        auto load = follow(folder, c.query);
+        EXPECT_EQ(load->status, c.status) << c.query;
+        EXPECT_EQ(load->starts, c.starts) << c.query;
+        EXPECT_EQ(load->finishes, 1) << c.query;
+        if (c.starts)
+            EXPECT_EQ(load->user->name(), "dave");
+        else
+            EXPECT_TRUE(folder->userList->userImpls.empty()) << c.query;
+    }
+    ASSERT_TRUE(waitForLoads());
+}
+
+TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
+{
+    site().serve("/hostile/", "text/html", "<a class=\"username\" href=\"/\">../../escaped</a>");
+    TempDir root;
+    const fs::path out = root.path() / "out";
+    fs::create_directory(out);
+    auto folder = ig::createFolderHandle(out.wstring());
+    for (const std::string query :
+         {std::string("../escaped"), std::string(".."), std::string("."), std::string(), std::string("a\\b"),
+          std::string("a\nb"), site().base() + "/hostile/"}) {
+        const std::size_t before = site().requests().size();
+        auto load = follow(folder, query);
+        EXPECT_EQ(load->status, ig::UserNameInvalid) << query;
+        EXPECT_EQ(load->starts, 0) << query;
+        EXPECT_EQ(countRequests(Kind::List, before), 0) << query;
+    }
+    EXPECT_TRUE(folder->userList->userImpls.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(LoadUser, UnusualPhotoPages)
+{
+    // Newest first: a page without a Large link, one without a canonical id, two plain.
+    serveStaticUser("erin", {{"300_1", false}, {"", true}, {"200_1", true}, {"100_1", true}});
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "erin");
+    EXPECT_EQ(first->status, ig::LoadOk);
+    EXPECT_EQ(first->ids(), (std::vector<std::string>{"", "200_1", "100_1"}));
+    ASSERT_TRUE(waitForLoads());
+    // The photo without an id is kept under the empty name.
+    EXPECT_TRUE(fs::exists(out.path() / "erin" / ".jpg"));
+    EXPECT_TRUE(fs::exists(out.path() / "erin" / ".thumb.glimmet" / ".jpg"));
+    EXPECT_FALSE(fs::exists(out.path() / "erin" / "300_1.jpg"));
+
+    // The skipped photo is looked at again; the walk ends at the newest known photo.
+    site().clearRequests();
+    auto again = update(folder, first->user);
+    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
+    EXPECT_EQ(folder->userList->userImpls.front()->photoList().size(), 3u);
+}
+
+TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
+{
+    serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}}, false);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "frank");
+    EXPECT_EQ(first->status, ig::LoadOk);
+    EXPECT_EQ(first->ids(), (std::vector<std::string>{"600_1", "500_1"}));
+
+    serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}});
+    auto second = update(folder, first->user);
+    EXPECT_EQ(second->status, ig::LoadOk);
+    EXPECT_EQ(second->ids(), (std::vector<std::string>{"400_1", "300_1"}));
+    ASSERT_TRUE(waitForLoads());
+
+    site().clearRequests();
+    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(site().requests().size(), 2u);
+
+    // A first list page that fails: nothing new.
+    site().setFault("/n/frank/", sample_site::Fault{.status = 500});
+    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    site().clearFaults();
+}
+
+TEST(LoadUser, NullFolderReportsButStoresNothing)
+{
+    site().addUser("gina", 4);
+    const std::size_t before = site().requests().size();
+    auto load = follow(nullptr, "gina");
+    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->ids(), site().photoIds("gina"));
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(countRequests(Kind::Large, before), 0);
+    for (const auto& photo : load->photos) {
+        EXPECT_TRUE(photo->localFile().empty());
+        EXPECT_FALSE(photo->thumbnail()->empty());
+    }
+}
+
+TEST(LoadUser, FolderThatCannotBeMade)
+{
+    site().addUser("hank", 2);
+    TempDir root;
+    auto folder = ig::createFolderHandle((root.path() / "missing" / "deeper").wstring());
+    const std::size_t before = site().requests().size();
+    auto load = follow(folder, "hank");
+    EXPECT_EQ(load->status, ig::FolderUnwritable);
+    EXPECT_EQ(load->starts, 0);
+    EXPECT_EQ(load->finishes, 1);
+    EXPECT_EQ(site().requests().size(), before);
+    EXPECT_TRUE(folder->userList->userImpls.empty());
+}
+
+TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
+{
+    site().addUser("ivy", 5);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "ivy");
+    ASSERT_TRUE(waitForLoads());
+    ig::removeUser(folder, first->user);
+    EXPECT_TRUE(storedIds(out.path(), "ivy").empty());
+
+    fs::resize_file(out.path() / "ivy" / (site().photoIds("ivy")[0] + ".jpg"), 3);
+    auto again = follow(folder, "ivy");
+    EXPECT_EQ(again->status, ig::LoadOk);
+    EXPECT_NE(again->user, first->user);
+    EXPECT_EQ(again->ids(), site().photoIds("ivy"));
+    ASSERT_TRUE(waitForLoads());
+    expectFiles(out.path(), "ivy", site().photoIds("ivy"));
+    EXPECT_EQ(storedIds(out.path(), "ivy"), site().photoIds("ivy"));
+    EXPECT_EQ(readStore(out.path())->userList->userImpls.size(), 1u);
+}
+
+TEST(LoadUser, MissingPicturesAreFetchedAgain)
+{
+    site().addUser("jack", 6);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    follow(folder, "jack");
+    ASSERT_TRUE(waitForLoads());
+    const auto ids = site().photoIds("jack");
+    fs::remove(out.path() / "jack" / (ids[0] + ".jpg"));
+    fs::remove(out.path() / "jack" / (ids[4] + ".jpg"));
+    fs::remove(out.path() / "jack" / ".thumb.glimmet" / (ids[2] + ".jpg"));
+
+    auto restarted = readStore(out.path());
+    auto load = follow(restarted, "jack");
+    EXPECT_EQ(load->status, ig::NothingNew);
+    ASSERT_TRUE(waitForLoads());
+    expectFiles(out.path(), "jack", ids);
+    for (const auto& photo : load->user->impl->photoList())
+        EXPECT_FALSE(photo->localFile().empty());
+}
+
+} // namespace
