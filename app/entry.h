@@ -1,0 +1,8 @@
+#pragma once
+
+namespace App {
+
+// The program: single instance, identity, settings, services, window, event loop, teardown.
+int run(int& argc, char** argv);
+
+} // namespace App

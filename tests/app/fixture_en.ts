@@ -1,0 +1,5 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context><name>fixture</name><message><source>Follow</source><translation>Follow</translation></message></context>
+</TS>
