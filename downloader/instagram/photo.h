@@ -1,0 +1,51 @@
+#pragma once
+
+#include "downloader/instagram/photo_desc.h"
+
+#include <boost/noncopyable.hpp>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevane::downloader::instagram {
+
+using Bytes = std::vector<unsigned char>;
+
+// What the view holds of one photo; the list that owns its Impl keeps it alive.
+class Photo {
+public:
+    class Impl;
+
+    explicit Photo(std::shared_ptr<Impl> impl);
+
+    std::wstring title() const;          // the caption
+    std::wstring localFile() const;      // the photo file once downloaded, else empty
+    std::string originalUrl() const;     // address of the original picture
+    std::shared_ptr<Bytes> thumbnail() const; // the thumbnail bytes themselves; may be null
+
+    std::shared_ptr<Impl> impl;
+};
+
+// Must be owned by a shared pointer.
+class Photo::Impl : private boost::noncopyable, public std::enable_shared_from_this<Photo::Impl> {
+public:
+    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath,
+         std::wstring filePath);
+
+    // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
+    bool writeThumbnail() const;
+    // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
+    void readThumbnail();
+
+    PhotoDesc desc;
+    std::shared_ptr<Bytes> thumbnailData;
+    std::wstring thumbnailPath;
+    std::wstring filePath;
+    std::weak_ptr<Photo> photo;
+    // Written by the I/O thread when the download completes, read by the GUI thread.
+    std::atomic<bool> downloaded{false};
+};
+
+} // namespace brevane::downloader::instagram

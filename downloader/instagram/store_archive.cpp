@@ -1,0 +1,220 @@
+#include "downloader/instagram/store_archive.h"
+
+#include "downloader/instagram/store_layout.h"
+#include "downloader/instagram/text.h"
+#include "downloader/instagram/users.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace ig = brevane::downloader::instagram;
+
+BOOST_CLASS_VERSION(ig::Users, 0)
+BOOST_CLASS_VERSION(ig::User::Impl, 1)
+BOOST_CLASS_VERSION(ig::Photo::Impl, 1)
+BOOST_CLASS_VERSION(ig::PhotoDesc, 1)
+
+namespace brevane::downloader::instagram {
+namespace {
+
+struct DamagedStore : std::runtime_error {
+    DamagedStore() : std::runtime_error("damaged store") {}
+};
+
+// Reads a list written as a vector of shared pointers, in the vector's place
+// (same class information, hence the same class ids). Unlike the library's vector
+// reader it does not reserve what the count claims, and it refuses null entries,
+// which the records cannot hold.
+template <class T> struct PointerListReader {
+    explicit PointerListReader(std::vector<std::shared_ptr<T>>& list) : list(list) {}
+
+    template <class Archive> void serialize(Archive& ar, const unsigned int) {
+        boost::serialization::collection_size_type count;
+        ar >> BOOST_SERIALIZATION_NVP(count);
+        boost::serialization::item_version_type item_version(0);
+        if (boost::serialization::library_version_type(3) < ar.get_library_version())
+            ar >> BOOST_SERIALIZATION_NVP(item_version);
+        list.reserve(std::min<std::size_t>(count, 4096));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::shared_ptr<T> item;
+            ar >> boost::serialization::make_nvp("item", item);
+            if (!item)
+                throw DamagedStore();
+            list.push_back(std::move(item));
+        }
+    }
+
+    std::vector<std::shared_ptr<T>>& list;
+};
+
+void linkUserWrappers(Users& users) {
+    for (const auto& impl : users.userImpls) {
+        if (impl->user.lock())
+            continue;
+        auto user = std::make_shared<User>(impl);
+        impl->user = user;
+        users.users.push_back(std::move(user));
+    }
+}
+
+// Whether only the closing root tag is left after the users.
+bool onlyRootEndLeft(const std::string& text, std::istream& stream) {
+    const auto at = stream.tellg();
+    if (at < 0)
+        return false;
+    std::size_t i = static_cast<std::size_t>(at);
+    const auto skipSpace = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+    };
+    skipSpace();
+    static const std::string rootEnd = "</boost_serialization>";
+    if (text.compare(i, rootEnd.size(), rootEnd) != 0)
+        return false;
+    i += rootEnd.size();
+    skipSpace();
+    return i == text.size();
+}
+
+} // namespace
+} // namespace brevane::downloader::instagram
+
+namespace boost::serialization {
+
+template <class Archive> void serialize(Archive& ar, ig::PhotoDesc& d, const unsigned int) {
+    ar& make_nvp("id", d.id);
+    ar& make_nvp("userName", d.userName);
+    ar& make_nvp("filter", d.filter);
+    ar& make_nvp("webUrl", d.webUrl);
+    ar& make_nvp("originalUrl", d.originalUrl);
+    ar& make_nvp("smallPicUrl", d.smallPicUrl);
+    ar& make_nvp("mediumPicUrl", d.mediumPicUrl);
+    ar& make_nvp("bigPicUrl", d.bigPicUrl);
+    ar& make_nvp("title_utf8", d.title_utf8);
+}
+
+// Paths are kept as UTF-8 text: the library would convert wide strings back
+// through the process locale, which fails for anything beyond ASCII under LANG=C.
+template <class Archive> void save(Archive& ar, const ig::Photo::Impl& p, const unsigned int) {
+    ar << make_nvp("desc", p.desc);
+    const std::string thumbnail = ig::wideToUtf8(p.thumbnailPath);
+    const std::string file = ig::wideToUtf8(p.filePath);
+    ar << make_nvp("thumbnail", thumbnail);
+    ar << make_nvp("file", file);
+}
+
+template <class Archive> void load(Archive& ar, ig::Photo::Impl& p, const unsigned int) {
+    std::string thumbnail, file;
+    ar >> make_nvp("desc", p.desc);
+    ar >> make_nvp("thumbnail", thumbnail);
+    ar >> make_nvp("file", file);
+    p.thumbnailPath = ig::utf8ToWide(thumbnail);
+    p.filePath = ig::utf8ToWide(file);
+    p.downloaded = true;
+    p.readThumbnail();
+}
+
+template <class Archive> void save(Archive& ar, const ig::User::Impl& u, const unsigned int) {
+    ar << make_nvp("ParsedUrl", u.parsedUrl);
+    ar << make_nvp("Title", u.title);
+    const std::lock_guard lock(u.photoMutex);
+    ar << make_nvp("Photos", u.photoImpls);
+}
+
+template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigned int) {
+    ar >> make_nvp("ParsedUrl", u.parsedUrl);
+    ar >> make_nvp("Title", u.title);
+    const std::lock_guard lock(u.photoMutex);
+    ig::PointerListReader<ig::Photo::Impl> photos(u.photoImpls);
+    ar >> make_nvp("Photos", photos);
+    for (const auto& impl : u.photoImpls) {
+        auto photo = std::make_shared<ig::Photo>(impl);
+        impl->photo = photo;
+        u.photos.push_back(std::move(photo));
+        u.photoIds.insert(impl->desc.id);
+    }
+    std::stable_sort(u.photos.begin(), u.photos.end(),
+                     [](const auto& a, const auto& b) { return ig::newerThan(a->impl->desc, b->impl->desc); });
+}
+
+template <class Archive> void save(Archive& ar, const ig::Users& users, const unsigned int) {
+    auto& mutex = const_cast<std::mutex&>(users.mutex);
+    const std::lock_guard lock(mutex);
+    ar << make_nvp("Users", users.userImpls);
+}
+
+template <class Archive> void load(Archive& ar, ig::Users& users, const unsigned int) {
+    const std::lock_guard lock(users.mutex);
+    ig::PointerListReader<ig::User::Impl> list(users.userImpls);
+    ar >> make_nvp("Users", list);
+    ig::linkUserWrappers(users);
+}
+
+template <class Archive> void load_construct_data(Archive&, ig::User::Impl* u, const unsigned int) {
+    ::new (u) ig::User::Impl(std::string(), std::string());
+}
+
+template <class Archive> void load_construct_data(Archive&, ig::Photo::Impl* p, const unsigned int) {
+    ::new (p) ig::Photo::Impl(ig::PhotoDesc(), nullptr, std::wstring(), std::wstring());
+}
+
+} // namespace boost::serialization
+
+BOOST_SERIALIZATION_SPLIT_FREE(ig::Photo::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(ig::User::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(ig::Users)
+
+namespace brevane::downloader::instagram {
+
+bool writeStoreText(const Users& users, std::string& text) {
+    try {
+        std::ostringstream stream;
+        {
+            boost::archive::xml_oarchive archive(stream);
+            archive << boost::serialization::make_nvp("Users", users);
+        }
+        if (!stream)
+            return false;
+        text = std::move(stream).str();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool readStoreText(std::string text, Users& users) {
+    const std::size_t sound = soundStorePrefix(text);
+    const bool whole = sound == text.size();
+    text.resize(sound);
+    bool ok = false;
+    try {
+        std::istringstream stream(text);
+        boost::archive::xml_iarchive archive(stream);
+        archive >> boost::serialization::make_nvp("Users", users);
+        // The archive checks its closing tag when destroyed and would throw from
+        // the destructor; it skips that while an exception is in flight.
+        if (!whole || !onlyRootEndLeft(text, stream))
+            throw DamagedStore();
+        ok = true;
+    } catch (...) {
+        ok = false;
+    }
+    const std::lock_guard lock(users.mutex);
+    linkUserWrappers(users);
+    return ok;
+}
+
+} // namespace brevane::downloader::instagram

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace brevane::downloader::instagram {
+
+struct Users;
+
+// The XML text of the store for these users; takes the list's mutex and each
+// user's photo guard while it writes. False when the archive could not be written.
+bool writeStoreText(const Users& users, std::string& text);
+
+// Reads a store text into an empty list. The text is checked against the store's
+// layout first, so that the archive reader only ever sees a well-formed prefix of
+// it. On false the list holds the users read whole before the damage.
+bool readStoreText(std::string text, Users& users);
+
+} // namespace brevane::downloader::instagram

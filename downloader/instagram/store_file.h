@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace brevane::downloader::instagram {
+
+enum class ReadResult { Read, Missing, Failed };
+
+// Reads a whole file in blocks. Missing: it does not exist; Failed: it exists but
+// could not be opened or read to its end.
+ReadResult readWholeFile(const std::filesystem::path& path, std::string& content);
+
+// Replaces the file with the text so that it holds either its old or its new
+// content, whatever happens: a temporary file in the same folder is written,
+// flushed to disk and renamed over it.
+bool replaceFile(const std::filesystem::path& path, const std::string& text);
+
+// Keeps a store that could not be read under a free name beside it
+// (name + ".unreadable", then "-2", "-3", ...). With content, that content is
+// written there unless an earlier kept copy holds the same bytes; without, the
+// file itself is renamed there. False when nothing could be kept.
+bool keepAside(const std::filesystem::path& path, const std::string* content);
+
+} // namespace brevane::downloader::instagram

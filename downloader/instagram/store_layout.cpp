@@ -1,0 +1,280 @@
+#include "downloader/instagram/store_layout.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brevane::downloader::instagram {
+
+namespace {
+
+// Every class the store holds, in no particular order; ids are given in the
+// order the archive first meets them, as its reader does.
+enum Kind { UsersKind, UserListKind, UserPointerKind, UserKind, PhotoListKind, PhotoPointerKind, PhotoKind,
+            DescKind, KindCount };
+
+// The newest archive version this library reads.
+constexpr unsigned long newestArchiveVersion = 18;
+
+struct Attribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+class LayoutCheck {
+public:
+    explicit LayoutCheck(const std::string& text) : text_(text) { classIds_.fill(-1); }
+
+    // Where the first token that breaks the layout starts, or the text size.
+    std::size_t run() {
+        if (!document())
+            return mark_;
+        skipSpace();
+        return pos_ == text_.size() ? text_.size() : pos_;
+    }
+
+private:
+    bool document() {
+        skipSpace();
+        mark_ = pos_;
+        if (!skipLiteral("<?xml"))
+            return false;
+        const auto declarationEnd = text_.find("?>", pos_);
+        if (declarationEnd == std::string::npos ||
+            text_.find_first_of("<>", pos_) < declarationEnd)
+            return false;
+        pos_ = declarationEnd + 2;
+        skipSpace();
+        mark_ = pos_;
+        if (!skipLiteral("<!DOCTYPE boost_serialization>"))
+            return false;
+        std::vector<Attribute> attributes;
+        if (!startTag("boost_serialization", attributes) || attributes.size() != 2 ||
+            value(attributes, "signature") != "serialization::archive")
+            return false;
+        unsigned long version = 0;
+        if (!number(value(attributes, "version"), version) || version == 0 || version > newestArchiveVersion)
+            return false;
+        hasItemVersion_ = version > 3;
+        return users() && endTag("boost_serialization");
+    }
+
+    bool users() {
+        std::vector<Attribute> attributes;
+        return startTag("Users", attributes) && objectClass(UsersKind, attributes) &&
+               list("Users", UserListKind, UserPointerKind, UserKind) && endTag("Users");
+    }
+
+    bool list(const char* name, Kind listKind, Kind pointerKind, Kind kind) {
+        std::vector<Attribute> attributes;
+        unsigned long count = 0, itemVersion = 0;
+        if (!startTag(name, attributes) || !objectClass(listKind, attributes) || !numberLeaf("count", count) ||
+            (hasItemVersion_ && !numberLeaf("item_version", itemVersion)))
+            return false;
+        for (unsigned long i = 0; i < count; ++i) {
+            if (!item(pointerKind, kind))
+                return false;
+        }
+        return endTag(name);
+    }
+
+    bool item(Kind pointerKind, Kind kind) {
+        std::vector<Attribute> attributes;
+        if (!startTag("item", attributes) || !objectClass(pointerKind, attributes) || !startTag("px", attributes))
+            return false;
+        bool isNew = false;
+        if (!pointer(kind, attributes, isNew))
+            return false;
+        if (isNew && !(kind == UserKind ? user() : photo()))
+            return false;
+        return endTag("px") && endTag("item");
+    }
+
+    bool user() {
+        return leaf("ParsedUrl") && leaf("Title") && list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind);
+    }
+
+    bool photo() {
+        static constexpr std::array<const char*, 9> fields = {
+            "id", "userName", "filter", "webUrl", "originalUrl", "smallPicUrl", "mediumPicUrl", "bigPicUrl",
+            "title_utf8"};
+        std::vector<Attribute> attributes;
+        if (!startTag("desc", attributes) || !objectClass(DescKind, attributes))
+            return false;
+        for (const char* field : fields) {
+            if (!leaf(field))
+                return false;
+        }
+        return endTag("desc") && leaf("thumbnail") && leaf("file");
+    }
+
+    // Class information of an object: in full where the class first appears, none after.
+    bool objectClass(Kind kind, const std::vector<Attribute>& attributes) {
+        if (classIds_[kind] >= 0)
+            return attributes.empty();
+        unsigned long ignored = 0;
+        if (attributes.size() != 3 || !isClassId(value(attributes, "class_id"), nextClassId_) ||
+            value(attributes, "tracking_level") != "0" || !number(value(attributes, "version"), ignored))
+            return false;
+        classIds_[kind] = nextClassId_++;
+        return true;
+    }
+
+    // The attributes of a pointer to a tracked record: a new class with a new
+    // object, a known class with a new object, or a record read before. Null
+    // pointers are refused: the lists cannot hold them.
+    bool pointer(Kind kind, const std::vector<Attribute>& attributes, bool& isNew) {
+        unsigned long ignored = 0;
+        if (classIds_[kind] < 0) {
+            if (attributes.size() != 4 || !isClassId(value(attributes, "class_id"), nextClassId_) ||
+                value(attributes, "tracking_level") != "1" || !number(value(attributes, "version"), ignored) ||
+                !isObjectId(value(attributes, "object_id"), objectKinds_.size()))
+                return false;
+            classIds_[kind] = nextClassId_++;
+        } else if (attributes.size() != 2 || !isClassId(value(attributes, "class_id_reference"), classIds_[kind])) {
+            return false;
+        } else if (!isObjectId(value(attributes, "object_id"), objectKinds_.size())) {
+            unsigned long earlier = 0;
+            const auto reference = value(attributes, "object_id_reference");
+            return reference.size() > 1 && reference[0] == '_' && number(reference.substr(1), earlier) &&
+                   earlier < objectKinds_.size() && objectKinds_[earlier] == kind;
+        }
+        objectKinds_.push_back(kind);
+        isNew = true;
+        return true;
+    }
+
+    bool leaf(const char* name) {
+        std::vector<Attribute> attributes;
+        return startTag(name, attributes) && attributes.empty() && content() && endTag(name);
+    }
+
+    bool numberLeaf(const char* name, unsigned long& result) {
+        std::vector<Attribute> attributes;
+        if (!startTag(name, attributes) || !attributes.empty())
+            return false;
+        mark_ = pos_;
+        const auto end = text_.find('<', pos_);
+        if (end == std::string::npos || !number(std::string_view(text_).substr(pos_, end - pos_), result))
+            return false;
+        pos_ = end;
+        return endTag(name);
+    }
+
+    // Element text up to the next tag; only the five predefined entities.
+    bool content() {
+        mark_ = pos_;
+        const auto end = text_.find('<', pos_);
+        if (end == std::string::npos)
+            return false;
+        static constexpr std::array<std::string_view, 5> entities = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+        for (auto amp = text_.find('&', pos_); amp < end; amp = text_.find('&', amp + 1)) {
+            bool known = false;
+            for (const auto entity : entities)
+                known = known || std::string_view(text_).substr(amp, entity.size()) == entity;
+            if (!known)
+                return false;
+        }
+        pos_ = end;
+        return true;
+    }
+
+    bool startTag(const char* name, std::vector<Attribute>& attributes) {
+        attributes.clear();
+        skipSpace();
+        mark_ = pos_;
+        if (!skipLiteral("<") || !skipLiteral(name))
+            return false;
+        for (;;) {
+            const std::size_t before = pos_;
+            skipSpace();
+            if (skipLiteral(">"))
+                return true;
+            if (pos_ == before || attributes.size() == 4)
+                return false;
+            const std::size_t nameStart = pos_;
+            while (pos_ < text_.size() && (std::islower(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+                ++pos_;
+            const auto attributeName = std::string_view(text_).substr(nameStart, pos_ - nameStart);
+            if (attributeName.empty() || !skipLiteral("=\""))
+                return false;
+            const auto valueEnd = text_.find('"', pos_);
+            if (valueEnd == std::string::npos)
+                return false;
+            const auto attributeValue = std::string_view(text_).substr(pos_, valueEnd - pos_);
+            if (attributeValue.find_first_of("<>&") != std::string_view::npos)
+                return false;
+            for (const auto& earlier : attributes) {
+                if (earlier.name == attributeName)
+                    return false;
+            }
+            attributes.push_back({attributeName, attributeValue});
+            pos_ = valueEnd + 1;
+        }
+    }
+
+    bool endTag(const char* name) {
+        skipSpace();
+        mark_ = pos_;
+        return skipLiteral("</") && skipLiteral(name) && skipLiteral(">");
+    }
+
+    static std::string_view value(const std::vector<Attribute>& attributes, std::string_view name) {
+        for (const auto& attribute : attributes) {
+            if (attribute.name == name)
+                return attribute.value;
+        }
+        return {};
+    }
+
+    static bool number(std::string_view digits, unsigned long& result) {
+        if (digits.empty() || digits.size() > 18)
+            return false;
+        result = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            result = result * 10 + static_cast<unsigned long>(c - '0');
+        }
+        return true;
+    }
+
+    static bool isClassId(std::string_view text, int expected) {
+        unsigned long id = 0;
+        return number(text, id) && id == static_cast<unsigned long>(expected);
+    }
+
+    static bool isObjectId(std::string_view text, std::size_t expected) {
+        unsigned long id = 0;
+        return text.size() > 1 && text[0] == '_' && number(text.substr(1), id) && id == expected;
+    }
+
+    void skipSpace() {
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' || text_[pos_] == '\n'))
+            ++pos_;
+    }
+
+    bool skipLiteral(std::string_view literal) {
+        if (text_.compare(pos_, literal.size(), literal) != 0)
+            return false;
+        pos_ += literal.size();
+        return true;
+    }
+
+    const std::string& text_;
+    std::size_t pos_ = 0;
+    std::size_t mark_ = 0;
+    bool hasItemVersion_ = true;
+    int nextClassId_ = 0;
+    std::array<int, KindCount> classIds_{};
+    std::vector<Kind> objectKinds_;
+};
+
+} // namespace
+
+std::size_t soundStorePrefix(const std::string& text) { return LayoutCheck(text).run(); }
+
+} // namespace brevane::downloader::instagram

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "downloader/instagram/user.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace brevane::downloader::instagram {
+
+// The followed users of one output folder.
+struct Users {
+    std::vector<std::shared_ptr<User::Impl>> userImpls; // in order of addition; what is stored
+    std::vector<std::shared_ptr<User>> users;           // keeps the wrappers alive
+    std::mutex mutex;                                   // guards both vectors
+};
+
+} // namespace brevane::downloader::instagram
