@@ -90,7 +90,7 @@ TEST_F(AdvertisementLoad, AsyncRunsOnAWorkerAndRefusesBadAddresses)
     const auto caller = std::this_thread::get_id();
     ASSERT_TRUE(load_async(site.base() + feedPath, "glimmet", "linux-64", "1.0.1.50", "", "",
                            [&, caller](provider::State state, std::shared_ptr<provider> p) {
-                               EXPECT_NE(std::this_thread::get_id(), caller);
+                               EXPECT_TRUE(std::this_thread::get_id() != caller);
                                EXPECT_TRUE(p && p->contexts().empty());
                                done.set_value(state);
                            },

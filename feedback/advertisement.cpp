@@ -1,0 +1,85 @@
+#include "feedback/advertisement.h"
+
+#include "advertisement/load.h"
+#include "componentmodel/platform.h"
+#include "feedback/advertisementevent.h"
+#include "feedback/backgroundpool.h"
+#include "feedback/fetchad.h"
+#include "http/user_agent.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Feedback {
+
+namespace {
+
+std::unique_ptr<Advertisement>& instance()
+{
+    static std::unique_ptr<Advertisement> single;
+    return single;
+}
+
+} // namespace
+
+void Advertisement::initialize(const QString& product, const QString& version,
+                               const QString& feedAddress)
+{
+    instance().reset();
+    instance().reset(new Advertisement(product, version, feedAddress));
+}
+
+Advertisement* Advertisement::get() { return instance().get(); }
+
+Advertisement::Advertisement(const QString& product, const QString& version,
+                             const QString& feedAddress, QObject* parent, const QString& localeName)
+    : QObject(parent), guard(std::make_shared<GuardedReceiver>(this))
+{
+    qRegisterMetaType<Feedback::Ad>();
+    const qsizetype cut = localeName.indexOf(QLatin1Char('_'));
+    const QString language = cut < 0 ? localeName : localeName.left(cut);
+    const QString country = cut < 0 ? QString() : localeName.mid(cut + 1);
+    const QString platform = ComponentModel::Platform().platform();
+    brevane::advertisement::load_async(
+        feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
+        version.toStdString(), country.toStdString(), language.toStdString(),
+        AdvertisementFunctor(guard), brevane::http::feedUserAgent());
+}
+
+Advertisement::~Advertisement() { guard->release(); }
+
+bool Advertisement::event(QEvent* e)
+{
+    if (e->type() != AdvertisementEvent::eventType)
+        return QObject::event(e);
+    const auto* loaded = static_cast<AdvertisementEvent*>(e);
+    if (loaded->state == brevane::advertisement::provider::Ready)
+        provider = loaded->provider;
+    return true;
+}
+
+void Advertisement::retreive(const QString& context)
+{
+    if (!provider)
+        return;
+    auto* watcher = new QFutureWatcher<FetchedAd>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
+    auto chosen = provider->pick(context.toStdString());
+    watcher->setFuture(QtConcurrent::run(backgroundPool(), fetchAd, std::move(chosen)));
+}
+
+void Advertisement::internalRetreived()
+{
+    auto* watcher = dynamic_cast<QFutureWatcher<FetchedAd>*>(sender());
+    if (!watcher)
+        return;
+    FetchedAd fetched = watcher->result();
+    watcher->deleteLater();
+    if (!fetched.ad.valid)
+        return;
+    if (!fetched.banner.isNull())
+        fetched.ad.banner = QPixmap::fromImage(fetched.banner);
+    emit retreived(fetched.ad);
+}
+
+} // namespace Feedback

@@ -1,0 +1,61 @@
+#include "feedback/googleanalytics.h"
+
+#include "feedback/backgroundpool.h"
+#include "http/client.h"
+#include "http/user_agent.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace Feedback {
+
+namespace {
+
+std::unique_ptr<GoogleAnalytics>& instance()
+{
+    static std::unique_ptr<GoogleAnalytics> single;
+    return single;
+}
+
+QSize desktopSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().size() : QSize(0, 0);
+}
+
+void sendHit(const std::string& address)
+{
+    brevane::http::Request request;
+    request.connectionType = "Keep-Alive";
+    request.userAgent = brevane::http::userAgent;
+    try {
+        brevane::http::open(address, request);
+    } catch (...) {
+        // Analytics are optional: a hit that cannot go is lost.
+    }
+}
+
+} // namespace
+
+GoogleAnalytics::GoogleAnalytics(AnalyticsProperty property) : property(std::move(property)) {}
+
+void GoogleAnalytics::initialize(const QString& accountId, const QString& hostName,
+                                 const QString& domainHash, const QString& collector)
+{
+    instance().reset(new GoogleAnalytics({collector, accountId, hostName, domainHash}));
+}
+
+GoogleAnalytics* GoogleAnalytics::get() { return instance().get(); }
+
+void GoogleAnalytics::addEvent(const QString& category, const QString& action,
+                               const QString& label, const QString& value)
+{
+    const QString address = eventHitAddress(property, category, action, label, value,
+                                            msecsSinceLocalEpoch(), desktopSize());
+    QtConcurrent::run(backgroundPool(), sendHit, address.toLatin1().toStdString());
+}
+
+} // namespace Feedback
