@@ -122,15 +122,24 @@ public:
     }
     ~SocketGuard()
     {
-        site_.unregisterSocket(socket_.native_handle());
+        unregister();
         boost::system::error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
     }
 
+    // Counted as open no longer; the client may see the end of the body from now on.
+    void unregister()
+    {
+        if (registered_)
+            site_.unregisterSocket(socket_.native_handle());
+        registered_ = false;
+    }
+
 private:
     tcp::socket& socket_;
     SiteHandler& site_;
+    bool registered_ = true;
 };
 
 } // namespace
@@ -165,6 +174,7 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
         return;
     }
     // Half-close first so the client sees the end of the body before the socket goes.
+    guard.unregister();
     socket.shutdown(tcp::socket::shutdown_send, error);
 }
 

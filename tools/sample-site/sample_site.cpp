@@ -57,6 +57,7 @@ struct SampleSite::Impl : SiteHandler {
     std::map<std::string, std::pair<std::string, std::string>> statics;
     std::vector<RecordedRequest> recorded;
     std::set<int> sockets;
+    int peak = 0;
 
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
@@ -177,6 +178,7 @@ void SampleSite::Impl::registerSocket(int fd)
 {
     std::lock_guard lock(mutex);
     sockets.insert(fd);
+    peak = std::max(peak, static_cast<int>(sockets.size()));
     if (stopping)
         ::shutdown(fd, SHUT_RDWR);
 }
@@ -362,6 +364,18 @@ std::vector<RecordedRequest> SampleSite::requests() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->recorded;
+}
+
+int SampleSite::peakConnections() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->peak;
+}
+
+void SampleSite::resetPeakConnections()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->peak = static_cast<int>(impl_->sockets.size());
 }
 
 void SampleSite::clearRequests()

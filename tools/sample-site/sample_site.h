@@ -60,6 +60,9 @@ public:
 
     std::vector<RecordedRequest> requests() const;           // every request in arrival order
     void clearRequests();
+    // Most connections open at the same time since the start or the last reset.
+    int peakConnections() const;
+    void resetPeakConnections();
 
     // Page and picture shapes for other tests.
     std::string listPath(const std::string& name, int page = 1) const; // "/n/<name>/", later pages "?page=N"

@@ -1,0 +1,222 @@
+#include "http/async_reader.h"
+
+#include "http/errors.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include <limits>
+#include <string>
+
+namespace brevane::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using boost::system::error_code;
+using asio::ip::tcp;
+
+namespace {
+constexpr std::size_t kHeaderLimit = 1 << 20;
+}
+
+AsyncReader::AsyncReader(asio::io_context& io) : io_(io), resolver_(io), socket_(io), deadline_(io) {}
+
+void AsyncReader::close()
+{
+    error_code ignored;
+    resolver_.cancel();
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+}
+
+void AsyncReader::arm(std::chrono::milliseconds timeout)
+{
+    armed_ = ++arms_;
+    deadline_.expires_after(timeout);
+    deadline_.async_wait([self = shared_from_this(), number = armed_](error_code error) {
+        if (error || self->armed_ != number)
+            return; // cancelled, or a later step owns the deadline
+        self->timedOut_ = true;
+        self->close();
+    });
+}
+
+void AsyncReader::disarm()
+{
+    armed_ = 0;
+    deadline_.cancel();
+}
+
+error_code AsyncReader::translate(error_code error) const
+{
+    if (error && timedOut_)
+        return asio::error::timed_out;
+    return error;
+}
+
+void AsyncReader::newParser()
+{
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    // Pictures and pages may be larger than the parser's default limit of 8 MB.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+}
+
+void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler)
+{
+    request_ = std::move(request);
+    openHandler_ = std::move(handler);
+    redirects_ = 0;
+    if (url.scheme != "http") {
+        // Only plain HTTP: "https" cannot be spoken here and "file" must never be read.
+        asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::operation_not_supported); });
+        return;
+    }
+    startHop(url);
+}
+
+void AsyncReader::startHop(const Url& url)
+{
+    url_ = url;
+    requestText_ = requestText(url_, request_);
+    buffer_.clear();
+    newParser();
+    timedOut_ = false;
+    arm(request_.openTimeout);
+    resolver_.async_resolve(url_.host, std::to_string(url_.effectivePort()),
+                            [self = shared_from_this()](error_code error, tcp::resolver::results_type results) {
+                                self->onResolved(error, std::move(results));
+                            });
+}
+
+void AsyncReader::onResolved(error_code error, tcp::resolver::results_type results)
+{
+    if (error)
+        return finishOpen(translate(error));
+    asio::async_connect(socket_, results, [self = shared_from_this()](error_code error, const tcp::endpoint&) {
+        self->onConnected(error);
+    });
+}
+
+void AsyncReader::onConnected(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    socket_.set_option(tcp::no_delay(true), error);
+    asio::async_write(socket_, asio::buffer(requestText_),
+                      [self = shared_from_this()](error_code error, std::size_t) { self->onSent(error); });
+}
+
+void AsyncReader::onSent(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    readHeader();
+}
+
+void AsyncReader::readHeader()
+{
+    beast::http::async_read_header(socket_, buffer_, *parser_,
+                                   [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
+}
+
+void AsyncReader::onHeader(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    const auto& message = parser_->get();
+    const unsigned status = message.result_int();
+    if (status == 100) {
+        newParser(); // the real answer follows; bytes already read stay in the buffer
+        return readHeader();
+    }
+    if (status == 301 || status == 302) {
+        if (++redirects_ > kMaxRedirects)
+            return finishOpen(ClientError::TooManyRedirects);
+        const auto location = message.find(beast::http::field::location);
+        if (location == message.end())
+            return finishOpen(ClientError::BadRedirect);
+        Url next;
+        try {
+            next = Url::parse(std::string(location->value()));
+        } catch (const UrlError&) {
+            return finishOpen(ClientError::BadRedirect);
+        }
+        if (next.scheme != "http")
+            return finishOpen(asio::error::operation_not_supported);
+        disarm();
+        close();
+        socket_ = tcp::socket(io_);
+        return startHop(next);
+    }
+    if (status != 200)
+        return finishOpen(statusError(static_cast<int>(status)));
+
+    headerBlock_ = "HTTP/" + std::to_string(message.version() / 10) + "." + std::to_string(message.version() % 10) +
+                   " " + std::to_string(status) + " " + std::string(message.reason()) + "\r\n";
+    for (const auto& field : message)
+        headerBlock_ += std::string(field.name_string()) + ": " + std::string(field.value()) + "\r\n";
+    headerBlock_ += "\r\n";
+    finishOpen({});
+}
+
+void AsyncReader::finishOpen(error_code error)
+{
+    disarm();
+    if (error)
+        close();
+    auto handler = std::move(openHandler_);
+    openHandler_ = nullptr;
+    handler(error);
+}
+
+void AsyncReader::asyncReadSome(char* data, std::size_t size, ReadHandler handler)
+{
+    readHandler_ = std::move(handler);
+    if (!parser_ || parser_->is_done()) {
+        asio::post(io_, [self = shared_from_this()] { self->finishRead(asio::error::eof, 0); });
+        return;
+    }
+    timedOut_ = false;
+    arm(request_.readTimeout);
+    readBody(data, size);
+}
+
+void AsyncReader::readBody(char* data, std::size_t size)
+{
+    auto& body = parser_->get().body();
+    body.data = data;
+    body.size = size;
+    beast::http::async_read_some(socket_, buffer_, *parser_,
+                                 [self = shared_from_this(), data, size](error_code error, std::size_t) {
+                                     self->onBody(error, data, size);
+                                 });
+}
+
+void AsyncReader::onBody(error_code error, char* data, std::size_t size)
+{
+    const std::size_t stored = size - parser_->get().body().size;
+    if (error == beast::http::error::need_buffer)
+        error = {};
+    if (error == beast::http::error::partial_message)
+        return finishRead(ClientError::ShortBody, stored);
+    if (error)
+        return finishRead(translate(error), stored);
+    if (stored > 0)
+        return finishRead({}, stored);
+    if (parser_->is_done())
+        return finishRead(asio::error::eof, 0);
+    readBody(data, size); // only framing was read (a chunk header); go on
+}
+
+void AsyncReader::finishRead(error_code error, std::size_t count)
+{
+    disarm();
+    auto handler = std::move(readHandler_);
+    readHandler_ = nullptr;
+    handler(error, count);
+}
+
+} // namespace brevane::http

@@ -1,0 +1,38 @@
+#include "http/client.h"
+
+#include "http/blocking_stream.h"
+
+#include <boost/asio/error.hpp>
+
+namespace brevane::http {
+
+using boost::system::error_code;
+
+bool get(const std::string& url, const Request& request, std::string& headers, std::string& body, error_code* error,
+         error_code* readError)
+{
+    BlockingStream stream;
+    const error_code opened = stream.open(url, request);
+    if (error)
+        *error = opened;
+    if (opened)
+        return false;
+    headers = stream.headerBlock();
+    std::string content;
+    const error_code read = stream.readAll(content);
+    if (readError)
+        *readError = read == boost::asio::error::eof ? error_code() : read;
+    body = std::move(content);
+    return true;
+}
+
+bool open(const std::string& url, const Request& request, error_code* error)
+{
+    BlockingStream stream;
+    const error_code opened = stream.open(url, request);
+    if (error)
+        *error = opened;
+    return !opened;
+}
+
+} // namespace brevane::http

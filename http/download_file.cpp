@@ -1,0 +1,79 @@
+#include "http/download_file.h"
+
+#include "http/downloader_instance.h"
+
+namespace brevane::http {
+
+namespace {
+std::filesystem::path temporaryFor(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    return temporary;
+}
+} // namespace
+
+DownloadFile::DownloadFile(const std::filesystem::path& path)
+    : path_(path), temporary_(temporaryFor(path)), writer_(std::fopen(temporary_.c_str(), "wb"))
+{
+}
+
+DownloadFile::~DownloadFile()
+{
+    // The file goes before the callbacks; a transfer that never settled leaves nothing.
+    discard();
+}
+
+std::shared_ptr<Controller> DownloadFile::start(const std::shared_ptr<DownloadService>& service, const Url& url,
+                                                DownloadCallbacks callbacks)
+{
+    stateChanged_ = std::move(callbacks.stateChanged);
+    progress_ = std::move(callbacks.progress);
+    auto control = std::make_shared<Controller::Impl>();
+    auto io = service->ioService();
+    auto instance = std::make_shared<DownloaderInstance>(io, url, shared_from_this(), control);
+    instance->start();
+    return std::make_shared<Controller>(control);
+}
+
+bool DownloadFile::commit()
+{
+    if (settled_ || !writer_.isOpen())
+        return false;
+    settled_ = true;
+    std::error_code error;
+    if (writer_.close()) {
+        std::filesystem::rename(temporary_, path_, error);
+        if (!error)
+            return true;
+    }
+    std::filesystem::remove(temporary_, error);
+    return false;
+}
+
+void DownloadFile::discard()
+{
+    if (settled_)
+        return;
+    settled_ = true;
+    const bool existed = writer_.isOpen();
+    writer_.close();
+    if (existed) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
+}
+
+void DownloadFile::reportState(DownloadState state) const
+{
+    if (stateChanged_)
+        stateChanged_(state);
+}
+
+void DownloadFile::reportProgress(std::uint64_t total) const
+{
+    if (progress_)
+        progress_(total);
+}
+
+} // namespace brevane::http

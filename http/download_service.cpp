@@ -1,0 +1,24 @@
+#include "http/download_service.h"
+
+#include "downloader/io_service_provider.h"
+#include "http/download_file.h"
+
+namespace brevane::http {
+
+std::shared_ptr<boost::asio::io_context> DownloadServiceDefault::ioService()
+{
+    return downloader::io_service_provider::get().service();
+}
+
+std::shared_ptr<DownloadService> createDownloadService() { return std::make_shared<DownloadServiceDefault>(); }
+
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks)
+{
+    // Parse first: a refused address leaves no file behind.
+    const Url parsed = Url::parse(url);
+    auto file = std::make_shared<DownloadFile>(path);
+    return file->start(service, parsed, std::move(callbacks));
+}
+
+} // namespace brevane::http

@@ -1,0 +1,91 @@
+#include "http/downloader_instance.h"
+
+#include "http/download_file.h"
+
+#include <boost/asio/post.hpp>
+
+#include <atomic>
+
+namespace brevane::http {
+
+namespace {
+std::atomic<std::int64_t> openTimeoutMs{300'000};
+std::atomic<std::int64_t> readTimeoutMs{300'000};
+} // namespace
+
+void DownloaderInstance::setTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read)
+{
+    openTimeoutMs = open.count();
+    readTimeoutMs = read.count();
+}
+
+DownloaderInstance::DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url,
+                                       std::shared_ptr<DownloadFile> file, std::shared_ptr<Controller::Impl> control)
+    : io_(std::move(io)), reader_(std::make_shared<AsyncReader>(*io_)), url_(std::move(url)),
+      writer_(&file->writer()), file_(std::move(file)), control_(std::move(control))
+{
+}
+
+void DownloaderInstance::start()
+{
+    if (!writer_->isOpen()) {
+        // Nowhere to put the bytes: fail at once rather than report a file that is not there.
+        boost::asio::post(*io_, [self = shared_from_this()] { self->settle(Failed); });
+        return;
+    }
+    TransferSlots::instance().acquire([self = shared_from_this()] {
+        self->slot_.take();
+        boost::asio::post(*self->io_, [self] { self->open(); });
+    });
+}
+
+void DownloaderInstance::open()
+{
+    Request request; // no User-Agent, "Connection: close"
+    request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
+    request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
+    reader_->asyncOpen(url_, request,
+                       [self = shared_from_this()](boost::system::error_code error) { self->handleOpen(error); });
+}
+
+void DownloaderInstance::handleOpen(boost::system::error_code error)
+{
+    if (error)
+        return settle(Failed);
+    file_->reportState(Started);
+    readNext();
+}
+
+void DownloaderInstance::readNext()
+{
+    reader_->asyncReadSome(buffer_.data(), kReadSize,
+                           [self = shared_from_this()](boost::system::error_code error, std::size_t count) {
+                               self->handleRead(error, count);
+                           });
+}
+
+void DownloaderInstance::handleRead(boost::system::error_code error, std::size_t count)
+{
+    if (control_->isStopped())
+        return settle(Stopped);
+    if (!error) {
+        total_ += count;
+        file_->reportProgress(total_);
+        if (writer_->write(buffer_.data(), count) != 1)
+            return settle(Failed); // a file missing bytes must never be taken for whole
+        return readNext();
+    }
+    if (error == boost::asio::error::eof)
+        return settle(file_->commit() ? Finished : Failed);
+    settle(Failed);
+}
+
+void DownloaderInstance::settle(DownloadState state)
+{
+    if (state != Finished)
+        file_->discard();
+    reader_->close();
+    file_->reportState(state);
+}
+
+} // namespace brevane::http

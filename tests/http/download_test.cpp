@@ -1,0 +1,337 @@
+#include "http/download_service.h"
+#include "http/downloader_instance.h"
+#include "http/url.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+using namespace brevane::http;
+using sample_site::Fault;
+using sample_site::SampleSite;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one transfer reported, collected from the I/O thread.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<DownloadState> states;
+    std::vector<std::uint64_t> totals;
+    bool fileSeenOnFinish = false;
+    fs::path path;
+
+    DownloadCallbacks callbacks()
+    {
+        return {[this](DownloadState s) {
+                    std::lock_guard lock(mutex);
+                    if (s == Finished)
+                        fileSeenOnFinish = fs::exists(path);
+                    states.push_back(s);
+                    changed.notify_all();
+                },
+                [this](std::uint64_t total) {
+                    std::lock_guard lock(mutex);
+                    totals.push_back(total);
+                }};
+    }
+    bool settled()
+    {
+        return !states.empty() && (states.back() == Finished || states.back() == Stopped || states.back() == Failed);
+    }
+    std::vector<DownloadState> waitFinal()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [this] { return settled(); });
+        // The transfer lets go of the file right after its last report.
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.lock();
+        return states;
+    }
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DownloadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        site.start();
+        dir = fs::temp_directory_path() / ("glimmet-download-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        id = site.photoIds("alice").front();
+    }
+    void TearDown() override
+    {
+        DownloaderInstance::setTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
+        fs::remove_all(dir);
+    }
+    std::vector<DownloadState> download(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
+    {
+        r.path = dir / name;
+        startDownload(service, site.base() + path, r.path, r.callbacks());
+        return r.waitFinal();
+    }
+    std::vector<fs::path> files() const
+    {
+        std::vector<fs::path> all;
+        for (const auto& entry : fs::directory_iterator(dir))
+            all.push_back(entry.path().filename());
+        return all;
+    }
+
+    SampleSite site{{{{"alice", 2}}, 20, 0, 7, 0}};
+    std::shared_ptr<DownloadService> service = createDownloadService();
+    fs::path dir;
+    std::string id;
+};
+
+using States = std::vector<DownloadState>;
+
+TEST_F(DownloadTest, SendsNoUserAgentAndConnectionClose)
+{
+    Recorder r;
+    ASSERT_EQ(download(site.largePicturePath(id), r), (States{Started, Finished}));
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].raw, "GET " + site.largePicturePath(id) + " HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                   std::to_string(site.port()) + "\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+}
+
+TEST_F(DownloadTest, LargeBodyInSeveralReadsLandsWhole)
+{
+    Recorder r;
+    ASSERT_EQ(download(site.largePicturePath(id), r), (States{Started, Finished}));
+    EXPECT_TRUE(r.fileSeenOnFinish);
+    const std::string expected = site.largePictureBytes(id);
+    ASSERT_GE(r.totals.size(), 3u);
+    std::uint64_t previous = 0;
+    for (auto total : r.totals) {
+        EXPECT_LE(total - previous, DownloaderInstance::kReadSize);
+        EXPECT_GE(total, previous);
+        previous = total;
+    }
+    EXPECT_EQ(r.totals.back(), expected.size());
+    EXPECT_TRUE(readFile(r.path) == expected);
+    EXPECT_EQ(files(), std::vector<fs::path>{"p.jpg"});
+}
+
+TEST_F(DownloadTest, RedirectIsFollowedAndStartedOnce)
+{
+    for (int status : {301, 302}) {
+        Fault moved;
+        moved.status = status;
+        moved.location = site.base() + site.largePicturePath(id);
+        site.setFault("/moved.jpg", moved);
+        Recorder r;
+        EXPECT_EQ(download("/moved.jpg", r), (States{Started, Finished}));
+        EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
+    }
+}
+
+TEST_F(DownloadTest, EmptyBodyGivesAnEmptyFileWithoutProgress)
+{
+    site.serve("/empty.jpg", "image/jpeg", "");
+    Recorder r;
+    EXPECT_EQ(download("/empty.jpg", r), (States{Started, Finished}));
+    EXPECT_TRUE(r.totals.empty());
+    ASSERT_TRUE(fs::exists(r.path));
+    EXPECT_EQ(fs::file_size(r.path), 0u);
+}
+
+// Every way a transfer can fail reports Failed (after Started when the open succeeded)
+// and leaves no file, neither under its name nor as a temporary one.
+TEST_F(DownloadTest, FailuresLeaveNoFile)
+{
+    site.serve("/body.jpg", "image/jpeg", std::string(300000, 'b'));
+    Fault cut;
+    cut.closeEarly = true;
+    Fault longer;
+    longer.contentLength = 300100;
+    Fault loop;
+    loop.status = 302;
+    loop.location = site.base() + "/loop.jpg";
+    Fault toFile;
+    toFile.status = 302;
+    toFile.location = "file:///etc/hostname";
+    Fault badLocation;
+    badLocation.status = 302;
+    badLocation.location = "elsewhere";
+    Fault teapot;
+    teapot.status = 500;
+
+    const struct {
+        const char* name;
+        const char* path;
+        Fault fault;
+        States states;
+    } cases[] = {
+        {"404", "/missing.jpg", {}, {Failed}},
+        {"500", "/body.jpg", teapot, {Failed}},
+        {"cut short", "/body.jpg", cut, {Started, Failed}},
+        {"length above the body", "/body.jpg", longer, {Started, Failed}},
+        {"redirect loop", "/loop.jpg", loop, {Failed}},
+        {"redirect to a file", "/body.jpg", toFile, {Failed}},
+        {"unparsable location", "/body.jpg", badLocation, {Failed}},
+    };
+    for (const auto& c : cases) {
+        site.clearFaults();
+        if (c.fault.status || c.fault.closeEarly || c.fault.contentLength != -2)
+            site.setFault(c.path, c.fault);
+        Recorder r;
+        EXPECT_EQ(download(c.path, r), c.states) << c.name;
+        EXPECT_TRUE(files().empty()) << c.name;
+    }
+}
+
+TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
+{
+    for (const char* address : {"https://127.0.0.1:9/a.jpg", "file:///etc/hostname"}) {
+        Recorder r;
+        r.path = dir / "x.jpg";
+        startDownload(service, address, r.path, r.callbacks());
+        EXPECT_EQ(r.waitFinal(), States{Failed}) << address;
+    }
+    EXPECT_TRUE(site.requests().empty());
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(DownloadTest, UnparsableAddressThrowsAndCreatesNothing)
+{
+    Recorder r;
+    EXPECT_THROW(startDownload(service, site.base() + "/a b.jpg", dir / "x.jpg", r.callbacks()), UrlError);
+    EXPECT_THROW(startDownload(service, "nothing", dir / "x.jpg", r.callbacks()), UrlError);
+    EXPECT_TRUE(files().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(r.states.empty());
+}
+
+TEST_F(DownloadTest, StopBeforeTheOpenCompletes)
+{
+    Fault slow;
+    slow.headerDelayMs = 300;
+    site.setFault(site.largePicturePath(id), slow);
+    Recorder r;
+    r.path = dir / "p.jpg";
+    auto controller = startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
+    controller->stop();
+    controller->stop();
+    EXPECT_EQ(r.waitFinal(), (States{Started, Stopped}));
+    EXPECT_TRUE(r.totals.empty());
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
+{
+    Fault slow;
+    slow.bodyDelayMs = 200;
+    site.setFault(site.largePicturePath(id), slow);
+    Recorder r;
+    r.path = dir / "p.jpg";
+    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks()).reset();
+    EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
+    EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
+}
+
+TEST_F(DownloadTest, EmptyCallbacksAreAllowed)
+{
+    const fs::path path = dir / "quiet.jpg";
+    startDownload(service, site.base() + site.largePicturePath(id), path, {});
+    for (int i = 0; i < 300 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(readFile(path) == site.largePictureBytes(id));
+}
+
+TEST_F(DownloadTest, DestinationThatCannotBeCreatedFails)
+{
+    Recorder r;
+    r.path = dir / "no-such-folder" / "p.jpg";
+    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
+    EXPECT_EQ(r.waitFinal(), States{Failed});
+    EXPECT_TRUE(site.requests().empty());
+}
+
+TEST_F(DownloadTest, BodyEndsAtContentLengthEvenIfTheServerKeepsTheConnection)
+{
+    Fault keepOpen;
+    keepOpen.keepOpen = true;
+    site.setFault(site.largePicturePath(id), keepOpen);
+    const auto started = std::chrono::steady_clock::now();
+    Recorder r;
+    EXPECT_EQ(download(site.largePicturePath(id), r), (States{Started, Finished}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(DownloadTest, SilentPeerTimesOut)
+{
+    DownloaderInstance::setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+    Fault silentHeader;
+    silentHeader.headerDelayMs = 5000;
+    Fault silentBody;
+    silentBody.bodyDelayMs = 5000;
+    const struct {
+        Fault fault;
+        States states;
+    } cases[] = {{silentHeader, {Failed}}, {silentBody, {Started, Failed}}};
+    for (const auto& c : cases) {
+        site.setFault(site.largePicturePath(id), c.fault);
+        Recorder r;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(download(site.largePicturePath(id), r), c.states);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+TEST_F(DownloadTest, AtMostSixOpenAtOnceTheRestInOrder)
+{
+    constexpr int kCount = 50;
+    site.addPhotos("alice", kCount);
+    const auto ids = site.photoIds("alice");
+    for (int i = 0; i < kCount; ++i) {
+        Fault slow;
+        slow.bodyDelayMs = 40;
+        site.setFault(site.largePicturePath(ids[i]), slow);
+    }
+    site.resetPeakConnections();
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < kCount; ++i) {
+        recorders.push_back(std::make_unique<Recorder>());
+        recorders.back()->path = dir / (ids[i] + ".jpg");
+        startDownload(service, site.base() + site.largePicturePath(ids[i]), recorders.back()->path,
+                      recorders.back()->callbacks());
+    }
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(recorders[i]->waitFinal(), (States{Started, Finished})) << i;
+        EXPECT_TRUE(readFile(recorders[i]->path) == site.largePictureBytes(ids[i])) << i;
+    }
+    EXPECT_LE(site.peakConnections(), 6);
+    EXPECT_GE(site.peakConnections(), 2);
+    // Waiting transfers start in the order they were asked for: the k-th can only be sent
+    // after k - 5 others have ended, whose requests the site has seen already.
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(kCount));
+    for (int k = 0; k < kCount; ++k) {
+        std::size_t position = 0;
+        while (position < requests.size() && requests[position].path != site.largePicturePath(ids[k]))
+            ++position;
+        EXPECT_GE(static_cast<int>(position), k - 5) << k;
+    }
+}
+
+} // namespace

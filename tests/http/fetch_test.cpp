@@ -1,0 +1,243 @@
+#include "http/client.h"
+#include "http/errors.h"
+#include "http/fetch_page.h"
+#include "http/user_agent.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <boost/asio/error.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace brevane::http;
+using sample_site::Fault;
+using sample_site::SampleSite;
+
+namespace {
+
+class FetchTest : public testing::Test {
+protected:
+    void SetUp() override { site.start(); }
+    std::string url(const std::string& path) const { return site.base() + path; }
+
+    SampleSite site{{{{"alice", 3}}, 20, 0, 1, 0}};
+    std::string headers = "old headers";
+    std::string body = "old body";
+};
+
+TEST_F(FetchTest, SendsHostAcceptUserAgentAndNoConnectionHeader)
+{
+    ASSERT_TRUE(fetchPage(url("/n/alice/?page=1#top"), headers, body));
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].raw, "GET /n/alice/?page=1 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(site.port()) +
+                                   "\r\nAccept: */*\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 7.0; "
+                                   "Windows NT 6.0)\r\n\r\n");
+    EXPECT_NE(body.find("class=\"username\">alice<"), std::string::npos);
+    EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_NE(headers.find("Content-Type: text/html"), std::string::npos);
+    EXPECT_EQ(headers.substr(headers.size() - 4), "\r\n\r\n");
+}
+
+TEST_F(FetchTest, FailuresOfTheOpenLeaveTheOutputsAlone)
+{
+    Fault loop;
+    loop.status = 302;
+    loop.location = url("/loop");
+    site.setFault("/loop", loop);
+    Fault toFile;
+    toFile.status = 301;
+    toFile.location = "file:///etc/passwd";
+    site.setFault("/to-file", toFile);
+    Fault toHttps;
+    toHttps.status = 302;
+    toHttps.location = "https://127.0.0.1/";
+    site.setFault("/to-https", toHttps);
+    Fault unavailable;
+    unavailable.status = 503;
+    unavailable.retryAfter = "120";
+    site.setFault("/busy", unavailable);
+
+    const struct {
+        std::string path;
+        std::size_t requests;
+    } cases[] = {{"/missing", 1}, {"/busy", 1}, {"/loop", 21}, {"/to-file", 1}, {"/to-https", 1}};
+    for (const auto& c : cases) {
+        site.clearRequests();
+        EXPECT_FALSE(fetchPage(url(c.path), headers, body)) << c.path;
+        EXPECT_EQ(headers, "old headers") << c.path;
+        EXPECT_EQ(body, "old body") << c.path;
+        EXPECT_EQ(site.requests().size(), c.requests) << c.path;
+    }
+}
+
+TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
+{
+    Fault loop;
+    loop.status = 301;
+    loop.location = url("/loop");
+    site.setFault("/loop", loop);
+    boost::system::error_code error;
+    EXPECT_FALSE(get(url("/missing"), Request(), headers, body, &error));
+    EXPECT_EQ(error, statusError(404));
+    EXPECT_FALSE(get(url("/loop"), Request(), headers, body, &error));
+    EXPECT_EQ(error, ClientError::TooManyRedirects);
+    EXPECT_FALSE(get("https://127.0.0.1:1/", Request(), headers, body, &error));
+    EXPECT_EQ(error, boost::asio::error::operation_not_supported);
+}
+
+TEST_F(FetchTest, OtherSchemesAreRefusedWithoutTraffic)
+{
+    for (const std::string& address : {"https://127.0.0.1:" + std::to_string(site.port()) + "/n/alice/",
+                                      std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/")}) {
+        EXPECT_FALSE(fetchPage(address, headers, body)) << address;
+        EXPECT_EQ(body, "old body");
+    }
+    EXPECT_TRUE(site.requests().empty());
+}
+
+TEST_F(FetchTest, RedirectGivesTheOtherPage)
+{
+    const std::string target = site.listPath("alice");
+    for (int status : {301, 302}) {
+        Fault moved;
+        moved.status = status;
+        moved.location = url(target);
+        site.setFault("/old", moved);
+        site.clearRequests();
+        ASSERT_TRUE(fetchPage(url("/old"), headers, body));
+        EXPECT_NE(body.find("class=\"username\">alice<"), std::string::npos);
+        EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK", 0), 0u);
+        const auto requests = site.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].target, target);
+        EXPECT_NE(requests[1].raw.find("User-Agent: Mozilla/4.0"), std::string::npos);
+    }
+}
+
+TEST_F(FetchTest, BodiesArriveWhole)
+{
+    const std::string withZeros("a\0b\0\0c", 6);
+    const std::string big(9 * 1024 * 1024 + 17, 'x'); // above the parser's default limit
+    const struct {
+        const char* path;
+        std::string content;
+    } cases[] = {{"/empty", ""}, {"/zeros", withZeros}, {"/big", big}};
+    for (const auto& c : cases) {
+        site.serve(c.path, "application/octet-stream", c.content);
+        body = "old";
+        ASSERT_TRUE(fetchPage(url(c.path), headers, body)) << c.path;
+        EXPECT_EQ(body.size(), c.content.size()) << c.path;
+        EXPECT_TRUE(body == c.content) << c.path;
+    }
+    const auto id = site.photoIds("alice").front();
+    ASSERT_TRUE(fetchPage(url(site.thumbnailPath(id)), headers, body));
+    EXPECT_EQ(body, site.thumbnailBytes(id));
+}
+
+TEST_F(FetchTest, BodyEndsAtContentLengthOrAtTheClose)
+{
+    site.serve("/feed.xml", "text/xml", "<feed/>");
+    Fault keepOpen;
+    keepOpen.keepOpen = true;
+    site.setFault("/feed.xml", keepOpen);
+    Request request;
+    request.connectionType = "Keep-Alive";
+    request.readTimeout = std::chrono::seconds(20);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(get(url("/feed.xml"), request, headers, body));
+    EXPECT_EQ(body, "<feed/>");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    Fault noLength;
+    noLength.contentLength = -1;
+    site.setFault("/feed.xml", noLength);
+    ASSERT_TRUE(fetchPage(url("/feed.xml"), headers, body));
+    EXPECT_EQ(body, "<feed/>");
+}
+
+TEST_F(FetchTest, BodyCutShortIsReturnedAsFarAsItCame)
+{
+    site.serve("/cut", "text/plain", std::string(1000, 'z'));
+    Fault cut;
+    cut.closeEarly = true;
+    site.setFault("/cut", cut);
+    boost::system::error_code readError;
+    ASSERT_TRUE(get(url("/cut"), Request(), headers, body, nullptr, &readError));
+    EXPECT_EQ(body, std::string(500, 'z'));
+    EXPECT_EQ(readError, ClientError::ShortBody);
+    EXPECT_TRUE(fetchPage(url("/cut"), headers, body));
+}
+
+TEST_F(FetchTest, TimeOutsEndTheOpenAndTheRead)
+{
+    site.serve("/slow", "text/plain", "late");
+    Request quick;
+    quick.openTimeout = std::chrono::milliseconds(300);
+    quick.readTimeout = std::chrono::milliseconds(300);
+
+    Fault slowHeader;
+    slowHeader.headerDelayMs = 3000;
+    site.setFault("/slow", slowHeader);
+    boost::system::error_code error;
+    EXPECT_FALSE(get(url("/slow"), quick, headers, body, &error));
+    EXPECT_EQ(error, boost::asio::error::timed_out);
+
+    Fault slowBody;
+    slowBody.bodyDelayMs = 3000;
+    site.setFault("/slow", slowBody);
+    boost::system::error_code readError;
+    EXPECT_TRUE(get(url("/slow"), quick, headers, body, &error, &readError));
+    EXPECT_EQ(body, "");
+    EXPECT_EQ(readError, boost::asio::error::timed_out);
+}
+
+TEST_F(FetchTest, UnparsableAddressesThrow)
+{
+    EXPECT_THROW(fetchPage("not an address", headers, body), UrlError);
+    EXPECT_THROW(fetchPage(url("/a b"), headers, body), UrlError);
+    EXPECT_THROW(fetchPage(url("/a\r\nX: 1"), headers, body), UrlError);
+    Fault relative;
+    relative.status = 302;
+    relative.location = "/n/alice/";
+    site.setFault("/relative", relative);
+    EXPECT_THROW(fetchPage(url("/relative"), headers, body), UrlError);
+    EXPECT_TRUE(site.requests().size() == 1u);
+}
+
+TEST_F(FetchTest, ClosedPortFails)
+{
+    SampleSite gone;
+    gone.start();
+    const std::string address = gone.base() + "/";
+    gone.stop();
+    EXPECT_FALSE(fetchPage(address, headers, body));
+}
+
+TEST_F(FetchTest, ManyThreadsAtOnce)
+{
+    const auto ids = site.photoIds("alice");
+    std::vector<std::thread> threads;
+    std::vector<std::string> bodies(12);
+    std::vector<int> ok(12, 0);
+    for (int i = 0; i < 12; ++i)
+        threads.emplace_back([&, i] {
+            std::string h;
+            ok[i] = fetchPage(url(site.thumbnailPath(ids[i % ids.size()])), h, bodies[i]);
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(ok[i]);
+        EXPECT_EQ(bodies[i], site.thumbnailBytes(ids[i % ids.size()]));
+    }
+}
+
+TEST(UserAgents, Texts)
+{
+    EXPECT_STREQ(userAgent, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0)");
+    EXPECT_EQ(feedUserAgent(), "brevane(Linux)");
+}
+
+} // namespace
