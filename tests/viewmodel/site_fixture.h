@@ -1,0 +1,52 @@
+#pragma once
+
+#include "downloader/instagram/load_user.h"
+#include "test_env.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+
+// One sample site per test process, started before anything reads the site addresses.
+inline sample_site::SampleSite& site()
+{
+    static sample_site::SampleSite* instance = [] {
+        sample_site::Options options;
+        options.pageSize = 2;
+        options.largeBytes = 8 * 1024;
+        options.thumbnailBytes = 1024;
+        return new sample_site::SampleSite(options);
+    }();
+    return *instance;
+}
+
+inline void startSite()
+{
+    site().start();
+    setenv("GLIMMET_VIEWER_BASE", site().base().c_str(), 1);
+    setenv("GLIMMET_SITE_BASE", site().base().c_str(), 1);
+}
+
+inline QString siteAddress(const std::string& path)
+{
+    return QString::fromStdString(site().base() + path);
+}
+
+// Lets every user load and its downloads end, and hands their last events out, so that one
+// test's loads cannot reach into the next.
+inline bool drainLoads(int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (brevane::downloader::instagram::runningUserLoads() > 0) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}

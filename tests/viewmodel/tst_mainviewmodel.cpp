@@ -1,0 +1,551 @@
+#include "site_fixture.h"
+
+#include "componentmodel/imageprovider.h"
+#include "componentmodel/notifylist.h"
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/users.h"
+#include "downloader/instagram/user.h"
+#include "feedback/advertisement.h"
+#include "feedback/googleanalytics.h"
+#include "viewmodel/mainviewmodel.h"
+#include "viewmodel/photoviewmodel.h"
+#include "viewmodel/qmltypes.h"
+#include "viewmodel/userviewmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUrl>
+
+using namespace ViewModel;
+namespace instagram = brevane::downloader::instagram;
+
+namespace {
+
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// A home of its own for each test, so that each starts with an empty output folder.
+void freshHome()
+{
+    char pattern[] = "/tmp/glimmet-viewmodel-home-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    QVERIFY(dir);
+    qputenv("HOME", dir);
+    qputenv("XDG_CONFIG_HOME", QByteArray(dir) + "/.config");
+}
+
+// Analytics hits that reached the collector with this event text ("5(Glimmet*Add)").
+int hits(const QString& event)
+{
+    int count = 0;
+    for (const auto& request : site().requests())
+        if (request.path == "/__utm.gif" &&
+            QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target))
+                .contains(QStringLiteral("utme=") + event + QLatin1Char('&')))
+            ++count;
+    return count;
+}
+
+int requestsFor(const std::string& path)
+{
+    int count = 0;
+    for (const auto& request : site().requests())
+        count += request.path == path;
+    return count;
+}
+
+UserViewModel* userAt(const MainViewModel& vm, int index)
+{
+    return static_cast<UserViewModel*>(vm.userList()->at(index).data());
+}
+
+QStringList names(const MainViewModel& vm)
+{
+    QStringList result;
+    for (int i = 0; i < vm.userList()->count(); ++i)
+        result << userAt(vm, i)->name();
+    return result;
+}
+
+std::vector<bool> newMarks(const UserViewModel& vm)
+{
+    std::vector<bool> marks;
+    for (const auto& item : vm.photoList()->items())
+        marks.push_back(static_cast<PhotoViewModel*>(item.data())->isNew());
+    return marks;
+}
+
+std::vector<std::string> photoIds(const UserViewModel& vm)
+{
+    std::vector<std::string> ids;
+    for (const auto& item : vm.photoList()->items())
+        ids.push_back(static_cast<PhotoViewModel*>(item.data())->record()->impl->desc.id);
+    return ids;
+}
+
+void follow(MainViewModel& vm, const QString& query)
+{
+    vm.setQuery(query);
+    vm.addUserAction()->trigger();
+    vm.setQuery(QString()); // as the view does
+}
+
+std::string jpeg(QColor color)
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return data.toStdString();
+}
+
+std::string storedNames(const QString& folder)
+{
+    auto handle = instagram::createFolderHandle(folder.toStdWString());
+    instagram::loadStore(*handle);
+    std::string result;
+    for (const auto& user : handle->userList->userImpls)
+        result += user->title + ";";
+    return result;
+}
+
+const char* const feedPath = "/files/advertisement/glimmet.xml";
+
+} // namespace
+
+class TestMainViewModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void queryEnablesFollow();
+    void followNameAndAddress();
+    void sameNameAsksForUpdate();
+    void addressWithoutNameAddsNothing();
+    void unfollowWhileLoading();
+    void restoredUsersThenRefresh();
+    void unreadableStoreEndsStartUp();
+    void outputFolderIsMadeAgain();
+    void firstAdvertisementStopsRequests();
+    void advertisementShownAndClicked();
+    void receiveUpdateCopiesAnswer_data();
+    void receiveUpdateCopiesAnswer();
+    void receiveMessageIsRelayed();
+    void qmlRegistration_data();
+    void qmlRegistration();
+    void metaObjectOrder();
+
+private:
+    UrlSink m_sink;
+};
+
+void TestMainViewModel::initTestCase()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
+    for (const char* user : {"ulla", "vera", "xena", "anna", "bert"})
+        site().addUser(user, 2);
+    site().serve("/banner.jpg", "image/jpeg", jpeg(Qt::green));
+    const std::string ad = "<ads><group><product><context>"
+                           "<ad id=\"feed-ad\" rate=\"1\"><url>" +
+                           site().base() + "/landing</url><text>Try it</text><imageurl>" +
+                           site().base() + "/banner.jpg</imageurl></ad>"
+                                           "</context></product></group></ads>";
+    site().serve(feedPath, "text/xml", ad);
+    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"),
+                                          QStringLiteral("1"), siteAddress("/__utm.gif"));
+    Feedback::Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                                        siteAddress(feedPath));
+    registerQmlTypes();
+}
+
+void TestMainViewModel::init()
+{
+    freshHome();
+    site().clearFaults();
+    site().clearRequests();
+    m_sink.opened.clear();
+}
+
+void TestMainViewModel::cleanup()
+{
+    QVERIFY(drainLoads());
+}
+
+void TestMainViewModel::queryEnablesFollow()
+{
+    MainViewModel vm;
+    QSignalSpy changes(&vm, &MainViewModel::queryChanged);
+    QVERIFY(!vm.addUserAction()->isEnabled());
+    vm.setQuery(QStringLiteral("ulla"));
+    QVERIFY(vm.addUserAction()->isEnabled());
+    vm.setProperty("query", QStringLiteral("ulla"));
+    QCOMPARE(changes.size(), 1);
+    vm.setQuery(QString());
+    QVERIFY(!vm.addUserAction()->isEnabled());
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.last().first().toString(), QString());
+}
+
+void TestMainViewModel::followNameAndAddress()
+{
+    MainViewModel vm;
+    QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.userListModel()),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+
+    follow(vm, QStringLiteral("ulla"));
+    QCOMPARE(vm.userList()->count(), 1);
+    UserViewModel* ulla = userAt(vm, 0);
+    QSignalSpy states(ulla, &UserViewModel::stateChanged);
+    QCOMPARE(ulla->state(), UserViewModel::LoadState);
+    QTRY_COMPARE_WITH_TIMEOUT(ulla->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(photoIds(*ulla), site().photoIds("ulla"));
+    QCOMPARE(newMarks(*ulla), std::vector<bool>(2, true));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
+
+    // A pasted address shows as typed until the page has named the user.
+    const QString address = siteAddress("/n/vera/");
+    follow(vm, address);
+    QCOMPARE(names(vm), QStringList({address, QStringLiteral("ulla")}));
+    QSignalSpy renamed(userAt(vm, 0), &UserViewModel::nameChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(renamed.size(), 1, 20000);
+    QCOMPARE(renamed.first().first().toString(), QStringLiteral("vera"));
+    QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
+}
+
+void TestMainViewModel::sameNameAsksForUpdate()
+{
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, QStringLiteral("ulla"));
+    follow(vm, QStringLiteral("../bad"));
+    UserViewModel* ulla = userAt(vm, 1);
+    UserViewModel* bad = userAt(vm, 0);
+
+    // While loading the request is ignored, but still counted.
+    follow(vm, QStringLiteral("ULLA"));
+    QCOMPARE(vm.userList()->count(), 2);
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(ulla->state(), UserViewModel::DoneState, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bad->state(), UserViewModel::ErrorState, 20000);
+
+    follow(vm, QStringLiteral("Ulla"));
+    QCOMPARE(ulla->state(), UserViewModel::LoadState);
+    follow(vm, QStringLiteral("../BAD"));
+    QCOMPARE(bad->state(), UserViewModel::ErrorState);
+    QCOMPARE(vm.userList()->count(), 2);
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 5);
+}
+
+void TestMainViewModel::addressWithoutNameAddsNothing()
+{
+    site().serve("/plain/", "text/html", "<html><body>nobody</body></html>");
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, siteAddress("/plain/"));
+    QCOMPARE(vm.userList()->count(), 0);
+    QCOMPARE(requestsFor("/plain/"), 1);
+    QTest::qWait(300);
+    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
+    QCOMPARE(requestsFor("/banner.jpg"), 0);
+}
+
+void TestMainViewModel::unfollowWhileLoading()
+{
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, QStringLiteral("ulla"));
+    QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+
+    sample_site::Fault slow;
+    slow.headerDelayMs = 400;
+    site().setFault(site().listPath("xena"), slow);
+    follow(vm, QStringLiteral("xena"));
+    follow(vm, QStringLiteral("vera"));
+    QCOMPARE(names(vm), QStringList({"vera", "xena", "ulla"}));
+    QPointer<UserViewModel> xena = userAt(vm, 1);
+    QSignalSpy named(xena.data(), &UserViewModel::nameChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(named.size(), 1, 10000); // its record is in the store's list
+    QCOMPARE(xena->state(), UserViewModel::LoadState);
+
+    xena->removeAction()->trigger();
+    QVERIFY(xena.isNull());
+    QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
+    QVERIFY(drainLoads());
+    QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
+    QCOMPARE(storedNames(vm.outputPath()), std::string("ulla;vera;"));
+}
+
+void TestMainViewModel::restoredUsersThenRefresh()
+{
+    {
+        MainViewModel first;
+        QTRY_COMPARE_WITH_TIMEOUT(first.state(), MainViewModel::DoneState, 10000);
+        follow(first, QStringLiteral("anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
+        follow(first, QStringLiteral("bert"));
+        QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
+        QVERIFY(drainLoads());
+    }
+    site().addPhotos("anna", 1);
+
+    MainViewModel vm;
+    QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.userListModel()),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy started(&vm, &MainViewModel::stateChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(names(vm), QStringList({"bert", "anna"}));
+    UserViewModel* anna = userAt(vm, 1);
+    UserViewModel* bert = userAt(vm, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(anna->state(), UserViewModel::DoneState, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bert->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(photoIds(*anna), site().photoIds("anna"));
+    QCOMPARE(newMarks(*anna), std::vector<bool>({true, false, false}));
+    QCOMPARE(newMarks(*bert), std::vector<bool>({false, false}));
+
+    follow(vm, QStringLiteral("ulla"));
+    QCOMPARE(names(vm), QStringList({"ulla", "bert", "anna"}));
+}
+
+void TestMainViewModel::unreadableStoreEndsStartUp()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
+    QVERIFY(QDir().mkpath(folder));
+    QFile store(folder + "/.glimmet.xml");
+    QVERIFY(store.open(QIODevice::WriteOnly));
+    store.write("<?xml version=\"1.0\"?><not a store");
+    store.close();
+
+    MainViewModel vm;
+    QSignalSpy started(&vm, &MainViewModel::stateChanged);
+    QCOMPARE(vm.state(), MainViewModel::InitState);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(vm.userList()->count(), 0);
+}
+
+void TestMainViewModel::outputFolderIsMadeAgain()
+{
+    MainViewModel vm;
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
+    QCOMPARE(vm.outputPath(), expected);
+    QVERIFY(QDir(expected).exists());
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    QVERIFY(QDir(expected).removeRecursively());
+    QCOMPARE(vm.property("outputPath").toString(), expected);
+    QVERIFY(QDir(expected).exists());
+}
+
+void TestMainViewModel::firstAdvertisementStopsRequests()
+{
+    // Wait for the service to have its feed, without a view model listening yet.
+    QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retreived);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (Feedback::Advertisement::get()->retreive(QString()), probe.wait(200) || !probe.isEmpty()),
+        10000);
+    QTRY_COMPARE(requestsFor("/banner.jpg") > 0, true);
+    QTest::qWait(200);
+    site().clearRequests();
+
+    MainViewModel vm;
+    QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, QStringLiteral("ulla"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QVERIFY(vm.lastAd().valid);
+    QCOMPARE(vm.lastAd().id, QStringLiteral("feed-ad"));
+    QCOMPARE(requestsFor("/banner.jpg"), 1);
+    QCOMPARE(shown.first().at(2).toString(), QStringLiteral("banner"));
+
+    follow(vm, QStringLiteral("vera"));
+    follow(vm, QStringLiteral("ULLA"));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
+    QTest::qWait(300);
+    QCOMPARE(requestsFor("/banner.jpg"), 1);
+    QCOMPARE(shown.size(), 1);
+}
+
+void TestMainViewModel::advertisementShownAndClicked()
+{
+    MainViewModel vm;
+    QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
+    auto* service = Feedback::Advertisement::get();
+    vm.showAdvertisement(); // nothing yet
+    QCOMPARE(m_sink.opened.size(), 0);
+
+    Feedback::Ad invalid;
+    invalid.url = QStringLiteral("http://127.0.0.1:9/never");
+    emit service->retreived(invalid);
+    QCOMPARE(shown.size(), 0);
+    QVERIFY(!vm.lastAd().valid);
+
+    QPixmap picture(12, 10);
+    picture.fill(Qt::red);
+    Feedback::Ad first{true, QStringLiteral("a-1"), QStringLiteral("http://127.0.0.1:9/a?x=%2"),
+                       QStringLiteral("Save %1 today"), picture};
+    emit service->retreived(first);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), first.url);
+    QCOMPARE(shown.last().at(1).toString(),
+             QStringLiteral("<a href=http://127.0.0.1:9/a?x=%2>Save %1 today</a>"));
+    QCOMPARE(shown.last().at(2).toString(), QStringLiteral("banner"));
+    QSize size;
+    QCOMPARE(static_cast<ComponentModel::ImageProvider*>(vm.banners())
+                 ->requestPixmap(QStringLiteral("banner"), &size, QSize())
+                 .size(),
+             QSize(12, 10));
+    QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Show*a-1)")), 1);
+
+    // A newer one replaces it, also without a picture.
+    Feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"),
+                        QStringLiteral("Other"), QPixmap()};
+    emit service->retreived(second);
+    QCOMPARE(shown.last().at(2).toString(), QString());
+    QVERIFY(static_cast<ComponentModel::ImageProvider*>(vm.banners())
+                ->requestPixmap(QStringLiteral("banner"), &size, QSize())
+                .isNull());
+    vm.showAdvertisement();
+    QCOMPARE(m_sink.opened, QList<QUrl>({QUrl(second.url)}));
+    QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Click*b-2)")), 1);
+
+    // A feed must not make the program open a local file.
+    Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"),
+                       QStringLiteral("x"), QPixmap()};
+    emit service->retreived(local);
+    vm.showAdvertisement();
+    QCOMPARE(m_sink.opened.size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 0);
+}
+
+void TestMainViewModel::receiveUpdateCopiesAnswer_data()
+{
+    QTest::addColumn<bool>("incoming");
+    QTest::addColumn<int>("viewAnswer"); // -1: the view leaves it alone
+    QTest::addColumn<bool>("result");
+    QTest::newRow("view says yes") << false << 1 << true;
+    QTest::newRow("view says no") << true << 0 << false;
+    QTest::newRow("view silent keeps true") << true << -1 << true;
+    QTest::newRow("view silent keeps false") << false << -1 << false;
+}
+
+void TestMainViewModel::receiveUpdateCopiesAnswer()
+{
+    QFETCH(bool, incoming);
+    QFETCH(int, viewAnswer);
+    QFETCH(bool, result);
+    MainViewModel vm;
+    QString seen;
+    bool seenIncoming = !incoming;
+    connect(&vm, &MainViewModel::updateReceived, this, [&](const QString& message, QObject* answer) {
+        seen = message;
+        seenIncoming = answer->property("needUpdate").toBool();
+        if (viewAnswer >= 0)
+            answer->setProperty("needUpdate", viewAnswer == 1);
+    });
+    bool needUpdate = incoming;
+    vm.receiveUpdate(QStringLiteral("1.0.2 is out"), needUpdate);
+    QCOMPARE(seen, QStringLiteral("1.0.2 is out"));
+    QCOMPARE(seenIncoming, incoming);
+    QCOMPARE(needUpdate, result);
+}
+
+void TestMainViewModel::receiveMessageIsRelayed()
+{
+    MainViewModel vm;
+    QSignalSpy messages(&vm, &MainViewModel::messageReceived);
+    vm.receiveMessage(QStringLiteral("hello"));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("hello"));
+    vm.alert(); // no window: flags nothing, must not fail
+}
+
+void TestMainViewModel::qmlRegistration_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("main") << QStringLiteral("MainViewModel");
+    QTest::newRow("user") << QStringLiteral("UserViewModel");
+    QTest::newRow("photo") << QStringLiteral("PhotoViewModel");
+}
+
+void TestMainViewModel::qmlRegistration()
+{
+    QFETCH(QString, type);
+    QQmlEngine engine;
+    QQmlComponent creating(&engine);
+    creating.setData(("import QtQml\nimport Application 1.0\n" + type + " {}\n").toUtf8(), QUrl());
+    QVERIFY(creating.isError());
+    QVERIFY2(creating.errorString().contains("Cant'create " + type + "!"),
+             qPrintable(creating.errorString()));
+
+    // The enumerations are reachable through the registrations.
+    QQmlComponent naming(&engine);
+    naming.setData("import QtQml\nimport Application 1.0\nQtObject {\n"
+                   "  property int a: UserViewModel.ErrorState\n"
+                   "  property int b: UserViewModel.EmptyError\n"
+                   "  property int c: MainViewModel.DoneState\n}\n",
+                   QUrl());
+    std::unique_ptr<QObject> object(naming.create());
+    QVERIFY2(object, qPrintable(naming.errorString()));
+    QCOMPARE(object->property("a").toInt(), 3);
+    QCOMPARE(object->property("b").toInt(), 2);
+    QCOMPARE(object->property("c").toInt(), 1);
+}
+
+void TestMainViewModel::metaObjectOrder()
+{
+    const QMetaObject& meta = MainViewModel::staticMetaObject;
+    QStringList properties;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        properties << QString::fromLatin1(meta.property(i).name());
+    QCOMPARE(properties, QStringList({"banners", "photos", "userListModel", "query", "outputPath",
+                                      "state", "addUserAction"}));
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(methods,
+             QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)",
+                          "fakeSignal()", "messageReceived(QString)",
+                          "updateReceived(QString,QObject*)",
+                          "advertisementReceived(QString,QString,QString)", "addUser()",
+                          "receiveMessage(QString)", "receiveUpdate(QString,bool&)", "alert()",
+                          "onItemRemoveTriggered()", "onAdvertisementReceived(Feedback::Ad)",
+                          "showAdvertisement()"}));
+}
+
+int main(int argc, char** argv)
+{
+    isolateHome();
+    startSite();
+    QApplication app(argc, argv);
+    TestMainViewModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainviewmodel.moc"

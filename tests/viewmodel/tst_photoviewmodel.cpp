@@ -1,0 +1,201 @@
+#include "test_env.h"
+
+#include "componentmodel/imageprovider.h"
+#include "downloader/instagram/photo.h"
+#include "viewmodel/photoviewmodel.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+using namespace ViewModel;
+namespace instagram = brevane::downloader::instagram;
+
+namespace {
+
+// Receives what the desktop would be asked to open.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+std::shared_ptr<instagram::Bytes> jpegBytes(QColor color)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return std::make_shared<instagram::Bytes>(data.begin(), data.end());
+}
+
+std::shared_ptr<instagram::Photo> makePhoto(std::shared_ptr<instagram::Bytes> thumbnail,
+                                            const std::string& title = "caption",
+                                            const std::wstring& file = L"")
+{
+    instagram::PhotoDesc desc;
+    desc.id = "1371111111_42";
+    desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
+    desc.title_utf8 = title;
+    auto impl = std::make_shared<instagram::Photo::Impl>(desc, std::move(thumbnail), L"", file);
+    return std::make_shared<instagram::Photo>(impl);
+}
+
+} // namespace
+
+class TestPhotoViewModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void thumbnailMovesIntoProvider();
+    void idsAreUnique();
+    void noThumbnail_data();
+    void noThumbnail();
+    void undecodableThumbnailStillGetsId();
+    void propertiesAndActions();
+    void copyUrlPutsOriginalUrl();
+    void previewAndShowWaitForDownload();
+
+private:
+    std::shared_ptr<ComponentModel::ImageProvider> m_photos =
+        std::make_shared<ComponentModel::ImageProvider>();
+    UrlSink m_sink;
+};
+
+void TestPhotoViewModel::initTestCase()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
+}
+
+void TestPhotoViewModel::thumbnailMovesIntoProvider()
+{
+    auto photo = makePhoto(jpegBytes(Qt::red));
+    PhotoViewModel vm(photo, true, m_photos);
+
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-"
+                                              "[0-9a-f]{12}\\}$"))
+                .match(vm.photo())
+                .hasMatch());
+    QSize size;
+    const QPixmap stored = m_photos->requestPixmap(vm.photo(), &size, QSize());
+    QCOMPARE(size, QSize(40, 30));
+    QVERIFY(!stored.isNull());
+    // The record keeps no second copy of the bytes, not even their storage.
+    QVERIFY(photo->thumbnail()->empty());
+    QCOMPARE(photo->thumbnail()->capacity(), 0u);
+    // A second view model for the same record finds nothing left.
+    PhotoViewModel again(photo, false, m_photos);
+    QVERIFY(again.photo().isEmpty());
+}
+
+void TestPhotoViewModel::idsAreUnique()
+{
+    QSet<QString> ids;
+    std::vector<std::unique_ptr<PhotoViewModel>> vms;
+    for (int i = 0; i < 20; ++i) {
+        vms.push_back(std::make_unique<PhotoViewModel>(makePhoto(jpegBytes(Qt::blue), "same"),
+                                                       false, m_photos));
+        ids.insert(vms.back()->photo());
+    }
+    QCOMPARE(ids.size(), 20);
+}
+
+void TestPhotoViewModel::noThumbnail_data()
+{
+    QTest::addColumn<bool>("null");
+    QTest::newRow("null bytes") << true;
+    QTest::newRow("empty bytes") << false;
+}
+
+void TestPhotoViewModel::noThumbnail()
+{
+    QFETCH(bool, null);
+    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<instagram::Bytes>()), false,
+                      m_photos);
+    QCOMPARE(vm.photo(), QString());
+    QCOMPARE(vm.property("photo").toString(), QString());
+}
+
+void TestPhotoViewModel::undecodableThumbnailStillGetsId()
+{
+    auto photo = makePhoto(std::make_shared<instagram::Bytes>(100, 0x5a));
+    PhotoViewModel vm(photo, false, m_photos);
+    QVERIFY(!vm.photo().isEmpty());
+    QVERIFY(photo->thumbnail()->empty());
+    QSize size;
+    QVERIFY(m_photos->requestPixmap(vm.photo(), &size, QSize()).isNull());
+}
+
+void TestPhotoViewModel::propertiesAndActions()
+{
+    PhotoViewModel vm(makePhoto(nullptr, "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80 \xc3\xa9t\xc3\xa9"), true,
+                      m_photos);
+    QCOMPARE(vm.property("title").toString(), QString::fromUtf8("пётр été"));
+    QCOMPARE(vm.property("isNew").toBool(), true);
+    const QMetaObject* meta = vm.metaObject();
+    QStringList names;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        names << QString::fromLatin1(meta->property(i).name());
+    QCOMPARE(names, QStringList({"title", "photo", "isNew", "previewPhotoAction", "showPhotoAction",
+                                 "copyUrlAction"}));
+    for (auto* action : {vm.previewPhotoAction(), vm.showPhotoAction(), vm.copyUrlAction()}) {
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        QCOMPARE(action->parent(), &vm);
+    }
+}
+
+void TestPhotoViewModel::copyUrlPutsOriginalUrl()
+{
+    PhotoViewModel vm(makePhoto(nullptr), false, m_photos);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    vm.copyUrlAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
+             QStringLiteral("http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41"));
+}
+
+void TestPhotoViewModel::previewAndShowWaitForDownload()
+{
+    const QString file = QDir::home().filePath(QStringLiteral("photo 1.jpg"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("x");
+    out.close();
+    auto photo = makePhoto(nullptr, "t", file.toStdWString());
+    PhotoViewModel vm(photo, false, m_photos);
+
+    m_sink.opened.clear();
+    vm.previewPhotoAction()->trigger();
+    vm.showPhotoAction()->trigger();
+    QCOMPARE(m_sink.opened.size(), 0);
+
+    photo->impl->downloaded = true;
+    vm.previewPhotoAction()->trigger();
+    QCOMPARE(m_sink.opened.size(), 1);
+    QCOMPARE(m_sink.opened.first().toLocalFile(), QFileInfo(file).canonicalFilePath());
+}
+
+int main(int argc, char** argv)
+{
+    isolateHome();
+    QGuiApplication app(argc, argv);
+    TestPhotoViewModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_photoviewmodel.moc"

@@ -1,0 +1,323 @@
+#include "site_fixture.h"
+
+#include "componentmodel/imageprovider.h"
+#include "componentmodel/notifylist.h"
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/photo.h"
+#include "downloader/instagram/user.h"
+#include "downloader/instagram/user_handle.h"
+#include "viewmodel/photoviewmodel.h"
+#include "viewmodel/userviewmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace ViewModel;
+namespace instagram = brevane::downloader::instagram;
+
+namespace {
+
+// A stored user whose replay the test drives by hand.
+class ManualHandle : public instagram::UserHandle {
+public:
+    void load(instagram::LoadUserCallback callback) override { this->callback = std::move(callback); }
+    instagram::LoadUserCallback callback;
+};
+
+std::vector<std::string> photoIds(const UserViewModel& vm)
+{
+    std::vector<std::string> ids;
+    for (const auto& item : vm.photoList()->items())
+        ids.push_back(static_cast<PhotoViewModel*>(item.data())->record()->impl->desc.id);
+    return ids;
+}
+
+std::vector<bool> newMarks(const UserViewModel& vm)
+{
+    std::vector<bool> marks;
+    for (const auto& item : vm.photoList()->items())
+        marks.push_back(static_cast<PhotoViewModel*>(item.data())->isNew());
+    return marks;
+}
+
+std::shared_ptr<instagram::Photo> storedPhoto(const std::string& id)
+{
+    instagram::PhotoDesc desc;
+    desc.id = id;
+    return std::make_shared<instagram::Photo>(
+        std::make_shared<instagram::Photo::Impl>(desc, nullptr, L"", L""));
+}
+
+std::shared_ptr<instagram::User> storedUser(const std::string& name)
+{
+    auto impl = std::make_shared<instagram::User::Impl>(name, site().base() + site().listPath(name));
+    auto user = std::make_shared<instagram::User>(impl);
+    impl->user = user;
+    return user;
+}
+
+void checkActions(const UserViewModel& vm, bool update, bool stop)
+{
+    QCOMPARE(vm.updateAction()->isEnabled(), update);
+    QCOMPARE(vm.stopAction()->isEnabled(), stop);
+    QVERIFY(vm.removeAction()->isEnabled());
+}
+
+} // namespace
+
+class TestUserViewModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void followUpdateAndNothingNew();
+    void failuresGiveErrorState_data();
+    void failuresGiveErrorState();
+    void stopIsImmediate();
+    void lateFinishOfStoppedLoadDoesNotEndTheNextOne();
+    void updateWithoutRecordLoadsTheQueryAgain();
+    void replayThenRefresh();
+    void failedReplayGivesErrorState();
+    void metaObjectOrder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<instagram::FolderHandle> m_folder;
+    std::shared_ptr<ComponentModel::ImageProvider> m_photos;
+};
+
+void TestUserViewModel::initTestCase()
+{
+    site().addUser("ulla", 3);
+    site().addUser("vera", 2);
+}
+
+void TestUserViewModel::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = instagram::createFolderHandle(m_dir->path().toStdWString());
+    m_photos = std::make_shared<ComponentModel::ImageProvider>();
+    site().clearFaults();
+}
+
+void TestUserViewModel::cleanup()
+{
+    QVERIFY(drainLoads());
+    site().clearFaults();
+}
+
+void TestUserViewModel::followUpdateAndNothingNew()
+{
+    auto vm = std::make_unique<UserViewModel>(QStringLiteral("ulla"), m_folder, m_photos);
+    QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm->photoListModel()),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy states(vm.get(), &UserViewModel::stateChanged);
+    QSignalSpy names(vm.get(), &UserViewModel::nameChanged);
+    QCOMPARE(vm->name(), QStringLiteral("ulla"));
+    QCOMPARE(vm->state(), UserViewModel::LoadState);
+    checkActions(*vm, false, true);
+
+    QTRY_COMPARE_WITH_TIMEOUT(vm->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(names.first().first().toString(), QStringLiteral("ulla"));
+    QCOMPARE(vm->error(), UserViewModel::NoError);
+    checkActions(*vm, true, false);
+    const auto first = site().photoIds("ulla");
+    QCOMPARE(photoIds(*vm), first);
+    QCOMPARE(newMarks(*vm), std::vector<bool>(3, true));
+
+    // New photos of the next update go above everything, in the site's order.
+    site().addPhotos("ulla", 2);
+    vm->updateAction()->trigger();
+    QCOMPARE(vm->state(), UserViewModel::LoadState);
+    checkActions(*vm, false, true);
+    QTRY_COMPARE_WITH_TIMEOUT(vm->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(photoIds(*vm), site().photoIds("ulla"));
+    QCOMPARE(vm->photoList()->count(), 5);
+
+    // Nothing new is a success that adds nothing.
+    vm->update();
+    QTRY_COMPARE_WITH_TIMEOUT(vm->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(vm->photoList()->count(), 5);
+    QCOMPARE(vm->error(), UserViewModel::NoError);
+}
+
+void TestUserViewModel::failuresGiveErrorState_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("unsafe name") << QStringLiteral("../etc");
+    QTest::newRow("address that fails") << siteAddress("/gone/");
+    QTest::newRow("page without a name") << siteAddress("/plain/");
+}
+
+void TestUserViewModel::failuresGiveErrorState()
+{
+    QFETCH(QString, query);
+    sample_site::Fault gone;
+    gone.status = 404;
+    site().setFault("/gone/", gone);
+    site().serve("/plain/", "text/html", "<html><body>no user here</body></html>");
+
+    UserViewModel vm(query, m_folder, m_photos);
+    QSignalSpy errors(&vm, &UserViewModel::errorChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::ErrorState, 20000);
+    QCOMPARE(vm.error(), UserViewModel::ParseError);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(vm.name(), query);
+    checkActions(vm, false, false);
+    QCOMPARE(vm.photoList()->count(), 0);
+
+    // Neither command works in the error state.
+    vm.update();
+    vm.stop();
+    QCOMPARE(vm.state(), UserViewModel::ErrorState);
+}
+
+void TestUserViewModel::stopIsImmediate()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 700;
+    site().setFault(site().listPath("ulla"), slow);
+    UserViewModel vm(QStringLiteral("ulla"), m_folder, m_photos);
+    QSignalSpy states(&vm, &UserViewModel::stateChanged);
+
+    vm.stopAction()->trigger();
+    QCOMPARE(vm.state(), UserViewModel::DoneState);
+    checkActions(vm, true, false);
+    QVERIFY(drainLoads());
+    // The stopped load's own finish changed nothing.
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(vm.state(), UserViewModel::DoneState);
+    QCOMPARE(vm.error(), UserViewModel::NoError);
+}
+
+void TestUserViewModel::lateFinishOfStoppedLoadDoesNotEndTheNextOne()
+{
+    const std::string list = site().listPath("vera");
+    sample_site::Fault slow;
+    slow.headerDelayMs = 600;
+    site().setFault(list, slow);
+    UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    auto listRequested = [&] {
+        for (const auto& request : site().requests())
+            if (request.target == list)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listRequested(), 10000);
+    slow.headerDelayMs = 2500;
+    site().setFault(list, slow);
+
+    vm.stop();
+    vm.update();
+    QCOMPARE(vm.state(), UserViewModel::LoadState);
+    // The first load ends (stopped) while the second still waits for its page.
+    QTest::qWait(1400);
+    QCOMPARE(vm.state(), UserViewModel::LoadState);
+    QVERIFY(vm.stopAction()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(photoIds(vm), site().photoIds("vera"));
+}
+
+void TestUserViewModel::updateWithoutRecordLoadsTheQueryAgain()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 600;
+    slow.times = 1;
+    site().setFault("/shared/", slow);
+    site().serve("/shared/", "text/html",
+                 "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
+    const QString query = siteAddress("/shared/");
+
+    UserViewModel vm(query, m_folder, m_photos);
+    vm.stop(); // before the page behind the address has named the user
+    QCOMPARE(vm.state(), UserViewModel::DoneState);
+    QCOMPARE(vm.name(), query);
+
+    vm.update();
+    QCOMPARE(vm.state(), UserViewModel::LoadState);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(vm.name(), QStringLiteral("ulla"));
+    QCOMPARE(photoIds(vm), site().photoIds("ulla"));
+}
+
+void TestUserViewModel::replayThenRefresh()
+{
+    auto handle = std::make_shared<ManualHandle>();
+    UserViewModel vm(handle, m_folder, m_photos);
+    QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.photoListModel()),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy states(&vm, &UserViewModel::stateChanged);
+    QCOMPARE(vm.state(), UserViewModel::InitState);
+    QCOMPARE(vm.name(), QString());
+    checkActions(vm, false, false);
+
+    std::thread replay([callback = handle->callback] {
+        callback.onStart(storedUser("ulla"));
+        callback.onPhoto(storedPhoto("200_1"));
+        callback.onPhoto(storedPhoto("100_1"));
+        callback.onFinish(instagram::LoadOk);
+    });
+    replay.join();
+    QTRY_COMPARE(vm.state(), UserViewModel::LoadState);
+    QCOMPARE(vm.name(), QStringLiteral("ulla"));
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+
+    auto expected = site().photoIds("ulla");
+    expected.push_back("200_1");
+    expected.push_back("100_1");
+    QCOMPARE(photoIds(vm), expected);
+    QCOMPARE(newMarks(vm), std::vector<bool>({true, true, true, false, false}));
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.at(0).first().value<UserViewModel::State>(), UserViewModel::LoadState);
+}
+
+void TestUserViewModel::failedReplayGivesErrorState()
+{
+    auto handle = std::make_shared<ManualHandle>();
+    UserViewModel vm(handle, m_folder, m_photos);
+    handle->callback.onStart(storedUser("ulla"));
+    handle->callback.onFinish(instagram::StoreUnreadable);
+    QTRY_COMPARE(vm.state(), UserViewModel::ErrorState);
+    QCOMPARE(vm.error(), UserViewModel::ParseError);
+    checkActions(vm, false, false);
+}
+
+void TestUserViewModel::metaObjectOrder()
+{
+    const QMetaObject& meta = UserViewModel::staticMetaObject;
+    QStringList properties;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        properties << QString::fromLatin1(meta.property(i).name());
+    QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction",
+                                      "stopAction", "removeAction"}));
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).name());
+    QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered",
+                                   "fakeSignal", "update", "stop", "remove"}));
+    QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
+    QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);
+}
+
+int main(int argc, char** argv)
+{
+    isolateHome();
+    startSite();
+    QGuiApplication app(argc, argv);
+    TestUserViewModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_userviewmodel.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "viewmodel/delivery.h"
+
+#include <memory>
+
+namespace brevane::downloader::instagram {
+class Photo;
+class User;
+class UserHandle;
+} // namespace brevane::downloader::instagram
+
+namespace ViewModel {
+
+// Folder load -> MainViewModel.
+using LoadUserEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::UserHandle>, 1>;
+using LoadFolderFinishEvent = DeliveryEvent<int, 2>;
+using LoadUserFunctor = DeliveryFunctor<LoadUserEvent>;
+using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
+
+// User load or replay -> UserViewModel.
+using LoadUserStartEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::User>, 3>;
+using LoadPhotoEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::Photo>, 4>;
+using LoadUserStartFunctor = DeliveryFunctor<LoadUserStartEvent>;
+using LoadPhotoFunctor = DeliveryFunctor<LoadPhotoEvent>;
+
+// The finish code with the number the view model gave the load, so that the late finish of
+// a stopped load cannot end the state of the load that replaced it.
+struct LoadFinish {
+    unsigned load;
+    int status;
+};
+using LoadUserFinishEvent = DeliveryEvent<LoadFinish, 5>;
+
+class LoadUserFinishFunctor {
+public:
+    LoadUserFinishFunctor(std::shared_ptr<DeliveryTarget> target, unsigned load)
+        : m_target(std::move(target)), m_load(load)
+    {
+    }
+    void operator()(int status) const { m_target->post(new LoadUserFinishEvent({m_load, status})); }
+
+private:
+    std::shared_ptr<DeliveryTarget> m_target;
+    unsigned m_load;
+};
+
+} // namespace ViewModel

@@ -1,0 +1,193 @@
+#include "viewmodel/mainviewmodel.h"
+
+#include "componentmodel/imageprovider.h"
+#include "componentmodel/notifylist.h"
+#include "componentmodel/notifylistmodel.h"
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/load_folder.h"
+#include "downloader/instagram/scrape.h"
+#include "downloader/instagram/store_saver.h"
+#include "feedback/advertisement.h"
+#include "feedback/externalurl.h"
+#include "feedback/googleanalytics.h"
+#include "viewmodel/loadevents.h"
+#include "viewmodel/outputpath.h"
+#include "viewmodel/userviewmodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QQmlEngine>
+
+namespace ViewModel {
+
+namespace instagram = brevane::downloader::instagram;
+
+namespace {
+
+const QString bannerId = QStringLiteral("banner");
+
+void sendEvent(const QString& category, const QString& action, const QString& label = QString())
+{
+    if (auto* analytics = Feedback::GoogleAnalytics::get())
+        analytics->addEvent(category, action, label, QString());
+}
+
+} // namespace
+
+MainViewModel::MainViewModel(QObject* parent)
+    : QObject(parent), m_banners(std::make_shared<ComponentModel::ImageProvider>()),
+      m_photos(std::make_shared<ComponentModel::ImageProvider>()),
+      m_userList(std::make_unique<ComponentModel::NotifyList>()),
+      m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
+      m_addUserAction(new QAction(this)), m_target(DeliveryTarget::create(this))
+{
+    m_addUserAction->setEnabled(false);
+    connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
+    if (auto* advertisement = Feedback::Advertisement::get())
+        connect(advertisement, &Feedback::Advertisement::retreived, this,
+                &MainViewModel::onAdvertisementReceived);
+
+    m_folder = instagram::createFolderHandle(outputPath().toStdWString());
+    // Never stopped from here: the handle is dropped.
+    instagram::loadFolder(m_folder, {LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
+}
+
+MainViewModel::~MainViewModel()
+{
+    m_target->close();
+    m_folder.reset();
+    m_userListModel.reset();
+    m_userList.reset();
+    // Finished downloads may still wait for their store write; it must not be lost.
+    instagram::flushStoreSaves();
+}
+
+QQuickImageProvider* MainViewModel::banners() const
+{
+    return m_banners.get();
+}
+
+QQuickImageProvider* MainViewModel::photos() const
+{
+    return m_photos.get();
+}
+
+QObject* MainViewModel::userListModel() const
+{
+    return m_userListModel.get();
+}
+
+QString MainViewModel::outputPath() const
+{
+    return ViewModel::outputPath();
+}
+
+void MainViewModel::setQuery(const QString& value)
+{
+    if (value == m_query)
+        return;
+    m_query = value;
+    emit queryChanged(m_query);
+    m_addUserAction->setEnabled(!m_query.isEmpty());
+}
+
+void MainViewModel::addUser()
+{
+    const QString userName =
+        QString::fromLatin1(instagram::queryToUserName(m_query.toLatin1().toStdString()));
+    if (userName.isEmpty())
+        return;
+
+    UserViewModel* existing = nullptr;
+    for (int i = m_userList->count() - 1; i >= 0 && !existing; --i) {
+        auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
+        if (user->name().compare(userName, Qt::CaseInsensitive) == 0)
+            existing = user;
+    }
+    if (existing) {
+        existing->update();
+    } else {
+        ViewModel::outputPath(); // makes the folder again if it has gone
+        insertUser(new UserViewModel(m_query, m_folder, m_photos));
+    }
+
+    sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
+    if (!m_lastAd.valid)
+        if (auto* advertisement = Feedback::Advertisement::get())
+            advertisement->retreive(QString());
+}
+
+void MainViewModel::insertUser(UserViewModel* user)
+{
+    connect(user, &UserViewModel::removeTriggered, this, &MainViewModel::onItemRemoveTriggered);
+    m_userList->insert(0, ComponentModel::ItemPointer(user));
+}
+
+void MainViewModel::receiveMessage(QString message)
+{
+    emit messageReceived(message);
+}
+
+void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
+{
+    std::unique_ptr<QObject> answer = std::make_unique<QObject>();
+    // The view writes its answer here; it must not take the object over.
+    QQmlEngine::setObjectOwnership(answer.get(), QQmlEngine::CppOwnership);
+    answer->setProperty("needUpdate", needUpdate);
+    emit updateReceived(message, answer.get());
+    needUpdate = answer->property("needUpdate").toBool();
+}
+
+void MainViewModel::alert()
+{
+    QApplication::alert(QApplication::activeWindow(), 0);
+}
+
+void MainViewModel::onItemRemoveTriggered()
+{
+    const int index = m_userList->indexOf(sender());
+    if (index >= 0)
+        m_userList->removeAt(index);
+}
+
+void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
+{
+    if (!ad.valid)
+        return;
+    m_lastAd = ad;
+    // One pass, so a "%1" inside the address or the text stays as it is.
+    const QString link = QStringLiteral("<a href=%1>%2</a>").arg(ad.url, ad.text);
+    m_banners->setPixmap(bannerId, ad.banner);
+    emit advertisementReceived(ad.url, link, ad.banner.isNull() ? QString() : bannerId);
+    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Show"), ad.id);
+}
+
+void MainViewModel::showAdvertisement()
+{
+    if (!m_lastAd.valid)
+        return;
+    // A feed address reaches the browser only as a web page, never as a file or a program.
+    if (!Feedback::openExternalUrl(m_lastAd.url))
+        return;
+    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), m_lastAd.id);
+}
+
+bool MainViewModel::event(QEvent* event)
+{
+    switch (int(event->type())) {
+    case LoadUserEvent::eventType:
+        insertUser(new UserViewModel(static_cast<LoadUserEvent*>(event)->value(), m_folder, m_photos));
+        return true;
+    case LoadFolderFinishEvent::eventType:
+        // Whatever the outcome, the start-up is over.
+        if (m_state != DoneState) {
+            m_state = DoneState;
+            emit stateChanged(m_state);
+        }
+        return true;
+    default:
+        return QObject::event(event);
+    }
+}
+
+} // namespace ViewModel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "feedback/ad.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QEvent;
+class QQuickImageProvider;
+
+namespace ComponentModel {
+class ImageProvider;
+class NotifyList;
+class NotifyListModel;
+} // namespace ComponentModel
+namespace brevane::downloader::instagram {
+struct FolderHandle;
+}
+
+namespace ViewModel {
+
+class DeliveryTarget;
+class UserViewModel;
+
+// The object behind the main window: the followed users, the query and its "Follow" command,
+// the thumbnail and banner pictures, the start-up folder load and the last advertisement.
+class MainViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
+    Q_PROPERTY(QObject* userListModel READ userListModel NOTIFY fakeSignal)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString outputPath READ outputPath NOTIFY fakeSignal)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QAction* addUserAction READ addUserAction NOTIFY fakeSignal)
+
+public:
+    enum State { InitState = 0, DoneState = 1 };
+    Q_ENUM(State)
+
+    // Opens the output folder and starts loading the users stored there.
+    explicit MainViewModel(QObject* parent = nullptr);
+    ~MainViewModel() override;
+
+    QQuickImageProvider* banners() const;
+    QQuickImageProvider* photos() const;
+    QObject* userListModel() const;
+    ComponentModel::NotifyList* userList() const { return m_userList.get(); }
+    QString query() const { return m_query; }
+    void setQuery(const QString& value);
+    QString outputPath() const;
+    State state() const { return m_state; }
+    QAction* addUserAction() const { return m_addUserAction; }
+    Feedback::Ad lastAd() const { return m_lastAd; }
+
+    Q_INVOKABLE void showAdvertisement();
+
+signals:
+    void queryChanged(QString query);
+    void stateChanged(ViewModel::MainViewModel::State value);
+    void fakeSignal();
+    void messageReceived(QString message);
+    void updateReceived(QString message, QObject* retVal);
+    void advertisementReceived(QString url, QString text, QString banner);
+
+public slots:
+    void addUser();
+    void receiveMessage(QString message);
+    void receiveUpdate(QString message, bool& needUpdate);
+    void alert();
+
+protected slots:
+    void onItemRemoveTriggered();
+    void onAdvertisementReceived(Feedback::Ad ad);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void insertUser(UserViewModel* user);
+
+    std::shared_ptr<ComponentModel::ImageProvider> m_banners;
+    std::shared_ptr<ComponentModel::ImageProvider> m_photos;
+    std::unique_ptr<ComponentModel::NotifyList> m_userList;
+    std::unique_ptr<ComponentModel::NotifyListModel> m_userListModel;
+    QString m_query;
+    State m_state = InitState;
+    QAction* m_addUserAction;
+    Feedback::Ad m_lastAd;
+    std::shared_ptr<brevane::downloader::instagram::FolderHandle> m_folder;
+    std::shared_ptr<DeliveryTarget> m_target;
+};
+
+} // namespace ViewModel

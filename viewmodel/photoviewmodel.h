@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+
+namespace ComponentModel {
+class ImageProvider;
+}
+namespace brevane::downloader::instagram {
+class Photo;
+}
+
+namespace ViewModel {
+
+// One photo of a user's grid: its thumbnail in the shared provider, its title, the "new"
+// mark and the commands view, show in folder and copy address.
+class PhotoViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
+    Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)
+    Q_PROPERTY(bool isNew READ isNew NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction NOTIFY fakeSignal)
+
+public:
+    using PhotoPointer = std::shared_ptr<brevane::downloader::instagram::Photo>;
+    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+
+    // Moves the record's thumbnail bytes into `photos` as a picture; the record keeps none.
+    PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos,
+                   QObject* parent = nullptr);
+    ~PhotoViewModel() override;
+
+    QString title() const;
+    QString photo() const { return m_photoId; }
+    bool isNew() const { return m_isNew; }
+    QAction* previewPhotoAction() const { return m_previewPhotoAction; }
+    QAction* showPhotoAction() const { return m_showPhotoAction; }
+    QAction* copyUrlAction() const { return m_copyUrlAction; }
+    const PhotoPointer& record() const { return m_record; }
+
+signals:
+    void fakeSignal();
+
+public slots:
+    void previewPhoto();
+    void showPhoto();
+    void copyUrl();
+
+private:
+    QAction* createAction(void (PhotoViewModel::*slot)());
+    QString localFile() const;
+    void takeThumbnail();
+
+    ImageProviderPointer m_photos;
+    QString m_photoId;
+    bool m_isNew;
+    QAction* m_previewPhotoAction;
+    QAction* m_showPhotoAction;
+    QAction* m_copyUrlAction;
+    PhotoPointer m_record;
+};
+
+} // namespace ViewModel

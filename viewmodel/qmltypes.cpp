@@ -1,0 +1,22 @@
+#include "viewmodel/qmltypes.h"
+
+#include "viewmodel/mainviewmodel.h"
+#include "viewmodel/photoviewmodel.h"
+#include "viewmodel/userviewmodel.h"
+
+#include <QQmlEngine>
+
+namespace ViewModel {
+
+void registerQmlTypes()
+{
+    const char* uri = "Application";
+    qmlRegisterUncreatableType<MainViewModel>(uri, 1, 0, "MainViewModel",
+                                              QStringLiteral("Cant'create MainViewModel!"));
+    qmlRegisterUncreatableType<UserViewModel>(uri, 1, 0, "UserViewModel",
+                                              QStringLiteral("Cant'create UserViewModel!"));
+    qmlRegisterUncreatableType<PhotoViewModel>(uri, 1, 0, "PhotoViewModel",
+                                               QStringLiteral("Cant'create PhotoViewModel!"));
+}
+
+} // namespace ViewModel

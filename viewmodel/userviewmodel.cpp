@@ -1,0 +1,200 @@
+#include "viewmodel/userviewmodel.h"
+
+#include "componentmodel/imageprovider.h"
+#include "componentmodel/notifylist.h"
+#include "componentmodel/notifylistmodel.h"
+#include "downloader/instagram/load_callbacks.h"
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/load_user.h"
+#include "downloader/instagram/user.h"
+#include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/user_handle.h"
+#include "http/controller.h"
+#include "viewmodel/loadevents.h"
+#include "viewmodel/photoviewmodel.h"
+
+#include <QAction>
+
+namespace ViewModel {
+
+namespace instagram = brevane::downloader::instagram;
+
+namespace {
+
+bool isSuccess(int status)
+{
+    return status == instagram::LoadOk || status == instagram::LoadStopped ||
+           status == instagram::NothingNew;
+}
+
+} // namespace
+
+UserViewModel::UserViewModel(State state, const QString& text, FolderPointer folder,
+                             ImageProviderPointer photos, QObject* parent)
+    : QObject(parent), m_photos(std::move(photos)),
+      m_photoList(std::make_unique<ComponentModel::NotifyList>()),
+      m_photoListModel(std::make_unique<ComponentModel::NotifyListModel>(m_photoList.get())),
+      m_state(state), m_updateAction(createAction(false, &UserViewModel::update)),
+      m_stopAction(createAction(state == LoadState, &UserViewModel::stop)),
+      m_removeAction(createAction(true, &UserViewModel::remove)), m_queryText(text),
+      m_folder(std::move(folder)), m_target(DeliveryTarget::create(this))
+{
+}
+
+UserViewModel::UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos,
+                             QObject* parent)
+    : UserViewModel(LoadState, text, std::move(folder), std::move(photos), parent)
+{
+    m_controller =
+        instagram::loadUser(m_folder, m_queryText.toLatin1().toStdString(), callbacks());
+}
+
+UserViewModel::UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos,
+                             QObject* parent)
+    : UserViewModel(InitState, QString(), std::move(folder), std::move(photos), parent)
+{
+    if (handle)
+        handle->load(callbacks());
+}
+
+UserViewModel::~UserViewModel()
+{
+    // Loads outlive the view model; from here on their results are dropped.
+    m_target->close();
+}
+
+QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)())
+{
+    auto* action = new QAction(this);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+instagram::LoadUserCallback UserViewModel::callbacks()
+{
+    m_currentLoad = ++m_loadCount;
+    return {LoadUserStartFunctor(m_target), LoadPhotoFunctor(m_target),
+            LoadUserFinishFunctor(m_target, m_currentLoad)};
+}
+
+QString UserViewModel::name() const
+{
+    return m_user ? QString::fromStdWString(m_user->wideName()) : m_queryText;
+}
+
+QObject* UserViewModel::photoListModel() const
+{
+    return m_photoListModel.get();
+}
+
+bool UserViewModel::startUpdate()
+{
+    if (m_user)
+        m_controller = instagram::updateUser(m_folder, m_user, callbacks());
+    else if (!m_queryText.isEmpty())
+        // Stopped before the load reported the user: start over from what was typed.
+        m_controller =
+            instagram::loadUser(m_folder, m_queryText.toLatin1().toStdString(), callbacks());
+    else
+        return false;
+    setState(LoadState);
+    return true;
+}
+
+void UserViewModel::update()
+{
+    if (!m_updateAction->isEnabled())
+        return;
+    startUpdate();
+}
+
+void UserViewModel::stop()
+{
+    if (!m_stopAction->isEnabled() || !m_controller)
+        return;
+    m_controller->stop();
+    // The stopped load's own finish comes later and must not count any more.
+    m_currentLoad = 0;
+    setState(DoneState);
+}
+
+void UserViewModel::remove()
+{
+    if (!m_removeAction->isEnabled())
+        return;
+    if (m_user)
+        instagram::removeUser(m_folder, m_user);
+    // The receiver deletes this object: nothing may follow the emission.
+    emit removeTriggered();
+}
+
+void UserViewModel::setState(State state)
+{
+    if (state == m_state)
+        return;
+    if (m_state == LoadState)
+        m_newPhotoCount = 0;
+    m_state = state;
+    m_updateAction->setEnabled(state == DoneState);
+    m_stopAction->setEnabled(state == LoadState);
+    emit stateChanged(m_state);
+}
+
+void UserViewModel::setError(Error error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged(m_error);
+}
+
+bool UserViewModel::event(QEvent* event)
+{
+    switch (int(event->type())) {
+    case LoadUserStartEvent::eventType:
+        m_user = static_cast<LoadUserStartEvent*>(event)->value();
+        emit nameChanged(name());
+        return true;
+    case LoadPhotoEvent::eventType:
+        addPhoto(event);
+        return true;
+    case LoadUserFinishEvent::eventType:
+        finish(event);
+        return true;
+    default:
+        return QObject::event(event);
+    }
+}
+
+void UserViewModel::addPhoto(const QEvent* event)
+{
+    const auto& record = static_cast<const LoadPhotoEvent*>(event)->value();
+    if (!record)
+        return;
+    const bool isNew = m_state == LoadState;
+    ComponentModel::ItemPointer item(new PhotoViewModel(record, isNew, m_photos));
+    if (isNew)
+        m_photoList->insert(m_newPhotoCount++, item);
+    else
+        m_photoList->append(item);
+}
+
+void UserViewModel::finish(const QEvent* event)
+{
+    const LoadFinish result = static_cast<const LoadUserFinishEvent*>(event)->value();
+    if (result.load != m_currentLoad)
+        return;
+    m_currentLoad = 0;
+    if (!isSuccess(result.status)) {
+        setState(ErrorState);
+        setError(ParseError);
+        return;
+    }
+    // A replayed user is brought up to date from the site at once.
+    if (m_state != InitState || !startUpdate())
+        setState(DoneState);
+    setError(NoError);
+}
+
+} // namespace ViewModel

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QEvent;
+
+namespace ComponentModel {
+class ImageProvider;
+class NotifyList;
+class NotifyListModel;
+} // namespace ComponentModel
+namespace brevane {
+class Controller;
+}
+namespace brevane::downloader::instagram {
+struct FolderHandle;
+struct LoadUserCallback;
+class User;
+class UserHandle;
+} // namespace brevane::downloader::instagram
+
+namespace ViewModel {
+
+class DeliveryTarget;
+
+// One followed user: name, photo grid, load state and the commands update, stop, unfollow.
+// Results of its loads arrive as events posted from the load threads.
+class UserViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QAction* updateAction READ updateAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* stopAction READ stopAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
+
+public:
+    enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
+    Q_ENUM(State)
+    enum Error { NoError = 0, ParseError = 1, EmptyError = 2 };
+    Q_ENUM(Error)
+
+    using FolderPointer = std::shared_ptr<brevane::downloader::instagram::FolderHandle>;
+    using HandlePointer = std::shared_ptr<brevane::downloader::instagram::UserHandle>;
+    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+
+    // Follows what the user typed (a name or a page address) and starts loading it.
+    UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos,
+                  QObject* parent = nullptr);
+    // A user restored from the folder: replays the stored data, then refreshes from the site.
+    UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos,
+                  QObject* parent = nullptr);
+    ~UserViewModel() override;
+
+    QString name() const;
+    QObject* photoListModel() const;
+    ComponentModel::NotifyList* photoList() const { return m_photoList.get(); }
+    State state() const { return m_state; }
+    Error error() const { return m_error; }
+    QAction* updateAction() const { return m_updateAction; }
+    QAction* stopAction() const { return m_stopAction; }
+    QAction* removeAction() const { return m_removeAction; }
+
+signals:
+    void nameChanged(QString value);
+    void stateChanged(ViewModel::UserViewModel::State value);
+    void errorChanged(ViewModel::UserViewModel::Error value);
+    void removeTriggered();
+    void fakeSignal();
+
+public slots:
+    void update();
+    void stop();
+    void remove();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    UserViewModel(State state, const QString& text, FolderPointer folder,
+                  ImageProviderPointer photos, QObject* parent);
+    QAction* createAction(bool enabled, void (UserViewModel::*slot)());
+    brevane::downloader::instagram::LoadUserCallback callbacks();
+    bool startUpdate();
+    void setState(State state);
+    void setError(Error error);
+    void addPhoto(const QEvent* event);
+    void finish(const QEvent* event);
+
+    ImageProviderPointer m_photos;
+    std::unique_ptr<ComponentModel::NotifyList> m_photoList;
+    std::unique_ptr<ComponentModel::NotifyListModel> m_photoListModel;
+    State m_state;
+    Error m_error = NoError;
+    QAction* m_updateAction;
+    QAction* m_stopAction;
+    QAction* m_removeAction;
+    QString m_queryText;
+    int m_newPhotoCount = 0;
+    std::shared_ptr<brevane::downloader::instagram::User> m_user;
+    FolderPointer m_folder;
+    std::shared_ptr<brevane::Controller> m_controller;
+    // Number of the load whose finish decides the state; 0 while none counts.
+    unsigned m_currentLoad = 0;
+    unsigned m_loadCount = 0;
+    std::shared_ptr<DeliveryTarget> m_target;
+};
+
+} // namespace ViewModel
