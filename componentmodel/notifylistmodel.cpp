@@ -17,8 +17,6 @@ QList<QPointer<QObject>> rowsOf(const NotifyList* list)
     return rows;
 }
 
-int lastRow(int first, const ItemList& items) { return first + int(items.size()) - 1; }
-
 } // namespace
 
 NotifyListModel::NotifyListModel(NotifyList* list, QObject* parent)
@@ -89,50 +87,55 @@ bool NotifyListModel::applies(const ListChangedSignalArgs& args) const
 
 void NotifyListModel::apply(const ListChangedSignalArgs& args)
 {
-    const QModelIndex root;
-    const int newIndex = args.newIndex();
-    const int oldIndex = args.oldIndex();
     switch (args.action()) {
     case ListChangedSignalArgs::AddAction:
-        beginInsertRows(root, newIndex, lastRow(newIndex, args.newItems()));
-        for (int i = 0; i < args.newItems().size(); ++i)
-            m_rows.insert(newIndex + i, args.newItems().at(i).data());
-        endInsertRows();
+        insertItems(args.newIndex(), args.newItems());
         break;
     case ListChangedSignalArgs::ReplaceAction:
-        beginRemoveRows(root, oldIndex, lastRow(oldIndex, args.oldItems()));
-        m_rows.remove(oldIndex, args.oldItems().size());
-        endRemoveRows();
-        if (!args.newItems().isEmpty()) {
-            beginInsertRows(root, newIndex, lastRow(newIndex, args.newItems()));
-            for (int i = 0; i < args.newItems().size(); ++i)
-                m_rows.insert(newIndex + i, args.newItems().at(i).data());
-            endInsertRows();
-        }
+        removeItems(args.oldIndex(), int(args.oldItems().size()));
+        insertItems(args.newIndex(), args.newItems());
         break;
     case ListChangedSignalArgs::RemoveAction:
-        beginRemoveRows(root, oldIndex, lastRow(oldIndex, args.oldItems()));
-        m_rows.remove(oldIndex, args.oldItems().size());
-        endRemoveRows();
+        removeItems(args.oldIndex(), int(args.oldItems().size()));
         break;
-    case ListChangedSignalArgs::MoveAction: {
-        // The record gives the index the rows have after the move; Qt counts the destination
-        // before the move, so a move toward the end lands past the moved rows.
-        const int moved = int(args.oldItems().size());
-        const int destination = newIndex > oldIndex ? newIndex + moved : newIndex;
-        if (!beginMoveRows(root, oldIndex, oldIndex + moved - 1, root, destination))
-            break; // moved onto itself: nothing changed
-        const QList<QPointer<QObject>> block = m_rows.mid(oldIndex, moved);
-        m_rows.remove(oldIndex, moved);
-        for (int i = 0; i < moved; ++i)
-            m_rows.insert(newIndex + i, block.at(i));
-        endMoveRows();
+    case ListChangedSignalArgs::MoveAction:
+        moveItems(args.oldIndex(), int(args.oldItems().size()), args.newIndex());
         break;
-    }
     default: // swap and clear
         reset();
         break;
     }
+}
+
+void NotifyListModel::insertItems(int first, const ItemList& items)
+{
+    if (items.isEmpty())
+        return;
+    beginInsertRows({}, first, first + int(items.size()) - 1);
+    for (int i = 0; i < items.size(); ++i)
+        m_rows.insert(first + i, items.at(i).data());
+    endInsertRows();
+}
+
+void NotifyListModel::removeItems(int first, int count)
+{
+    beginRemoveRows({}, first, first + count - 1);
+    m_rows.remove(first, count);
+    endRemoveRows();
+}
+
+void NotifyListModel::moveItems(int from, int count, int to)
+{
+    // The record gives the index the rows have after the move; Qt counts the destination
+    // before the move, so a move toward the end lands past the moved rows.
+    const int destination = to > from ? to + count : to;
+    if (!beginMoveRows({}, from, from + count - 1, {}, destination))
+        return; // moved onto itself: nothing changed
+    const QList<QPointer<QObject>> block = m_rows.mid(from, count);
+    m_rows.remove(from, count);
+    for (int i = 0; i < count; ++i)
+        m_rows.insert(to + i, block.at(i));
+    endMoveRows();
 }
 
 void NotifyListModel::reset()

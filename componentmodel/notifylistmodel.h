@@ -29,6 +29,9 @@ protected slots:
 private:
     bool applies(const ListChangedSignalArgs& args) const;
     void apply(const ListChangedSignalArgs& args);
+    void insertItems(int first, const ItemList& items);
+    void removeItems(int first, int count);
+    void moveItems(int from, int count, int to);
     void reset();
     void listDestroyed();
 

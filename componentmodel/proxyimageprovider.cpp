@@ -2,6 +2,18 @@
 
 namespace ComponentModel {
 
+namespace {
+
+// What a request gets once the target is gone: nothing, of size 0x0.
+template <typename Picture> Picture nothing(QSize* size)
+{
+    if (size)
+        *size = QSize(0, 0);
+    return Picture();
+}
+
+} // namespace
+
 ProxyImageProvider::ProxyImageProvider(QQuickImageProvider* target)
     : QQuickImageProvider(target ? target->imageType() : QQuickImageProvider::Pixmap,
                           target ? target->flags() : QQmlImageProviderBase::Flags()),
@@ -12,22 +24,16 @@ ProxyImageProvider::ProxyImageProvider(QQuickImageProvider* target)
 QImage ProxyImageProvider::requestImage(const QString& id, QSize* size,
                                         const QSize& requestedSize)
 {
-    if (!m_target) {
-        if (size)
-            *size = QSize(0, 0);
-        return {};
-    }
+    if (!m_target)
+        return nothing<QImage>(size);
     return m_target->requestImage(id, size, requestedSize);
 }
 
 QPixmap ProxyImageProvider::requestPixmap(const QString& id, QSize* size,
                                           const QSize& requestedSize)
 {
-    if (!m_target) {
-        if (size)
-            *size = QSize(0, 0);
-        return {};
-    }
+    if (!m_target)
+        return nothing<QPixmap>(size);
     return m_target->requestPixmap(id, size, requestedSize);
 }
 
