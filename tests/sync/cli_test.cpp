@@ -1,0 +1,267 @@
+// glimmet-sync run as a program against the sample site.
+#include "sync_process.h"
+
+#include "tools/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace synctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+sample_site::SampleSite* theSite = nullptr;
+
+class SiteEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        sample_site::Options options;
+        options.users = {{"alice", 3}, {"bob", 2}, {"carol", 2}, {"dave", 1}, {"erin", 1}, {"frank", 2}};
+        options.pageSize = 2;
+        options.largeBytes = 16 * 1024;
+        theSite = new sample_site::SampleSite(options);
+        theSite->start();
+    }
+    void TearDown() override { delete theSite; }
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
+
+sample_site::SampleSite& site()
+{
+    return *theSite;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class SyncCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "glimmet-sync-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        out_ = root_ / "out";
+        fs::create_directories(root_ / "home");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Outcome sync(std::vector<std::string> args)
+    {
+        args.push_back("--output");
+        args.push_back(out_.string());
+        // A bare environment as under cron: C locale, no terminal.
+        return run(GLIMMET_SYNC, args,
+                   {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()},
+                    {"LANG", "C"}, {"LC_ALL", ""}, {"XDG_CONFIG_HOME", ""}});
+    }
+
+    // Page reads of the site since the last clearRequests, by kind.
+    static int count(const char* prefix)
+    {
+        int n = 0;
+        for (const auto& request : site().requests())
+            n += request.path.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    fs::path picture(const std::string& user, const std::string& id) const { return out_ / user / (id + ".jpg"); }
+
+    fs::path root_;
+    fs::path out_;
+};
+
+TEST_F(SyncCli, FollowThenUpdateWithNothingNewThenUnfollow)
+{
+    const Outcome follow = sync({"follow", "alice", "bob"});
+    ASSERT_EQ(follow.exitCode, 0) << follow.out << follow.err;
+    EXPECT_EQ(follow.err, "");
+    for (const auto& id : site().photoIds("alice")) {
+        EXPECT_EQ(readFile(picture("alice", id)), site().largePictureBytes(id)) << id;
+        EXPECT_TRUE(contains(follow.out, "alice: new photo " + id + "\n")) << follow.out;
+    }
+    for (const auto& id : site().photoIds("bob"))
+        EXPECT_EQ(readFile(picture("bob", id)), site().largePictureBytes(id)) << id;
+    EXPECT_TRUE(contains(follow.out, "alice: 3 new photos, 3 of 3 pictures downloaded\n")) << follow.out;
+    EXPECT_TRUE(contains(follow.out, "bob: 2 new photos, 2 of 2 pictures downloaded\n")) << follow.out;
+    EXPECT_TRUE(fs::exists(out_ / ".glimmet.xml"));
+
+    Outcome list = sync({"list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, "alice\t3\t0\nbob\t2\t0\n");
+
+    site().clearRequests();
+    const Outcome update = sync({"update"});
+    ASSERT_EQ(update.exitCode, 0) << update.out << update.err;
+    EXPECT_TRUE(contains(update.out, "alice: nothing new\n")) << update.out;
+    EXPECT_TRUE(contains(update.out, "bob: nothing new\n")) << update.out;
+    EXPECT_EQ(count("/n/"), 2);
+    EXPECT_EQ(count("/p/"), 2);
+    EXPECT_EQ(site().requests().size(), 4u);
+
+    const Outcome unfollow = sync({"unfollow", "alice"});
+    EXPECT_EQ(unfollow.exitCode, 0) << unfollow.err;
+    list = sync({"list"});
+    EXPECT_EQ(list.out, "bob\t2\t0\n");
+    EXPECT_TRUE(fs::exists(picture("alice", site().photoIds("alice").front()))) << "pictures stay";
+
+    EXPECT_EQ(sync({"unfollow", "alice"}).exitCode, 3);
+    EXPECT_EQ(sync({"update", "alice"}).exitCode, 3);
+}
+
+TEST_F(SyncCli, UpdateFetchesNewPhotosAndPicturesGoneMissing)
+{
+    ASSERT_EQ(sync({"follow", "carol"}).exitCode, 0);
+    const std::string gone = site().photoIds("carol").back();
+    fs::remove(picture("carol", gone));
+    EXPECT_EQ(sync({"list"}).out, "carol\t2\t1\n");
+
+    site().addPhotos("carol", 1);
+    const std::string added = site().photoIds("carol").front();
+    const Outcome update = sync({"update", "carol"});
+    ASSERT_EQ(update.exitCode, 0) << update.out << update.err;
+    EXPECT_TRUE(contains(update.out, "carol: 1 picture missing, downloading again\n")) << update.out;
+    EXPECT_TRUE(contains(update.out, "carol: new photo " + added + "\n")) << update.out;
+    EXPECT_TRUE(contains(update.out, "carol: 1 new photo, 2 of 2 pictures downloaded\n")) << update.out;
+    EXPECT_EQ(readFile(picture("carol", gone)), site().largePictureBytes(gone));
+    EXPECT_EQ(sync({"list"}).out, "carol\t3\t0\n");
+}
+
+TEST_F(SyncCli, UsersThatCannotBeLoadedGiveCodeThree)
+{
+    site().setFault("/gone/", sample_site::Fault{.status = 404});
+    site().serve("/nameless/", "text/html", "<html><body>no user here</body></html>");
+    struct Case {
+        std::string query;
+        std::string message;
+    };
+    const Case cases[] = {
+        {site().base() + "/gone/", "the address could not be fetched"},
+        {site().base() + "/nameless/", "names no user"},
+        {"../escape", "not a valid user name"},
+        {"a/b", "not a valid user name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const Outcome outcome = sync({"follow", c.query});
+        EXPECT_EQ(outcome.exitCode, 3);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+    }
+    EXPECT_FALSE(fs::exists(root_ / "escape"));
+    EXPECT_EQ(sync({"list"}).out, "");
+
+    // One bad name does not keep the others from loading.
+    const Outcome mixed = sync({"follow", "../x", "dave"});
+    EXPECT_EQ(mixed.exitCode, 3);
+    EXPECT_EQ(sync({"list"}).out, "dave\t1\t0\n");
+}
+
+TEST_F(SyncCli, FailedDownloadsGiveCodeFourAndTheNextUpdateMendsThem)
+{
+    const std::string id = site().photoIds("frank").front();
+    site().setFault(site().largePicturePath(id), sample_site::Fault{.status = 500});
+    const Outcome follow = sync({"follow", "frank"});
+    EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
+    EXPECT_TRUE(contains(follow.err, "frank: 1 picture could not be downloaded")) << follow.err;
+    EXPECT_EQ(sync({"list"}).out, "frank\t2\t1\n");
+
+    site().clearFaults();
+    EXPECT_EQ(sync({"update"}).exitCode, 0);
+    EXPECT_EQ(sync({"list"}).out, "frank\t2\t0\n");
+}
+
+TEST_F(SyncCli, DamagedStoreGivesCodeFiveAndChangesNothing)
+{
+    fs::create_directories(out_);
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<boost_serialization garbage";
+    std::ofstream(out_ / ".glimmet.xml") << damaged;
+    const Outcome follow = sync({"follow", "erin"});
+    EXPECT_EQ(follow.exitCode, 5);
+    EXPECT_TRUE(contains(follow.err, (out_ / ".glimmet.xml").string())) << follow.err;
+    EXPECT_EQ(readFile(out_ / ".glimmet.xml"), damaged);
+    EXPECT_FALSE(fs::exists(out_ / "erin"));
+    EXPECT_EQ(sync({"list"}).exitCode, 5);
+    EXPECT_EQ(sync({"update"}).exitCode, 5);
+    EXPECT_EQ(readFile(out_ / ".glimmet.xml"), damaged);
+}
+
+TEST_F(SyncCli, FolderLockedByAnotherProcessGivesCodeSixUntilThatProcessIsKilled)
+{
+    fs::create_directories(out_);
+    const Background holder = startAndReadLine(LOCK_HOLDER, {out_.string()});
+    ASSERT_EQ(holder.firstLine, "locked");
+
+    const Outcome refused = sync({"follow", "erin"});
+    EXPECT_EQ(refused.exitCode, 6);
+    EXPECT_TRUE(contains(refused.err, out_.string() + " is in use by the test's lock holder")) << refused.err;
+    EXPECT_FALSE(fs::exists(out_ / "erin"));
+    EXPECT_FALSE(fs::exists(out_ / ".glimmet.xml"));
+    EXPECT_EQ(sync({"unfollow", "erin"}).exitCode, 3) << "nobody is followed yet";
+
+    ::kill(holder.pid, SIGKILL);
+    ::waitpid(holder.pid, nullptr, 0);
+    const Outcome after = sync({"follow", "erin"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    // Reading needs no lock.
+    const Background again = startAndReadLine(LOCK_HOLDER, {out_.string()});
+    EXPECT_EQ(sync({"list"}).out, "erin\t1\t0\n");
+    EXPECT_EQ(sync({"update"}).exitCode, 6);
+    ::kill(again.pid, SIGKILL);
+    ::waitpid(again.pid, nullptr, 0);
+}
+
+TEST_F(SyncCli, UsageHelpVersionAndQuiet)
+{
+    const Outcome none = sync({});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(contains(none.err, "--help")) << none.err;
+    EXPECT_EQ(sync({"follow"}).exitCode, 2);
+    EXPECT_EQ(sync({"update", "--bogus"}).exitCode, 2);
+
+    const Outcome help = sync({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.out, "Exit codes:")) << help.out;
+    const Outcome version = sync({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(contains(version.out, "glimmet-sync")) << version.out;
+    EXPECT_FALSE(fs::exists(out_));
+
+    const Outcome quiet = sync({"-q", "follow", "dave"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(SyncCli, DefaultOutputFolderIsGlimmetInThePicturesFolder)
+{
+    const fs::path home = root_ / "home";
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const Outcome outcome = run(GLIMMET_SYNC, {"follow", "dave"},
+                                {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", home.string()},
+                                 {"XDG_CONFIG_HOME", ""}});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(home / "Bilder" / "Glimmet" / ".glimmet.xml"));
+}
+
+} // namespace
+} // namespace synctest

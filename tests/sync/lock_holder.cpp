@@ -1,0 +1,18 @@
+// Takes an output folder's lock, says so on stdout, and holds it until killed.
+#include "downloader/instagram/folder_lock.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    brevane::downloader::instagram::FolderLock lock(argv[1]);
+    if (lock.tryLock("the test's lock holder") != brevane::downloader::instagram::FolderLock::Result::Acquired)
+        return 1;
+    std::puts("locked");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
