@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace brevane::downloader::instagram {
+
+// "http://" and the web viewer's host, without a trailing slash: GLIMMET_VIEWER_BASE
+// when set, else the built-in site.
+std::string webViewerBase();
+
+// Whether a user name can be used as it is: a single folder name that is not empty,
+// not "." or "..", and holds no "/", "\", NUL or other control character.
+bool isSafeUserName(const std::string& name);
+
+// Percent-encodes every byte but the unreserved ones (letters, digits, "-._~").
+std::string percentEncode(const std::string& text);
+
+// The address of the user's first list page; the name is percent-encoded.
+std::string userListAddress(const std::string& name);
+
+// Whether a link from a page is a path on the viewer site: "/..." but not "//..."
+// (nor "/\..."), without control characters.
+bool isSitePath(const std::string& link);
+
+} // namespace brevane::downloader::instagram
