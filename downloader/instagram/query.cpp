@@ -1,0 +1,33 @@
+#include "downloader/instagram/query.h"
+
+#include "downloader/instagram/names.h"
+#include "downloader/instagram/scrape.h"
+#include "http/fetch_page.h"
+
+namespace brevane::downloader::instagram {
+
+bool isAddressQuery(const std::string& query) {
+    return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
+}
+
+std::string plainHttpAddress(std::string query) {
+    static const std::string secure = "https://";
+    for (auto at = query.find(secure); at != std::string::npos; at = query.find(secure, at + 7))
+        query.replace(at, secure.size(), "http://");
+    return query;
+}
+
+std::string queryToUserName(const std::string& query) {
+    if (!isAddressQuery(query))
+        return isSafeUserName(query) ? query : std::string();
+    std::string headers, body;
+    try {
+        if (!http::fetchPage(plainHttpAddress(query), headers, body))
+            return {};
+    } catch (...) {
+        return {};
+    }
+    return userNameFromPage(body);
+}
+
+} // namespace brevane::downloader::instagram
