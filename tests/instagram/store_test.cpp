@@ -224,6 +224,7 @@ TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList) {
             ASSERT_EQ(got[i], std::to_string(i) + "_1");
     }
     adder.join();
+    ASSERT_TRUE(saveStore(*handle));
     EXPECT_EQ(reread()->userList->userImpls[0]->photoImpls.size(), 400u);
 }
 
