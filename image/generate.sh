@@ -16,7 +16,7 @@ small item-update -fill none -stroke '#2f7d32' -strokewidth 9 \
     -draw 'arc 10,10 54,54 -30,250' \
     -stroke none -fill '#2f7d32' -draw 'polygon 40,2 62,24 34,28'
 small item-stop -fill '#c0392b' -draw 'roundrectangle 12,12 52,52 8,8'
-small item-remove -stroke '#6b6b6b' -strokewidth 10 \
+small item-remove -stroke '#8c8c8c' -strokewidth 10 \
     -draw 'stroke-linecap round line 16,16 48,48' -draw 'stroke-linecap round line 48,16 16,48'
 small advertise -fill '#f5a623' -draw 'polygon 8,24 26,24 50,8 50,56 26,40 8,40' \
     -fill '#ffd27a' -draw 'rectangle 14,40 24,56' \

@@ -39,6 +39,8 @@ Item {
 
     function showAdvertisement(url, text, banner) {
         adText.text = text;
+        // Every banner has the same id: clear the source so a new picture is read again.
+        adPicture.source = "";
         adPicture.source = banner !== "" ? "image://banners/" + banner : "";
         adBar.visible = true;
         adRect.opacity = 0.85;
@@ -164,6 +166,7 @@ Item {
 
         Flickable {
             id: userFlick
+            objectName: "userFlick"
             anchors.fill: parent
             interactive: false
             clip: true
@@ -172,13 +175,15 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {
                 id: verticalScrollBar
-                policy: ScrollBar.AsNeeded
+                policy: userFlick.contentHeight > userFlick.height ? ScrollBar.AlwaysOn
+                                                                   : ScrollBar.AlwaysOff
             }
 
             ListView {
                 id: userList
                 objectName: "userList"
-                width: userFlick.width - (verticalScrollBar.visible ? verticalScrollBar.width : 0)
+                width: userFlick.width - (verticalScrollBar.policy === ScrollBar.AlwaysOn
+                                          ? verticalScrollBar.width : 0)
                 height: contentHeight > 0 ? contentHeight : 50
                 interactive: false
                 model: viewModel.userListModel
@@ -245,7 +250,7 @@ Item {
                     verticalCenter: parent.verticalCenter
                 }
                 wrapMode: Text.Wrap
-                textFormat: Text.RichText
+                textFormat: Text.StyledText
                 color: "#FFFFFF"
                 linkColor: "#FFFFFF"
                 visible: !adPicture.visible
@@ -264,6 +269,7 @@ Item {
                 id: adPicture
                 objectName: "adPicture"
                 anchors.centerIn: parent
+                cache: false
                 visible: source != ""
 
                 MouseArea {
@@ -446,12 +452,16 @@ Item {
             id: entry
             objectName: "userEntry"
 
+            // A removed row's delegate outlives its object for a moment: read through guards.
             readonly property QtObject user: model.object
-            readonly property bool initState: user.state === Application.UserViewModel.InitState
-            readonly property bool loadState: user.state === Application.UserViewModel.LoadState
-            readonly property bool errorState: user.state === Application.UserViewModel.ErrorState
-            readonly property bool canUpdate: user.updateAction.enabled
-            readonly property bool canUpdateOrStop: canUpdate || user.stopAction.enabled
+            readonly property int userState: user ? user.state : Application.UserViewModel.DoneState
+            readonly property bool initState: userState === Application.UserViewModel.InitState
+            readonly property bool loadState: userState === Application.UserViewModel.LoadState
+            readonly property bool errorState: userState === Application.UserViewModel.ErrorState
+            readonly property bool canUpdate: user !== null && user.updateAction.enabled
+            readonly property bool canStop: user !== null && user.stopAction.enabled
+            readonly property bool canRemove: user !== null && user.removeAction.enabled
+            readonly property bool canUpdateOrStop: canUpdate || canStop
             readonly property bool hovered: rowMouse.containsMouse || updateButton.containsMouse
                                             || removeButton.containsMouse
             readonly property int columns: Math.max(1, Math.floor(grid.width / 125))
@@ -520,7 +530,7 @@ Item {
                     x: statusPicture.visible ? statusPicture.x + statusPicture.width + 7 : 30
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 10
-                    text: entry.user.name
+                    text: entry.user ? entry.user.name : ""
                     color: systemPalette.text
                     font.pointSize: Qt.application.font.pointSize + 4
                     Behavior on x { SmoothedAnimation { duration: 100; velocity: -1 } }
@@ -544,9 +554,9 @@ Item {
                         }
                     }
                     onClicked: {
-                        if (entry.user.updateAction.enabled)
+                        if (entry.canUpdate)
                             entry.user.updateAction.trigger();
-                        else
+                        else if (entry.canStop)
                             entry.user.stopAction.trigger();
                     }
                     CursorShapeArea {
@@ -562,7 +572,7 @@ Item {
                     anchors.verticalCenter: nameText.verticalCenter
                     iconSource: "qrc:/image/item-remove"
                     tooltip: qsTr("Unfollow")
-                    visible: entry.user.removeAction.enabled
+                    visible: entry.canRemove
                     opacity: entry.hovered ? 1 : 0.15
                     Behavior on opacity {
                         SequentialAnimation {
@@ -570,7 +580,7 @@ Item {
                             SmoothedAnimation { duration: 80; velocity: -1 }
                         }
                     }
-                    onClicked: entry.user.removeAction.trigger()
+                    onClicked: if (entry.canRemove) entry.user.removeAction.trigger()
                     CursorShapeArea {
                         anchors.fill: parent
                         cursorShape: view.macStyle ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -595,7 +605,7 @@ Item {
                 interactive: false
                 clip: true
                 visible: !entry.initState
-                model: entry.user.photoListModel
+                model: entry.user ? entry.user.photoListModel : null
                 delegate: photoDelegate
             }
 
@@ -636,6 +646,9 @@ Item {
             objectName: "photoCell"
 
             readonly property QtObject photo: model.object
+            readonly property string photoId: photo ? photo.photo : ""
+            readonly property string title: photo ? photo.title : ""
+            readonly property bool canPreview: photo !== null && photo.previewPhotoAction.enabled
             readonly property string background: view.randomColor()
 
             width: 120
@@ -651,8 +664,8 @@ Item {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                visible: cell.photo.photo !== ""
-                source: cell.photo.photo !== "" ? "image://photos/" + cell.photo.photo : ""
+                visible: cell.photoId !== ""
+                source: cell.photoId !== "" ? "image://photos/" + cell.photoId : ""
             }
 
             Image {
@@ -665,7 +678,7 @@ Item {
                 height: 56
                 smooth: true
                 source: "qrc:/image/new-ribbon"
-                visible: cell.photo.isNew
+                visible: cell.photo !== null && cell.photo.isNew
             }
 
             Rectangle {
@@ -674,7 +687,7 @@ Item {
                 width: parent.width
                 height: titleText.height + 10
                 color: "#77000000"
-                visible: cell.photo.title !== ""
+                visible: cell.title !== ""
                 y: photoMouse.containsMouse ? parent.height - height : parent.height
                 Behavior on y {
                     SequentialAnimation {
@@ -694,7 +707,7 @@ Item {
                     }
                     color: "#fff"
                     elide: Text.ElideRight
-                    text: cell.photo.title
+                    text: cell.title
                 }
             }
 
@@ -710,14 +723,13 @@ Item {
                     }
                 }
                 onClicked: (mouse) => {
-                    if (mouse.button === Qt.LeftButton && cell.photo.previewPhotoAction.enabled)
+                    if (mouse.button === Qt.LeftButton && cell.canPreview)
                         cell.photo.previewPhotoAction.trigger();
                 }
             }
             CursorShapeArea {
                 anchors.fill: parent
-                cursorShape: cell.photo.previewPhotoAction.enabled ? Qt.PointingHandCursor
-                                                                  : Qt.ArrowCursor
+                cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
         }
     }

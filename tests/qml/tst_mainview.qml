@@ -1,0 +1,336 @@
+import QtQuick
+import QtTest
+
+// The main window document against stand-in view models ("viewModel", "answerer" come from
+// the test's engine set-up).
+Item {
+    id: root
+    width: 450
+    height: 600
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        source: "qrc:/qml/mainview"
+    }
+
+    TestCase {
+        name: "MainView"
+        when: windowShown
+
+        readonly property Item doc: loader.item
+
+        function init() {
+            viewModel.reset();
+            mouseMove(root, 1, root.height - 1);
+        }
+
+        function child(name) {
+            var found = findChild(doc, name);
+            verify(found !== null, "no item named " + name);
+            return found;
+        }
+
+        // The entry of the only user; users are put at the top, so index 0 is the latest.
+        function entry() {
+            var list = child("userList");
+            tryCompare(list, "count", 1);
+            list.forceLayout();
+            return list.itemAtIndex(0);
+        }
+
+        function test_0_document_loaded() {
+            compare(loader.status, Loader.Ready);
+            compare(doc.dialogTitle, "Kestro Glimmet");
+            compare(doc.dialogMinWidth, 500);
+            compare(doc.dialogMinHeight, 400);
+            verify(doc.dialogMinimizeButton && doc.dialogMaximizeButton);
+        }
+
+        function test_follow_needs_text() {
+            var field = child("queryField");
+            var button = child("followButton");
+            field.forceActiveFocus();
+            verify(!button.enabled);
+            keyClick(Qt.Key_Return);
+            compare(viewModel.followed, []);
+
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_L);
+            compare(viewModel.query, "al");
+            verify(button.enabled);
+            keyClick(Qt.Key_Return);
+            compare(viewModel.followed, ["al"]);
+            compare(field.text, "");
+            compare(viewModel.query, "");
+            verify(!button.enabled);
+            verify(child("userArea").activeFocus);
+
+            field.forceActiveFocus();
+            keyClick(Qt.Key_B);
+            mouseClick(button);
+            compare(viewModel.followed, ["al", "b"]);
+            compare(field.text, "");
+            verify(child("userArea").activeFocus);
+        }
+
+        function test_grid_rows_and_link_data() {
+            return [
+                { tag: "7 photos", photos: 7, rows: 2, link: true, expandedRows: 3 },
+                { tag: "6 photos", photos: 6, rows: 2, link: false, expandedRows: 2 },
+                { tag: "1 photo", photos: 1, rows: 1, link: false, expandedRows: 1 },
+                { tag: "13 photos", photos: 13, rows: 2, link: true, expandedRows: 5 },
+            ];
+        }
+
+        function test_grid_rows_and_link(data) {
+            viewModel.addUser("grid", data.photos, 2);
+            var item = entry();
+            var grid = findChild(item, "photoGrid");
+            var link = findChild(item, "expandLink");
+            compare(grid.width, 400);
+            tryCompare(grid, "height", data.rows * 125);
+            compare(link.visible, data.link);
+            compare(item.height, (data.link ? link.y + link.height : grid.y + grid.height) + 20);
+            if (!data.link)
+                return;
+            compare(link.text, "View all " + data.photos + " photos");
+            mouseClick(link);
+            tryCompare(grid, "height", data.expandedRows * 125);
+            compare(link.text, "Show only latest photos");
+            child("userArea").forceActiveFocus();
+            keyClick(Qt.Key_End); // a long grid pushes the link below the window
+            mouseClick(link);
+            tryCompare(grid, "height", data.rows * 125);
+        }
+
+        function test_grid_and_link_hidden_in_init_state() {
+            viewModel.addUser("restoring", 9, 0);
+            var item = entry();
+            var grid = findChild(item, "photoGrid");
+            verify(!grid.visible);
+            verify(!findChild(item, "expandLink").visible);
+            compare(item.height, grid.y + 20);
+        }
+
+        function test_row_buttons_data() {
+            return [
+                { tag: "init", state: 0, hoveredUpdate: 0 },
+                { tag: "error", state: 3, hoveredUpdate: 0 },
+                { tag: "load", state: 1, hoveredUpdate: 1 },
+                { tag: "done", state: 2, hoveredUpdate: 1 },
+            ];
+        }
+
+        function test_row_buttons(data) {
+            var user = viewModel.addUser("buttons", 3, data.state);
+            var item = entry();
+            var update = findChild(item, "updateButton");
+            var remove = findChild(item, "removeButton");
+            tryCompare(update, "opacity", 0);
+            tryCompare(remove, "opacity", 0.15);
+            verify(remove.visible);
+
+            var name = findChild(item, "nameText");
+            mouseMove(name, name.width / 2, name.height / 2);
+            tryCompare(remove, "opacity", 1);
+            tryCompare(update, "opacity", data.hoveredUpdate);
+            compare(update.iconSource.toString(), data.state === 2 ? "qrc:/image/item-update"
+                                                                   : "qrc:/image/item-stop");
+
+            if (data.hoveredUpdate === 1) {
+                mouseClick(update);
+                compare(user.triggered, [data.state === 2 ? "update" : "stop"]);
+            }
+            mouseMove(root, 1, root.height - 1);
+            tryCompare(remove, "opacity", 0.15);
+        }
+
+        function test_unfollow_button_right_edge_follows_last_whole_column() {
+            viewModel.addUser("edge", 1, 2);
+            var item = entry();
+            var grid = findChild(item, "photoGrid");
+            var remove = findChild(item, "removeButton");
+            // 400 pixels hold three whole 125-pixel columns.
+            compare(remove.x + remove.width, grid.x + 3 * 125 - 5);
+            mouseClick(remove);
+            compare(viewModel.userListModel.rowCount(), 1); // the stand-in only records
+        }
+
+        function test_status_picture_data() {
+            return [
+                { tag: "init", state: 0, visible: false },
+                { tag: "load", state: 1, visible: true },
+                { tag: "done", state: 2, visible: false },
+                { tag: "error", state: 3, visible: true },
+            ];
+        }
+
+        function test_status_picture(data) {
+            viewModel.addUser("status", 0, data.state);
+            var item = entry();
+            var picture = findChild(item, "statusPicture");
+            compare(picture.visible, data.visible);
+            tryCompare(findChild(item, "nameText"), "x", data.visible ? 30 + 16 + 7 : 30);
+        }
+
+        function test_photo_title_bar() {
+            var user = viewModel.addUser("titles", 0, 2);
+            user.addPhotos(1, "", true);
+            user.addPhotos(1, "Sunset", false);
+            var item = entry();
+            var grid = findChild(item, "photoGrid");
+            tryCompare(grid, "count", 2);
+            grid.forceLayout();
+            var untitled = grid.itemAtIndex(0);
+            var titled = grid.itemAtIndex(1);
+            var untitledBar = findChild(untitled, "titleBar");
+            var titledBar = findChild(titled, "titleBar");
+            verify(findChild(untitled, "newRibbon").visible);
+            verify(!findChild(titled, "newRibbon").visible);
+
+            mouseMove(untitled, 60, 60);
+            wait(400);
+            verify(!untitledBar.visible);
+
+            compare(titledBar.y, titled.height);
+            mouseMove(titled, 60, 60);
+            verify(titledBar.visible);
+            tryCompare(titledBar, "y", titled.height - titledBar.height);
+        }
+
+        function test_advertisement_without_and_with_banner() {
+            var bar = child("adBar");
+            var rect = child("adRect");
+            var text = child("adText");
+            var picture = child("adPicture");
+            verify(!bar.visible);
+
+            viewModel.sendAdvertisement("http://127.0.0.1/ad", "Try it", "");
+            verify(bar.visible);
+            verify(text.visible);
+            verify(!picture.visible);
+            verify(text.text.indexOf("Try it") >= 0);
+            tryCompare(rect, "opacity", 0.85);
+            compare(child("userArea").height, doc.height - child("userArea").y - bar.height);
+            mouseClick(text);
+            compare(viewModel.advertisementClicks, 1);
+
+            viewModel.sendAdvertisement("http://127.0.0.1/ad2", "With picture", "#3366cc");
+            verify(picture.visible);
+            verify(!text.visible);
+            compare(picture.source.toString(), "image://banners/banner");
+            compare(picture.status, Image.Ready);
+            compare(bar.height, picture.height + 8);
+            mouseClick(picture);
+            compare(viewModel.advertisementClicks, 2);
+
+            // The next banner has the same id and must still be read again.
+            compare(picture.implicitWidth, 468);
+            viewModel.sendAdvertisement("http://127.0.0.1/ad3", "Another", "#cc3333", 300);
+            compare(picture.status, Image.Ready);
+            compare(picture.implicitWidth, 300);
+
+            mouseClick(child("adClose"));
+            verify(!bar.visible);
+            tryCompare(rect, "opacity", 0);
+            compare(child("userArea").height, doc.height - child("userArea").y);
+        }
+
+        function test_update_dialog_answer_data() {
+            return [
+                { tag: "open site", press: "Open Site", before: false, needUpdate: true },
+                { tag: "close", press: "Close", before: true, needUpdate: false },
+                { tag: "escape", press: "Escape", before: true, needUpdate: false },
+            ];
+        }
+
+        function test_update_dialog_answer(data) {
+            answerer.answerNext(data.press);
+            compare(viewModel.offerUpdate("New version", data.before), data.needUpdate);
+            compare(answerer.text, "New version");
+            compare(answerer.caption, "Kestro Glimmet");
+            compare(answerer.icon, 1);
+            compare(answerer.defaultButton, "Open Site");
+            verify(answerer.buttons.indexOf("Open Site") >= 0 && answerer.buttons.indexOf("Close") >= 0);
+        }
+
+        function test_message_dialog() {
+            var before = answerer.count;
+            answerer.answerNext("Escape");
+            viewModel.sendMessage("Hello there");
+            compare(answerer.count, before + 1);
+            compare(answerer.text, "Hello there");
+            compare(answerer.buttons, ["Close"]);
+            compare(answerer.icon, 1);
+        }
+
+        function test_busy_overlay_and_empty_hint() {
+            var overlay = child("busyOverlay");
+            var hint = child("emptyHint");
+            tryCompare(overlay, "visible", false);
+            verify(hint.visible);
+            compare(hint.width, 320);
+            compare(hint.height, doc.height * 0.97);
+
+            // Opacity changes wait 350 ms, then fade.
+            viewModel.setState(0);
+            wait(200);
+            verify(!overlay.visible);
+            tryCompare(overlay, "opacity", 1);
+            viewModel.setState(1);
+            wait(200);
+            compare(overlay.opacity, 1);
+            tryCompare(overlay, "visible", false);
+
+            viewModel.addUser("someone", 0, 2);
+            tryCompare(hint, "visible", false);
+        }
+
+        function test_list_keys_scroll() {
+            for (var i = 0; i < 8; ++i)
+                viewModel.addUser("user" + i, 6, 2);
+            var area = child("userArea");
+            var list = child("userList");
+            tryCompare(list, "count", 8);
+            var flick = child("userFlick");
+            tryVerify(function() { return flick.contentHeight > 8 * 300; }, 5000,
+                      "content height " + flick.contentHeight + " list " + list.height + " count " + list.count);
+            area.forceActiveFocus();
+            keyClick(Qt.Key_Down);
+            compare(flick.contentY, 72);
+            keyClick(Qt.Key_PageDown);
+            compare(flick.contentY, 72 + flick.height);
+            keyClick(Qt.Key_End);
+            compare(flick.contentY, flick.contentHeight - flick.height);
+            keyClick(Qt.Key_PageDown);
+            compare(flick.contentY, flick.contentHeight - flick.height);
+            keyClick(Qt.Key_Home);
+            compare(flick.contentY, 0);
+            keyClick(Qt.Key_Up);
+            compare(flick.contentY, 0);
+        }
+
+        function test_user_menu_follows_state() {
+            var user = viewModel.addUser("menu", 0, 1);
+            var item = entry();
+            var menu = child("userMenu");
+            var name = findChild(item, "nameText");
+            mouseClick(name, name.width / 2, name.height / 2, Qt.RightButton);
+            tryCompare(menu, "opened", true);
+            var first = menu.itemAt(0);
+            compare(first.text, "Stop update");
+            verify(first.enabled);
+            first.triggered();
+            compare(user.triggered, ["stop"]);
+            menu.close();
+
+            user.setState(3);
+            compare(first.text, "Update photos");
+            verify(!first.enabled);
+            verify(menu.itemAt(1).enabled);
+            menu.itemAt(1).triggered();
+            compare(user.triggered, ["stop", "remove"]);
+        }
+    }
+}
