@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -40,7 +40,7 @@ void sendHit(const std::string& address)
 
 } // namespace
 
-GoogleAnalytics::GoogleAnalytics(AnalyticsProperty property) : property(std::move(property)) {}
+GoogleAnalytics::GoogleAnalytics(AnalyticsProperty account) : account(std::move(account)) {}
 
 void GoogleAnalytics::initialize(const QString& accountId, const QString& hostName,
                                  const QString& domainHash, const QString& collector)
@@ -53,9 +53,9 @@ GoogleAnalytics* GoogleAnalytics::get() { return instance().get(); }
 void GoogleAnalytics::addEvent(const QString& category, const QString& action,
                                const QString& label, const QString& value)
 {
-    const QString address = eventHitAddress(property, category, action, label, value,
+    const QString address = eventHitAddress(account, category, action, label, value,
                                             msecsSinceLocalEpoch(), desktopSize());
-    QtConcurrent::run(backgroundPool(), sendHit, address.toLatin1().toStdString());
+    backgroundPool()->start([hit = address.toLatin1().toStdString()] { sendHit(hit); });
 }
 
 } // namespace Feedback

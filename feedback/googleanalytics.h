@@ -23,9 +23,9 @@ public:
                               const QString& label = QString(), const QString& value = QString());
 
 private:
-    explicit GoogleAnalytics(AnalyticsProperty property);
+    explicit GoogleAnalytics(AnalyticsProperty account);
 
-    const AnalyticsProperty property;
+    const AnalyticsProperty account;
 };
 
 } // namespace Feedback

@@ -1,0 +1,42 @@
+#include "app/feedback_startup.h"
+
+#include "componentmodel/platform.h"
+#include "feedback/advertisement.h"
+#include "feedback/googleanalytics.h"
+
+#include <QSettings>
+
+namespace App {
+
+namespace {
+
+// Our analytics property.
+const char analyticsAccount[] = "UA-31415926-1";
+const char analyticsHost[] = "glimmet.example";
+const char analyticsDomainHash[] = "271828182";
+
+} // namespace
+
+void startFeedbackServices(const QString& siteBase, const QString& version)
+{
+    Feedback::GoogleAnalytics::initialize(
+        QString::fromLatin1(analyticsAccount), QString::fromLatin1(analyticsHost),
+        QString::fromLatin1(analyticsDomainHash), siteBase + QStringLiteral("/__utm.gif"));
+    Feedback::Advertisement::initialize(QString::fromLatin1(advertisementProduct), version,
+                                        siteBase + QStringLiteral("/files/advertisement/glimmet.xml"));
+}
+
+QString clientDescription(const QString& applicationName, const QString& version)
+{
+    return applicationName + QLatin1Char(' ') + version + QStringLiteral(", ") +
+           ComponentModel::Platform().platform();
+}
+
+std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings,
+                                                           const QString& clientDescription)
+{
+    return std::make_unique<Feedback::Notification>(
+        settings.value(QStringLiteral("webNotification")).toString(), clientDescription, nullptr);
+}
+
+} // namespace App

@@ -1,0 +1,54 @@
+#include "testsupport.h"
+
+#include "tools/sample-site/sample_site.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+UrlRecorder::UrlRecorder()
+{
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+EventCounter::EventCounter(QObject* target, QEvent::Type type) : QObject(target), type(type)
+{
+    target->installEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == type)
+        ++count;
+    return false;
+}
+
+void useTestSettings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("glimmet-tests.example"));
+    QCoreApplication::setApplicationName(QStringLiteral("glimmet-feedback-tests"));
+    QSettings().clear();
+}
+
+bool waitForRequest(const sample_site::SampleSite& site, const std::string& path)
+{
+    const auto seen = [&] {
+        for (const auto& request : site.requests())
+            if (request.path == path)
+                return true;
+        return false;
+    };
+    return QTest::qWaitFor(seen, 10000);
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }

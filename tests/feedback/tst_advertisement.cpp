@@ -1,0 +1,199 @@
+#include "feedback/advertisement.h"
+#include "feedback/advertisementevent.h"
+#include "testsupport.h"
+#include "tools/sample-site/jpeg_maker.h"
+#include "tools/sample-site/maker_site.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <QFutureWatcherBase>
+#include <QTest>
+
+#include <memory>
+
+using Feedback::Ad;
+using Feedback::Advertisement;
+
+namespace {
+
+const char feedPath[] = "/files/advertisement/glimmet.xml";
+
+std::string entry(const std::string& id, const std::string& url, const std::string& text,
+                  const std::string& image)
+{
+    return "<ad id=\"" + id + "\" rate=\"1\"><url>" + url + "</url><text>" + text +
+           "</text><imageurl>" + image + "</imageurl></ad>";
+}
+
+} // namespace
+
+class AdvertisementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void deliversTheAdWithItsBanner();
+    void bannerProblemsStillDeliver_data();
+    void bannerProblemsStillDeliver();
+    void localeFilters_data();
+    void localeFilters();
+    void failedLoadsDeliverNothing_data();
+    void failedLoadsDeliverNothing();
+    void processWideInstance();
+    void makerSiteFeed();
+
+private:
+    // Waits for the load's outcome to arrive, asks once and returns what came.
+    QList<Ad> askOnce(Advertisement& service, const QString& context = QString());
+    std::unique_ptr<sample_site::SampleSite> site;
+};
+
+void AdvertisementTest::init()
+{
+    site = std::make_unique<sample_site::SampleSite>();
+    site->start();
+}
+
+QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& context)
+{
+    QList<Ad> received;
+    connect(&service, &Advertisement::retreived, this, [&](const Ad& ad) { received.append(ad); });
+    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::eventType);
+    if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
+        return {};
+    service.retreive(context);
+    // Each request's watcher goes once its answer has been handled.
+    if (!QTest::qWaitFor([&] { return service.findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000))
+        qWarning("the request did not finish");
+    disconnect(&service, &Advertisement::retreived, this, nullptr);
+    return received;
+}
+
+void AdvertisementTest::deliversTheAdWithItsBanner()
+{
+    const std::string banner = sample_site::makeJpeg(48, 16, 3, 0, "banner");
+    site->serve("/banner.jpg", "image/jpeg", banner);
+    site->serve(feedPath, "text/xml",
+                "<ads><g region=\"US, GB\" locale=\"en\"><p id=\"glimmet\"><c>" +
+                    entry("a1", "\n  http://x.test/a\n", "Grüße", site->base() + "/banner.jpg") +
+                    "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                          qs(site->base() + feedPath), nullptr, QStringLiteral("en_GB"));
+    const QList<Ad> ads = askOnce(service);
+    QCOMPARE(ads.size(), 1);
+    const Ad& ad = ads.front();
+    QVERIFY(ad.valid);
+    QCOMPARE(ad.id, QStringLiteral("a1"));
+    QCOMPARE(ad.url, QStringLiteral("\n  http://x.test/a\n"));
+    QCOMPARE(ad.text, QStringLiteral("Grüße"));
+    QCOMPARE(ad.banner.size(), QSize(48, 16));
+
+    const auto requests = site->requests();
+    QCOMPARE(requests.size(), size_t(2));
+    QVERIFY(requests[0].raw.find("User-Agent: brevane(Linux)\r\n") != std::string::npos);
+    QVERIFY(requests[0].raw.find("Connection: close\r\n") != std::string::npos);
+    QCOMPARE(qs(requests[1].path), QStringLiteral("/banner.jpg"));
+    QVERIFY(requests[1].raw.find("User-Agent: Mozilla/4.0") != std::string::npos);
+    QVERIFY(requests[1].raw.find("Connection: Keep-Alive\r\n") != std::string::npos);
+}
+
+void AdvertisementTest::bannerProblemsStillDeliver_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::newRow("no banner") << QString();
+    QTest::newRow("missing banner") << QStringLiteral("/missing.jpg");
+    QTest::newRow("not a picture") << QStringLiteral("/not-a-picture.jpg");
+    QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
+}
+
+void AdvertisementTest::bannerProblemsStillDeliver()
+{
+    QFETCH(QString, image);
+    site->serve("/not-a-picture.jpg", "image/jpeg", "plain words");
+    const std::string address = image.startsWith(QLatin1Char('/')) ? site->base() + image.toStdString()
+                                                                  : image.toStdString();
+    site->serve(feedPath, "text/xml", "<ads><g><p><c>" + entry("a", "http://x.test/", "t", address) +
+                                          "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                          qs(site->base() + feedPath), nullptr, QStringLiteral("en_GB"));
+    const QList<Ad> ads = askOnce(service);
+    QCOMPARE(ads.size(), 1);
+    QVERIFY(ads.front().valid);
+    QVERIFY(ads.front().banner.isNull());
+}
+
+void AdvertisementTest::localeFilters_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("region list with a blank") << "region=\"US, GB\"" << "en_GB" << true;
+    QTest::newRow("region US skips DE") << "region=\"US\"" << "de_DE" << false;
+    QTest::newRow("locale without region") << "locale=\"de\"" << "de_AT" << true;
+    QTest::newRow("language filtered") << "locale=\"en\"" << "de_DE" << false;
+    QTest::newRow("locale without country") << "region=\"US\" locale=\"en\"" << "en" << true;
+}
+
+void AdvertisementTest::localeFilters()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, locale);
+    QFETCH(bool, delivered);
+    site->serve(feedPath, "text/xml",
+                "<ads><g " + group.toStdString() + "><p><c>" + entry("a", "http://x/", "t", "") +
+                    "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                          qs(site->base() + feedPath), nullptr, locale);
+    QCOMPARE(askOnce(service).size(), delivered ? 1 : 0);
+}
+
+void AdvertisementTest::failedLoadsDeliverNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("not XML") << QString::fromLatin1(feedPath) << "no advertisements here";
+    QTest::newRow("unreachable") << "/elsewhere.xml" << "<ads><g><p><c><ad rate=\"1\"/></c></p></g></ads>";
+    QTest::newRow("no context answers") << QString::fromLatin1(feedPath)
+                                        << "<ads><g><p><c id=\"y\"><ad rate=\"1\"/></c></p></g></ads>";
+}
+
+void AdvertisementTest::failedLoadsDeliverNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, body);
+    site->serve(feedPath, "text/xml", body.toStdString());
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                          qs(site->base()) + path, nullptr, QStringLiteral("en_GB"));
+    QCOMPARE(askOnce(service, QStringLiteral("x")).size(), 0);
+}
+
+void AdvertisementTest::processWideInstance()
+{
+    QVERIFY(Advertisement::get() == nullptr);
+    QVERIFY(QMetaType::fromName("Feedback::Ad").isValid());
+    site->serve(feedPath, "text/xml", "<ads/>");
+    Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), QStringLiteral("bad address"));
+    QPointer<Advertisement> first = Advertisement::get();
+    QVERIFY(first);
+    Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
+    QVERIFY(first.isNull());
+    QVERIFY(Advertisement::get());
+    // Going away while the load runs: the finished load posts nothing.
+    Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
+    QVERIFY(waitForRequest(*site, feedPath));
+    QTest::qWait(100);
+}
+
+void AdvertisementTest::makerSiteFeed()
+{
+    sample_site::serveMakerSite(*site);
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
+                          qs(site->base() + sample_site::advertisementFeedPath), nullptr,
+                          QStringLiteral("en_US"));
+    const QList<Ad> ads = askOnce(service);
+    QCOMPARE(ads.size(), 1);
+    QVERIFY(!ads.front().text.isEmpty());
+    QVERIFY(ads.front().url.startsWith(qs(site->base())));
+    QVERIFY(!ads.front().banner.isNull());
+}
+
+QTEST_MAIN(AdvertisementTest)
+#include "tst_advertisement.moc"
