@@ -8,6 +8,8 @@ import "qrc:/gui/qml" as Desktop
 
 // The main window. All logic lives in the view models; this document binds to them,
 // triggers their actions and opens message boxes through the view host.
+// Texts name their context "mainview" explicitly: the engine derives the context of static
+// qsTr() bindings by cutting a ".qml" suffix this document's resource name does not have.
 Item {
     id: view
 
@@ -28,12 +30,12 @@ Item {
     ComponentModel.Transform { id: transform }
 
     function showMessage(message) {
-        dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "", [qsTr("Close")]);
+        dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "", [qsTranslate("mainview", "Close")]);
     }
 
     function showUpdate(message, retVal) {
         var index = dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "",
-                                             [qsTr("Open Site"), qsTr("Close")], 0);
+                                             [qsTranslate("mainview", "Open Site"), qsTranslate("mainview", "Close")], 0);
         retVal.needUpdate = index === 0;
     }
 
@@ -84,7 +86,7 @@ Item {
         }
         height: followButton.height
         text: viewModel.query
-        placeholderText: qsTr("Enter Instagram username")
+        placeholderText: qsTranslate("mainview", "Enter Instagram username")
         selectByMouse: true
         onTextChanged: viewModel.query = text
         onAccepted: view.follow()
@@ -108,9 +110,9 @@ Item {
             top: parent.top
             margins: 5
         }
-        text: qsTr("Follow")
+        text: qsTranslate("mainview", "Follow")
         enabled: viewModel.addUserAction.enabled
-        ToolTip.text: qsTr("Follow Instagram user")
+        ToolTip.text: qsTranslate("mainview", "Follow Instagram user")
         ToolTip.visible: hovered
         ToolTip.delay: 700
         onClicked: view.follow()
@@ -335,7 +337,7 @@ Item {
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             color: systemPalette.windowText
-            text: qsTr("Enter <b>Instagram username</b> to text field above and click \"<b>Add</b>\" button. Also you can use url from browser address bar, just paste it, we'll take care of the rest!")
+            text: qsTranslate("mainview", "Enter <b>Instagram username</b> to text field above and click \"<b>Add</b>\" button. Also you can use url from browser address bar, just paste it, we'll take care of the rest!")
         }
     }
 
@@ -383,15 +385,15 @@ Item {
         id: queryMenu
         objectName: "queryMenu"
         MenuItem {
-            text: qsTr("Cut")
+            text: qsTranslate("mainview", "Cut")
             onTriggered: queryField.cut()
         }
         MenuItem {
-            text: qsTr("Copy")
+            text: qsTranslate("mainview", "Copy")
             onTriggered: queryField.copy()
         }
         MenuItem {
-            text: qsTr("Paste")
+            text: qsTranslate("mainview", "Paste")
             onTriggered: queryField.paste()
         }
     }
@@ -404,7 +406,7 @@ Item {
         readonly property bool canStop: target !== null && target.stopAction.enabled
 
         MenuItem {
-            text: userMenu.canStop ? qsTr("Stop update") : qsTr("Update photos")
+            text: userMenu.canStop ? qsTranslate("mainview", "Stop update") : qsTranslate("mainview", "Update photos")
             enabled: userMenu.canUpdate || userMenu.canStop
             onTriggered: {
                 if (userMenu.canUpdate)
@@ -414,7 +416,7 @@ Item {
             }
         }
         MenuItem {
-            text: qsTr("Unfollow")
+            text: qsTranslate("mainview", "Unfollow")
             enabled: userMenu.target !== null && userMenu.target.removeAction.enabled
             onTriggered: {
                 if (enabled)
@@ -429,17 +431,17 @@ Item {
         property QtObject target: null
 
         MenuItem {
-            text: qsTr("View photo")
+            text: qsTranslate("mainview", "View photo")
             enabled: photoMenu.target !== null && photoMenu.target.previewPhotoAction.enabled
             onTriggered: if (enabled) photoMenu.target.previewPhotoAction.trigger()
         }
         MenuItem {
-            text: qsTr("Show in folder")
+            text: qsTranslate("mainview", "Show in folder")
             enabled: photoMenu.target !== null && photoMenu.target.showPhotoAction.enabled
             onTriggered: if (enabled) photoMenu.target.showPhotoAction.trigger()
         }
         MenuItem {
-            text: qsTr("Copy url")
+            text: qsTranslate("mainview", "Copy url")
             enabled: photoMenu.target !== null && photoMenu.target.copyUrlAction.enabled
             onTriggered: if (enabled) photoMenu.target.copyUrlAction.trigger()
         }
@@ -505,8 +507,8 @@ Item {
                         hoverEnabled: true
                         acceptedButtons: Qt.NoButton
                     }
-                    ToolTip.text: entry.errorState ? qsTr("Can't update photos...")
-                                                   : qsTr("Updating user photos")
+                    ToolTip.text: entry.errorState ? qsTranslate("mainview", "Can't update photos...")
+                                                   : qsTranslate("mainview", "Updating user photos")
                     ToolTip.visible: statusMouse.containsMouse
                     ToolTip.delay: 700
                 }
@@ -545,7 +547,7 @@ Item {
                         verticalCenter: nameText.verticalCenter
                     }
                     iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
-                    tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
+                    tooltip: entry.canUpdate ? qsTranslate("mainview", "Update photos") : qsTranslate("mainview", "Stop update")
                     opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0
                     Behavior on opacity {
                         SequentialAnimation {
@@ -571,7 +573,7 @@ Item {
                     x: grid.x + entry.columns * 125 - 5 - width
                     anchors.verticalCenter: nameText.verticalCenter
                     iconSource: "qrc:/image/item-remove"
-                    tooltip: qsTr("Unfollow")
+                    tooltip: qsTranslate("mainview", "Unfollow")
                     visible: entry.canRemove
                     opacity: entry.hovered ? 1 : 0.15
                     Behavior on opacity {
@@ -621,8 +623,8 @@ Item {
                 visible: entry.canCollapse && !entry.initState
                 color: "#08c"
                 font.underline: linkMouse.containsMouse
-                text: entry.collapsed ? qsTr("View all ") + grid.count + qsTr(" photos")
-                                      : qsTr("Show only latest photos")
+                text: entry.collapsed ? qsTranslate("mainview", "View all ") + grid.count + qsTranslate("mainview", " photos")
+                                      : qsTranslate("mainview", "Show only latest photos")
 
                 MouseArea {
                     id: linkMouse

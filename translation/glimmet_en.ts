@@ -4,106 +4,106 @@
 <context>
     <name>mainview</name>
     <message>
-        <location filename="../qml/mainview.qml" line="31"/>
-        <location filename="../qml/mainview.qml" line="36"/>
+        <location filename="../qml/mainview.qml" line="33"/>
+        <location filename="../qml/mainview.qml" line="38"/>
         <source>Close</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="36"/>
+        <location filename="../qml/mainview.qml" line="38"/>
         <source>Open Site</source>
         <translation>Open Site</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="87"/>
+        <location filename="../qml/mainview.qml" line="89"/>
         <source>Enter Instagram username</source>
         <translation>Enter Instagram username</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="111"/>
+        <location filename="../qml/mainview.qml" line="113"/>
         <source>Follow</source>
         <translation>Follow</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="113"/>
+        <location filename="../qml/mainview.qml" line="115"/>
         <source>Follow Instagram user</source>
         <translation>Follow Instagram user</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="338"/>
+        <location filename="../qml/mainview.qml" line="340"/>
         <source>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</source>
         <translation>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="386"/>
+        <location filename="../qml/mainview.qml" line="388"/>
         <source>Cut</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="390"/>
+        <location filename="../qml/mainview.qml" line="392"/>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="394"/>
+        <location filename="../qml/mainview.qml" line="396"/>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="407"/>
-        <location filename="../qml/mainview.qml" line="548"/>
+        <location filename="../qml/mainview.qml" line="409"/>
+        <location filename="../qml/mainview.qml" line="550"/>
         <source>Stop update</source>
         <translation>Stop update</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="407"/>
-        <location filename="../qml/mainview.qml" line="548"/>
+        <location filename="../qml/mainview.qml" line="409"/>
+        <location filename="../qml/mainview.qml" line="550"/>
         <source>Update photos</source>
         <translation>Update photos</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="417"/>
-        <location filename="../qml/mainview.qml" line="574"/>
+        <location filename="../qml/mainview.qml" line="419"/>
+        <location filename="../qml/mainview.qml" line="576"/>
         <source>Unfollow</source>
         <translation>Unfollow</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="432"/>
+        <location filename="../qml/mainview.qml" line="434"/>
         <source>View photo</source>
         <translation>View photo</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="437"/>
+        <location filename="../qml/mainview.qml" line="439"/>
         <source>Show in folder</source>
         <translation>Show in folder</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="442"/>
+        <location filename="../qml/mainview.qml" line="444"/>
         <source>Copy url</source>
         <translation>Copy url</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="508"/>
+        <location filename="../qml/mainview.qml" line="510"/>
         <source>Can&apos;t update photos...</source>
         <translation>Can&apos;t update photos...</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="509"/>
+        <location filename="../qml/mainview.qml" line="511"/>
         <source>Updating user photos</source>
         <translation>Updating user photos</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="624"/>
+        <location filename="../qml/mainview.qml" line="626"/>
         <source>View all </source>
         <translation>View all </translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="624"/>
+        <location filename="../qml/mainview.qml" line="626"/>
         <source> photos</source>
         <translation> photos</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="625"/>
+        <location filename="../qml/mainview.qml" line="627"/>
         <source>Show only latest photos</source>
         <translation>Show only latest photos</translation>
     </message>

@@ -4,106 +4,106 @@
 <context>
     <name>mainview</name>
     <message>
-        <location filename="../qml/mainview.qml" line="31"/>
-        <location filename="../qml/mainview.qml" line="36"/>
+        <location filename="../qml/mainview.qml" line="33"/>
+        <location filename="../qml/mainview.qml" line="38"/>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="36"/>
+        <location filename="../qml/mainview.qml" line="38"/>
         <source>Open Site</source>
         <translation>Открыть сайт</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="87"/>
+        <location filename="../qml/mainview.qml" line="89"/>
         <source>Enter Instagram username</source>
         <translation>Введите имя пользователя Instagram</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="111"/>
+        <location filename="../qml/mainview.qml" line="113"/>
         <source>Follow</source>
         <translation>Подписаться</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="113"/>
+        <location filename="../qml/mainview.qml" line="115"/>
         <source>Follow Instagram user</source>
         <translation>Подписаться на пользователя Instagram</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="338"/>
+        <location filename="../qml/mainview.qml" line="340"/>
         <source>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</source>
         <translation>Введите &lt;b&gt;имя пользователя Instagram&lt;/b&gt; в текстовое поле выше и нажмите кнопку «&lt;b&gt;Подписаться&lt;/b&gt;». Можно также вставить адрес из адресной строки браузера — об остальном мы позаботимся!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="386"/>
+        <location filename="../qml/mainview.qml" line="388"/>
         <source>Cut</source>
         <translation>Вырезать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="390"/>
+        <location filename="../qml/mainview.qml" line="392"/>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="394"/>
+        <location filename="../qml/mainview.qml" line="396"/>
         <source>Paste</source>
         <translation>Вставить</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="407"/>
-        <location filename="../qml/mainview.qml" line="548"/>
+        <location filename="../qml/mainview.qml" line="409"/>
+        <location filename="../qml/mainview.qml" line="550"/>
         <source>Stop update</source>
         <translation>Остановить обновление</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="407"/>
-        <location filename="../qml/mainview.qml" line="548"/>
+        <location filename="../qml/mainview.qml" line="409"/>
+        <location filename="../qml/mainview.qml" line="550"/>
         <source>Update photos</source>
         <translation>Обновить фотографии</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="417"/>
-        <location filename="../qml/mainview.qml" line="574"/>
+        <location filename="../qml/mainview.qml" line="419"/>
+        <location filename="../qml/mainview.qml" line="576"/>
         <source>Unfollow</source>
         <translation>Отписаться</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="432"/>
+        <location filename="../qml/mainview.qml" line="434"/>
         <source>View photo</source>
         <translation>Просмотреть фото</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="437"/>
+        <location filename="../qml/mainview.qml" line="439"/>
         <source>Show in folder</source>
         <translation>Показать в папке</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="442"/>
+        <location filename="../qml/mainview.qml" line="444"/>
         <source>Copy url</source>
         <translation>Копировать адрес</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="508"/>
+        <location filename="../qml/mainview.qml" line="510"/>
         <source>Can&apos;t update photos...</source>
         <translation>Не удаётся обновить фотографии...</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="509"/>
+        <location filename="../qml/mainview.qml" line="511"/>
         <source>Updating user photos</source>
         <translation>Обновление фотографий пользователя</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="624"/>
+        <location filename="../qml/mainview.qml" line="626"/>
         <source>View all </source>
         <translation>Показать все фото (</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="624"/>
+        <location filename="../qml/mainview.qml" line="626"/>
         <source> photos</source>
         <translation>)</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="625"/>
+        <location filename="../qml/mainview.qml" line="627"/>
         <source>Show only latest photos</source>
         <translation>Показать только последние фото</translation>
     </message>

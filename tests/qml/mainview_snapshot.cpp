@@ -12,6 +12,7 @@
 #include <QQuickStyle>
 #include <QQuickWidget>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -59,6 +60,12 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("GlimmetSnapshot"));
     QCoreApplication::setApplicationName(QStringLiteral("Kestro Glimmet"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    // A second argument names a language whose compiled translation is loaded first.
+    QTranslator translator;
+    if (argc > 2
+        && translator.load(QStringLiteral("glimmet_") + QString::fromLocal8Bit(argv[2]),
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/translation")))
+        QCoreApplication::installTranslator(&translator);
     ComponentModel::registerQmlTypes();
     Gui::registerQmlTypes();
     Standin::registerStandins();

@@ -21,7 +21,7 @@ QStringList TranslationsTest::documentTexts()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString source = QString::fromUtf8(file.readAll());
-    static const QRegularExpression call(QStringLiteral(R"re(qsTr\("((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression call(QStringLiteral(R"re(qsTranslate\("mainview", "((?:[^"\\]|\\.)*)"\))re"));
     QStringList texts;
     for (const auto& match : call.globalMatch(source)) {
         QString text = match.captured(1);
