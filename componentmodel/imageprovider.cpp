@@ -4,13 +4,11 @@ namespace ComponentModel {
 
 ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
 
-void ImageProvider::setPixmap(const QString& id, const QPixmap& pixmap)
-{
+void ImageProvider::setPixmap(const QString& id, const QPixmap& pixmap) {
     m_pixmaps.insert(id, pixmap);
 }
 
-QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
-{
+QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) {
     QPixmap pixmap = m_pixmaps.value(id);
     if (size)
         *size = pixmap.isNull() ? QSize(0, 0) : pixmap.size();

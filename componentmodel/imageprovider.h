@@ -12,7 +12,7 @@ namespace ComponentModel {
 // hand views a ProxyImageProvider, since an engine deletes the providers registered with it.
 class ImageProvider : public QQuickImageProvider {
     Q_OBJECT
-public:
+  public:
     ImageProvider();
 
     void setPixmap(const QString& id, const QPixmap& pixmap);
@@ -21,7 +21,7 @@ public:
     // with both sides positive scales to exactly that size.
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-private:
+  private:
     QMap<QString, QPixmap> m_pixmaps;
 };
 

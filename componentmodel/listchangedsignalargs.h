@@ -14,7 +14,7 @@ using ItemList = QList<ItemPointer>;
 // a removed item stays alive for as long as a copy of the record does.
 class ListChangedSignalArgs : public SignalArgs {
     Q_GADGET
-public:
+  public:
     // The numbers are part of the interface: QML and stored connections compare them.
     enum Action {
         NoAction = 0,
@@ -31,9 +31,7 @@ public:
     ListChangedSignalArgs(QObject* sender, Action action, int newIndex, int oldIndex,
                           const ItemList& newItems, const ItemList& oldItems)
         : SignalArgs(sender), m_action(action), m_newIndex(newIndex), m_oldIndex(oldIndex),
-          m_newItems(newItems), m_oldItems(oldItems)
-    {
-    }
+          m_newItems(newItems), m_oldItems(oldItems) {}
 
     Action action() const { return m_action; }
     int newIndex() const { return m_newIndex; }
@@ -41,7 +39,7 @@ public:
     const ItemList& newItems() const { return m_newItems; }
     const ItemList& oldItems() const { return m_oldItems; }
 
-private:
+  private:
     Action m_action = NoAction;
     int m_newIndex = -1;
     int m_oldIndex = -1;

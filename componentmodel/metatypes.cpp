@@ -11,8 +11,7 @@
 
 namespace ComponentModel {
 
-void registerMetaTypes()
-{
+void registerMetaTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Enumeration of the binding helpers of the same toolkit family; it travels as an int.
@@ -22,8 +21,7 @@ void registerMetaTypes()
             "ComponentModel::ListChangedSignalArgs::Action");
         qRegisterMetaType<Platform::Architecture>("ComponentModel::Platform::Architecture");
         qRegisterMetaType<PropertyChangedSignalArgs>("ComponentModel::PropertyChangedSignalArgs");
-        qRegisterMetaType<SelectionChangedSignalArgs>(
-            "ComponentModel::SelectionChangedSignalArgs");
+        qRegisterMetaType<SelectionChangedSignalArgs>("ComponentModel::SelectionChangedSignalArgs");
         qRegisterMetaType<SignalArgs>("ComponentModel::SignalArgs");
         qRegisterMetaType<QQuickImageProvider*>("QQuickImageProvider*");
     });

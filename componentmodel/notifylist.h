@@ -11,7 +11,7 @@ namespace ComponentModel {
 // until every receiver of the signal has returned. GUI thread only.
 class NotifyList : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit NotifyList(QObject* parent = nullptr);
     ~NotifyList() override;
 
@@ -32,15 +32,15 @@ public:
     void swap(int i, int j);
     void clear();
 
-signals:
+  signals:
     void listChanged(const ComponentModel::ListChangedSignalArgs& args);
 
-protected:
+  protected:
     // Called with each item before insert() or append() stores it; a derived list may prepare
     // or connect the item here.
     virtual void itemAdding(const ItemPointer& item);
 
-private:
+  private:
     void announce(ListChangedSignalArgs::Action action, int newIndex, int oldIndex,
                   const ItemList& newItems, const ItemList& oldItems);
 

@@ -6,8 +6,7 @@ namespace ComponentModel {
 
 namespace {
 
-QList<QPointer<QObject>> rowsOf(const NotifyList* list)
-{
+QList<QPointer<QObject>> rowsOf(const NotifyList* list) {
     QList<QPointer<QObject>> rows;
     if (!list)
         return rows;
@@ -20,21 +19,18 @@ QList<QPointer<QObject>> rowsOf(const NotifyList* list)
 } // namespace
 
 NotifyListModel::NotifyListModel(NotifyList* list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_rows(rowsOf(list))
-{
+    : QAbstractListModel(parent), m_list(list), m_rows(rowsOf(list)) {
     if (!list)
         return;
     connect(list, &NotifyList::listChanged, this, &NotifyListModel::listChanged);
     connect(list, &QObject::destroyed, this, &NotifyListModel::listDestroyed);
 }
 
-int NotifyListModel::rowCount(const QModelIndex&) const
-{
+int NotifyListModel::rowCount(const QModelIndex&) const {
     return m_list ? int(m_rows.size()) : 0;
 }
 
-QVariant NotifyListModel::data(const QModelIndex& index, int role) const
-{
+QVariant NotifyListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.model() != this || role != ObjectRole || !m_list)
         return {};
     if (index.row() >= m_rows.size())
@@ -42,13 +38,11 @@ QVariant NotifyListModel::data(const QModelIndex& index, int role) const
     return QVariant::fromValue<QObject*>(m_rows.at(index.row()).data());
 }
 
-QHash<int, QByteArray> NotifyListModel::roleNames() const
-{
+QHash<int, QByteArray> NotifyListModel::roleNames() const {
     return {{ObjectRole, QByteArrayLiteral("object")}};
 }
 
-void NotifyListModel::listChanged(const ListChangedSignalArgs& args)
-{
+void NotifyListModel::listChanged(const ListChangedSignalArgs& args) {
     if (!m_list)
         return;
     if (applies(args))
@@ -58,8 +52,7 @@ void NotifyListModel::listChanged(const ListChangedSignalArgs& args)
 }
 
 // Whether the record describes a change from the rows we show to the list as it is now.
-bool NotifyListModel::applies(const ListChangedSignalArgs& args) const
-{
+bool NotifyListModel::applies(const ListChangedSignalArgs& args) const {
     const qsizetype rows = m_rows.size();
     const qsizetype added = args.newItems().size();
     const qsizetype removed = args.oldItems().size();
@@ -85,8 +78,7 @@ bool NotifyListModel::applies(const ListChangedSignalArgs& args) const
     }
 }
 
-void NotifyListModel::apply(const ListChangedSignalArgs& args)
-{
+void NotifyListModel::apply(const ListChangedSignalArgs& args) {
     switch (args.action()) {
     case ListChangedSignalArgs::AddAction:
         insertItems(args.newIndex(), args.newItems());
@@ -107,8 +99,7 @@ void NotifyListModel::apply(const ListChangedSignalArgs& args)
     }
 }
 
-void NotifyListModel::insertItems(int first, const ItemList& items)
-{
+void NotifyListModel::insertItems(int first, const ItemList& items) {
     if (items.isEmpty())
         return;
     beginInsertRows({}, first, first + int(items.size()) - 1);
@@ -117,15 +108,13 @@ void NotifyListModel::insertItems(int first, const ItemList& items)
     endInsertRows();
 }
 
-void NotifyListModel::removeItems(int first, int count)
-{
+void NotifyListModel::removeItems(int first, int count) {
     beginRemoveRows({}, first, first + count - 1);
     m_rows.remove(first, count);
     endRemoveRows();
 }
 
-void NotifyListModel::moveItems(int from, int count, int to)
-{
+void NotifyListModel::moveItems(int from, int count, int to) {
     // The record gives the index the rows have after the move; Qt counts the destination
     // before the move, so a move toward the end lands past the moved rows.
     const int destination = to > from ? to + count : to;
@@ -138,15 +127,13 @@ void NotifyListModel::moveItems(int from, int count, int to)
     endMoveRows();
 }
 
-void NotifyListModel::reset()
-{
+void NotifyListModel::reset() {
     beginResetModel();
     m_rows = rowsOf(m_list);
     endResetModel();
 }
 
-void NotifyListModel::listDestroyed()
-{
+void NotifyListModel::listDestroyed() {
     beginResetModel();
     m_rows.clear();
     endResetModel();

@@ -14,7 +14,7 @@ class NotifyList;
 // The model never owns the list; once the list is gone it reports no rows.
 class NotifyListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     enum Roles { ObjectRole = Qt::UserRole + 1 };
 
     explicit NotifyListModel(NotifyList* list, QObject* parent = nullptr);
@@ -23,10 +23,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-protected slots:
+  protected slots:
     void listChanged(const ComponentModel::ListChangedSignalArgs& args);
 
-private:
+  private:
     bool applies(const ListChangedSignalArgs& args) const;
     void apply(const ListChangedSignalArgs& args);
     void insertItems(int first, const ItemList& items);

@@ -4,8 +4,7 @@
 
 namespace ComponentModel {
 
-QString osReleaseId(const QString& path)
-{
+QString osReleaseId(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();

@@ -8,8 +8,7 @@ namespace ComponentModel {
 
 namespace {
 
-const QString& distribution()
-{
+const QString& distribution() {
     static const QString id = osReleaseId();
     return id;
 }
@@ -18,8 +17,7 @@ const QString& distribution()
 
 Platform::Platform(QObject* parent) : QObject(parent) {}
 
-bool Platform::isWindows() const
-{
+bool Platform::isWindows() const {
 #ifdef Q_OS_WIN
     return true;
 #else
@@ -27,8 +25,7 @@ bool Platform::isWindows() const
 #endif
 }
 
-bool Platform::isMac() const
-{
+bool Platform::isMac() const {
 #ifdef Q_OS_MACOS
     return true;
 #else
@@ -36,8 +33,7 @@ bool Platform::isMac() const
 #endif
 }
 
-bool Platform::isLinux() const
-{
+bool Platform::isLinux() const {
 #ifdef Q_OS_LINUX
     return true;
 #else
@@ -45,14 +41,19 @@ bool Platform::isLinux() const
 #endif
 }
 
-bool Platform::isUbuntu() const { return isLinux() && distribution() == QLatin1String("ubuntu"); }
+bool Platform::isUbuntu() const {
+    return isLinux() && distribution() == QLatin1String("ubuntu");
+}
 
-bool Platform::isDebian() const { return isLinux() && distribution() == QLatin1String("debian"); }
+bool Platform::isDebian() const {
+    return isLinux() && distribution() == QLatin1String("debian");
+}
 
-bool Platform::isFedora() const { return isLinux() && distribution() == QLatin1String("fedora"); }
+bool Platform::isFedora() const {
+    return isLinux() && distribution() == QLatin1String("fedora");
+}
 
-Platform::Architecture Platform::architecture() const
-{
+Platform::Architecture Platform::architecture() const {
 #if defined(Q_PROCESSOR_X86_64)
     return x64;
 #elif defined(Q_PROCESSOR_X86_32)
@@ -62,8 +63,7 @@ Platform::Architecture Platform::architecture() const
 #endif
 }
 
-QString Platform::os() const
-{
+QString Platform::os() const {
     if (isWindows())
         return QStringLiteral("windows");
     if (isMac())
@@ -73,8 +73,7 @@ QString Platform::os() const
     return QStringLiteral("unknown");
 }
 
-QString Platform::platform() const
-{
+QString Platform::platform() const {
     return os() + (QT_POINTER_SIZE == 8 ? QStringLiteral("-64") : QStringLiteral("-32"));
 }
 

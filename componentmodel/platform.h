@@ -9,7 +9,7 @@ namespace ComponentModel {
 // time; the distribution checks read /etc/os-release once per process.
 class Platform : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Architecture { UnknownArchitecture = 0, x86 = 1, x64 = 2 };
     Q_ENUM(Architecture)
 

@@ -9,13 +9,13 @@ namespace ComponentModel {
 // deletes the proxy, never the target. A target that is gone answers with empty pictures.
 class ProxyImageProvider : public QQuickImageProvider {
     Q_OBJECT
-public:
+  public:
     explicit ProxyImageProvider(QQuickImageProvider* target);
 
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-private:
+  private:
     QPointer<QQuickImageProvider> m_target;
 };
 

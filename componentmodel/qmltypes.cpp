@@ -8,8 +8,7 @@
 
 namespace ComponentModel {
 
-void registerQmlTypes()
-{
+void registerQmlTypes() {
     registerMetaTypes();
     qmlRegisterType<Transform>("ComponentModel", 1, 0, "Transform");
     qmlRegisterType<Platform>("ComponentModel", 1, 0, "Platform");

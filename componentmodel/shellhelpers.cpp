@@ -13,22 +13,19 @@ namespace ComponentModel {
 namespace {
 
 // The canonical path of an existing file or folder, or an empty text.
-QString existingPath(const QString& path)
-{
+QString existingPath(const QString& path) {
     if (path.isEmpty())
         return QString();
     return QFileInfo(path).canonicalFilePath();
 }
 
-void openContainingFolder(const QString& canonicalPath)
-{
+void openContainingFolder(const QString& canonicalPath) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(canonicalPath).absolutePath()));
 }
 
 } // namespace
 
-void openFile(const QString& path)
-{
+void openFile(const QString& path) {
     const QString canonical = existingPath(path);
     if (canonical.isEmpty())
         return;
@@ -36,8 +33,7 @@ void openFile(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(canonical));
 }
 
-void showFileInFolder(const QString& path)
-{
+void showFileInFolder(const QString& path) {
     const QString canonical = existingPath(path);
     if (canonical.isEmpty())
         return;
@@ -48,7 +44,8 @@ void showFileInFolder(const QString& path)
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     const QString uri = QUrl::fromLocalFile(canonical).toString(QUrl::FullyEncoded);
     call << QStringList{uri} << QString();

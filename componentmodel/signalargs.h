@@ -12,29 +12,27 @@ namespace ComponentModel {
 // Common part of every signal argument record of the toolkit: who emitted it.
 class SignalArgs {
     Q_GADGET
-public:
+  public:
     explicit SignalArgs(QObject* sender = nullptr) : m_sender(sender) {}
 
     QObject* sender() const { return m_sender; }
 
-private:
+  private:
     QObject* m_sender; // not owned
 };
 
 // A property of an observable object took a new value.
 class PropertyChangedSignalArgs : public SignalArgs {
     Q_GADGET
-public:
+  public:
     explicit PropertyChangedSignalArgs(QObject* sender = nullptr, const QString& propertyName = {},
                                        const QVariant& value = {})
-        : SignalArgs(sender), m_propertyName(propertyName), m_value(value)
-    {
-    }
+        : SignalArgs(sender), m_propertyName(propertyName), m_value(value) {}
 
     QString propertyName() const { return m_propertyName; }
     QVariant value() const { return m_value; }
 
-private:
+  private:
     QString m_propertyName;
     QVariant m_value;
 };
@@ -42,17 +40,15 @@ private:
 // The selection of an observable object moved from one index to another.
 class SelectionChangedSignalArgs : public SignalArgs {
     Q_GADGET
-public:
+  public:
     explicit SelectionChangedSignalArgs(QObject* sender = nullptr, int newIndex = -1,
                                         int oldIndex = -1)
-        : SignalArgs(sender), m_newIndex(newIndex), m_oldIndex(oldIndex)
-    {
-    }
+        : SignalArgs(sender), m_newIndex(newIndex), m_oldIndex(oldIndex) {}
 
     int newIndex() const { return m_newIndex; }
     int oldIndex() const { return m_oldIndex; }
 
-private:
+  private:
     int m_newIndex;
     int m_oldIndex;
 };

@@ -10,27 +10,25 @@ namespace ComponentModel {
 
 namespace {
 
-QString unitText(const char* text, qint64 value)
-{
+QString unitText(const char* text, qint64 value) {
     return QCoreApplication::translate("QObject", text).arg(value);
 }
 
-QString remainingText(qint64 hours, qint64 minutes, qint64 seconds)
-{
+QString remainingText(qint64 hours, qint64 minutes, qint64 seconds) {
     if (hours >= 1)
-        return unitText("%1 hour", hours + (minutes > 30 ? 1 : 0));
+        return unitText(QT_TRANSLATE_NOOP("QObject", "%1 hour"), hours + (minutes > 30 ? 1 : 0));
     if (minutes >= 1)
-        return unitText("%1 min", seconds <= 30 ? minutes : qMin<qint64>(minutes + 1, 59));
+        return unitText(QT_TRANSLATE_NOOP("QObject", "%1 min"),
+                        seconds <= 30 ? minutes : qMin<qint64>(minutes + 1, 59));
     if (seconds <= 9)
-        return unitText("%1 sec", seconds);
+        return unitText(QT_TRANSLATE_NOOP("QObject", "%1 sec"), seconds);
     // Tens of seconds: round up from a last digit of 3, but never up to a whole minute.
     const qint64 tens = seconds / 10 * 10;
     const bool up = seconds % 10 >= 3 && seconds < 50;
-    return unitText("%1 sec", up ? tens + 10 : tens);
+    return unitText(QT_TRANSLATE_NOOP("QObject", "%1 sec"), up ? tens + 10 : tens);
 }
 
-QString withUnit(double value, const char* unit)
-{
+QString withUnit(double value, const char* unit) {
     return QStringLiteral("%1 %2").arg(QLocale().toString(value, 'f', 1), QLatin1String(unit));
 }
 
@@ -38,8 +36,7 @@ QString withUnit(double value, const char* unit)
 
 Transform::Transform(QObject* parent) : QObject(parent) {}
 
-QString Transform::timeToString(qint64 time, const QString& format) const
-{
+QString Transform::timeToString(qint64 time, const QString& format) const {
     const qint64 hours = time / 3600000;
     const qint64 r1 = time - hours * 3600000;
     const qint64 minutes = r1 / 60000;
@@ -54,8 +51,7 @@ QString Transform::timeToString(qint64 time, const QString& format) const
     return QTime(int(hours), int(minutes), int(seconds), int(milliseconds)).toString(format);
 }
 
-QString Transform::storageSizeToString(qint64 size, const QString& format) const
-{
+QString Transform::storageSizeToString(qint64 size, const QString& format) const {
     if (size <= 1023)
         return QStringLiteral("%1 b").arg(size);
     const auto is = [&format](QLatin1String unit) {
@@ -73,8 +69,7 @@ QString Transform::storageSizeToString(qint64 size, const QString& format) const
     return withUnit(value / 1024, "TB");
 }
 
-QPixmap Transform::base64ToPixmap(const QString& base64) const
-{
+QPixmap Transform::base64ToPixmap(const QString& base64) const {
     if (base64.isNull())
         return QPixmap();
     const QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
@@ -86,8 +81,7 @@ QPixmap Transform::base64ToPixmap(const QString& base64) const
     return pixmap;
 }
 
-QString Transform::pixmapToBase64(const QPixmap& pixmap) const
-{
+QString Transform::pixmapToBase64(const QPixmap& pixmap) const {
     if (pixmap.isNull())
         return QString();
     QByteArray bytes;

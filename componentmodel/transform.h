@@ -9,7 +9,7 @@ namespace ComponentModel {
 // Turns durations, byte counts and pictures into display texts for QML, and back. No state.
 class Transform : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Transform(QObject* parent = nullptr);
 
     // `time` in milliseconds. The format "remain" gives a rounded text of the remaining time;

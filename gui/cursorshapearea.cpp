@@ -6,10 +6,11 @@ namespace Gui {
 
 CursorShapeArea::CursorShapeArea(QQuickItem* parent) : QQuickItem(parent) {}
 
-Qt::CursorShape CursorShapeArea::cursorShape() const { return cursor().shape(); }
+Qt::CursorShape CursorShapeArea::cursorShape() const {
+    return cursor().shape();
+}
 
-void CursorShapeArea::setCursorShape(Qt::CursorShape shape)
-{
+void CursorShapeArea::setCursorShape(Qt::CursorShape shape) {
     if (int(shape) == m_shape)
         return;
     m_shape = int(shape);

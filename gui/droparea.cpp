@@ -10,8 +10,7 @@ namespace Gui {
 
 namespace {
 
-bool carriesLocalFile(const QMimeData* data)
-{
+bool carriesLocalFile(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return false;
     const QList<QUrl> urls = data->urls();
@@ -20,13 +19,11 @@ bool carriesLocalFile(const QMimeData* data)
 
 } // namespace
 
-DropArea::DropArea(QQuickItem* parent) : QQuickItem(parent)
-{
+DropArea::DropArea(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemAcceptsDrops, true);
 }
 
-void DropArea::dragEnterEvent(QDragEnterEvent* event)
-{
+void DropArea::dragEnterEvent(QDragEnterEvent* event) {
     if (!carriesLocalFile(event->mimeData())) {
         event->ignore();
         return;
@@ -35,14 +32,12 @@ void DropArea::dragEnterEvent(QDragEnterEvent* event)
     setCursor(QCursor(Qt::DragMoveCursor));
 }
 
-void DropArea::dragLeaveEvent(QDragLeaveEvent* event)
-{
+void DropArea::dragLeaveEvent(QDragLeaveEvent* event) {
     unsetCursor();
     event->accept();
 }
 
-void DropArea::dropEvent(QDropEvent* event)
-{
+void DropArea::dropEvent(QDropEvent* event) {
     unsetCursor();
     const QMimeData* data = event->mimeData();
     if (!carriesLocalFile(data)) {

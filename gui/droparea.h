@@ -9,13 +9,13 @@ namespace Gui {
 // Drags that carry no local file are refused.
 class DropArea : public QQuickItem {
     Q_OBJECT
-public:
+  public:
     explicit DropArea(QQuickItem* parent = nullptr);
 
-signals:
+  signals:
     void fileDropped(QString path);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

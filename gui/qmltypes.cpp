@@ -7,8 +7,7 @@
 
 namespace Gui {
 
-void registerQmlTypes()
-{
+void registerQmlTypes() {
     qmlRegisterType<DropArea>("Gui", 1, 0, "DropArea");
     qmlRegisterType<CursorShapeArea>("Gui", 1, 0, "CursorShapeArea");
 }

@@ -13,8 +13,7 @@ using namespace ComponentModel;
 
 namespace {
 
-QPixmap filled(QSize size, QColor color)
-{
+QPixmap filled(QSize size, QColor color) {
     QPixmap pixmap(size);
     pixmap.fill(color);
     return pixmap;
@@ -24,7 +23,7 @@ QPixmap filled(QSize size, QColor color)
 
 class ImageProviderTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void requests_data();
     void requests();
     void replacingAnId();
@@ -33,8 +32,7 @@ private slots:
     void engineGoesProviderStays();
 };
 
-void ImageProviderTest::requests_data()
-{
+void ImageProviderTest::requests_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("reported");
@@ -50,8 +48,7 @@ void ImageProviderTest::requests_data()
     QTest::newRow("id with slashes") << "user/p 2.jpg" << QSize() << QSize(10, 20) << QSize(10, 20);
 }
 
-void ImageProviderTest::requests()
-{
+void ImageProviderTest::requests() {
     QFETCH(QString, id);
     QFETCH(QSize, requested);
     QFETCH(QSize, reported);
@@ -72,8 +69,7 @@ void ImageProviderTest::requests()
     QCOMPARE(provider.requestPixmap(id, nullptr, requested).size(), pixmap.size());
 }
 
-void ImageProviderTest::replacingAnId()
-{
+void ImageProviderTest::replacingAnId() {
     ImageProvider provider;
     provider.setPixmap("p", filled({4, 4}, Qt::red));
     provider.setPixmap("p", filled({8, 8}, Qt::green));
@@ -83,8 +79,7 @@ void ImageProviderTest::replacingAnId()
     QCOMPARE(image.pixelColor(3, 3), QColor(Qt::green));
 }
 
-void ImageProviderTest::proxyForwards()
-{
+void ImageProviderTest::proxyForwards() {
     ImageProvider target;
     target.setPixmap("p", filled({120, 120}, Qt::red));
     ProxyImageProvider proxy(&target);
@@ -97,8 +92,7 @@ void ImageProviderTest::proxyForwards()
     QCOMPARE(size, QSize(0, 0));
 }
 
-void ImageProviderTest::proxyOfVanishedTarget()
-{
+void ImageProviderTest::proxyOfVanishedTarget() {
     auto* target = new ImageProvider;
     target->setPixmap("p", filled({4, 4}, Qt::red));
     ProxyImageProvider proxy(target);
@@ -109,8 +103,7 @@ void ImageProviderTest::proxyOfVanishedTarget()
     QVERIFY(proxy.requestImage("p", &size, {}).isNull());
 }
 
-void ImageProviderTest::engineGoesProviderStays()
-{
+void ImageProviderTest::engineGoesProviderStays() {
     auto provider = QSharedPointer<ImageProvider>::create();
     provider->setPixmap("p1", filled({120, 120}, Qt::red));
 

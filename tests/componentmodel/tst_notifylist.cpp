@@ -13,23 +13,20 @@ using Action = ListChangedSignalArgs::Action;
 
 namespace {
 
-ItemPointer makeItem(const QString& name)
-{
+ItemPointer makeItem(const QString& name) {
     ItemPointer item(new QObject);
     item->setObjectName(name);
     return item;
 }
 
-QStringList namesOf(const ItemList& items)
-{
+QStringList namesOf(const ItemList& items) {
     QStringList names;
     for (const ItemPointer& item : items)
         names << (item ? item->objectName() : QStringLiteral("<null>"));
     return names;
 }
 
-QStringList rowsOf(const NotifyListModel& model)
-{
+QStringList rowsOf(const NotifyListModel& model) {
     QStringList names;
     for (int row = 0; row < model.rowCount(); ++row) {
         auto* object = model.data(model.index(row), NotifyListModel::ObjectRole).value<QObject*>();
@@ -40,9 +37,8 @@ QStringList rowsOf(const NotifyListModel& model)
 
 // Writes down the model's notifications as short texts.
 class ModelLog {
-public:
-    explicit ModelLog(QAbstractItemModel* model)
-    {
+  public:
+    explicit ModelLog(QAbstractItemModel* model) {
         QObject::connect(model, &QAbstractItemModel::rowsInserted, &context,
                          [this](const QModelIndex&, int first, int last) {
                              entries << QStringLiteral("insert %1-%2").arg(first).arg(last);
@@ -51,11 +47,11 @@ public:
                          [this](const QModelIndex&, int first, int last) {
                              entries << QStringLiteral("remove %1-%2").arg(first).arg(last);
                          });
-        QObject::connect(model, &QAbstractItemModel::rowsMoved, &context,
-                         [this](const QModelIndex&, int first, int last, const QModelIndex&,
-                                int to) {
-                             entries << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(to);
-                         });
+        QObject::connect(
+            model, &QAbstractItemModel::rowsMoved, &context,
+            [this](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
+                entries << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(to);
+            });
         QObject::connect(model, &QAbstractItemModel::modelReset, &context,
                          [this] { entries << QStringLiteral("reset"); });
         QObject::connect(model, &QAbstractItemModel::dataChanged, &context,
@@ -64,7 +60,7 @@ public:
 
     QStringList entries;
 
-private:
+  private:
     QObject context;
 };
 
@@ -81,9 +77,9 @@ struct OperationCase {
     QStringList notifications;
 };
 
-const QList<OperationCase>& operationCases()
-{
+const QList<OperationCase>& operationCases() {
     const QStringList abc{"a", "b", "c"};
+    // clang-format off
     static const QList<OperationCase> cases{
         {"append to empty", {}, [](NotifyList& l, const ItemPointer& x) { l.append(x); },
          ListChangedSignalArgs::AddAction, 0, -1, {"x"}, {}, {"x"}, {"insert 0-0"}},
@@ -122,15 +118,16 @@ const QList<OperationCase>& operationCases()
         {"clear empty", {}, [](NotifyList& l, const ItemPointer&) { l.clear(); },
          ListChangedSignalArgs::NoAction, -1, -1, {}, {}, {}, {}},
     };
+    // clang-format on
     return cases;
 }
 
 // Adds items and notes how many the list held when each was announced to itemAdding.
 class CountingList : public NotifyList {
-public:
+  public:
     QList<int> countsSeen;
 
-protected:
+  protected:
     void itemAdding(const ItemPointer&) override { countsSeen << count(); }
 };
 
@@ -138,7 +135,7 @@ protected:
 
 class NotifyListTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void operations_data();
     void operations();
     void oldItemsLiveThroughTheSignal_data();
@@ -152,15 +149,13 @@ private slots:
     void recordTravelsByName();
 };
 
-void NotifyListTest::operations_data()
-{
+void NotifyListTest::operations_data() {
     QTest::addColumn<int>("row");
     for (int i = 0; i < operationCases().size(); ++i)
         QTest::newRow(operationCases().at(i).name) << i;
 }
 
-void NotifyListTest::operations()
-{
+void NotifyListTest::operations() {
     QFETCH(int, row);
     const OperationCase& c = operationCases().at(row);
 
@@ -194,16 +189,14 @@ void NotifyListTest::operations()
     QCOMPARE(rowsOf(model), c.after);
 }
 
-void NotifyListTest::oldItemsLiveThroughTheSignal_data()
-{
+void NotifyListTest::oldItemsLiveThroughTheSignal_data() {
     QTest::addColumn<int>("operation");
     QTest::newRow("removeAt") << 0;
     QTest::newRow("replace") << 1;
     QTest::newRow("clear") << 2;
 }
 
-void NotifyListTest::oldItemsLiveThroughTheSignal()
-{
+void NotifyListTest::oldItemsLiveThroughTheSignal() {
     QFETCH(int, operation);
     NotifyList list;
     list.append(makeItem("gone"));
@@ -243,8 +236,7 @@ void NotifyListTest::oldItemsLiveThroughTheSignal()
     QCOMPARE(outsideHolder->objectName(), QStringLiteral("held"));
 }
 
-void NotifyListTest::itemAddingRunsBeforeStoring()
-{
+void NotifyListTest::itemAddingRunsBeforeStoring() {
     CountingList list;
     list.append(makeItem("a"));
     list.insert(0, makeItem("b"));
@@ -252,8 +244,7 @@ void NotifyListTest::itemAddingRunsBeforeStoring()
     QCOMPARE(list.countsSeen, (QList<int>{0, 1}));
 }
 
-void NotifyListTest::indexOf()
-{
+void NotifyListTest::indexOf() {
     NotifyList list;
     const ItemPointer a = makeItem("a");
     const ItemPointer b = makeItem("b");
@@ -269,8 +260,7 @@ void NotifyListTest::indexOf()
     QVERIFY(!list.isEmpty());
 }
 
-void NotifyListTest::modelOutlivesList()
-{
+void NotifyListTest::modelOutlivesList() {
     auto* list = new NotifyList;
     list->append(makeItem("a"));
     list->append(makeItem("b"));
@@ -289,8 +279,7 @@ void NotifyListTest::modelOutlivesList()
     QCOMPARE(model.flags(model.index(0)), Qt::NoItemFlags);
 }
 
-void NotifyListTest::listOutlivesModel()
-{
+void NotifyListTest::listOutlivesModel() {
     NotifyList list;
     list.append(makeItem("a"));
     delete new NotifyListModel(&list);
@@ -299,8 +288,7 @@ void NotifyListTest::listOutlivesModel()
     QVERIFY(list.isEmpty());
 }
 
-void NotifyListTest::modelAnswersOnlyTheObjectRole()
-{
+void NotifyListTest::modelAnswersOnlyTheObjectRole() {
     NotifyList list;
     list.append(makeItem("a"));
     NotifyListModel model(&list);
@@ -316,8 +304,7 @@ void NotifyListTest::modelAnswersOnlyTheObjectRole()
     QVERIFY(model.flags(first).testFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
 }
 
-void NotifyListTest::modelIgnoresEmptyRecord()
-{
+void NotifyListTest::modelIgnoresEmptyRecord() {
     const ListChangedSignalArgs empty;
     QCOMPARE(empty.action(), ListChangedSignalArgs::NoAction);
     QCOMPARE(empty.newIndex(), -1);
@@ -335,8 +322,7 @@ void NotifyListTest::modelIgnoresEmptyRecord()
     QCOMPARE(model.rowCount(), 1);
 }
 
-void NotifyListTest::recordTravelsByName()
-{
+void NotifyListTest::recordTravelsByName() {
     for (const char* name :
          {"Bindings::Binding::Mode", "ComponentModel::ListChangedSignalArgs",
           "ComponentModel::ListChangedSignalArgs::Action", "ComponentModel::Platform::Architecture",

@@ -36,26 +36,26 @@ const char busConfig[] = "<busconfig>\n"
 class FakeFileManager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
+  public:
     QList<QStringList> calls;
 
-public slots:
+  public slots:
     void ShowItems(const QStringList& uris, const QString&) { calls << uris; }
 };
 
 // Receives what would have gone to the desktop's default programs.
 class OpenedUrls : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
 
-public slots:
+  public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
 class ShellHelpersTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -63,7 +63,7 @@ private slots:
     void showFileInFolderAsksTheFileManager();
     void showFileInFolderFallsBackToTheFolder();
 
-private:
+  private:
     QString makeFile(const QString& name);
 
     QTemporaryDir busDir;
@@ -73,15 +73,15 @@ private:
     OpenedUrls opened;
 };
 
-void ShellHelpersTest::initTestCase()
-{
+void ShellHelpersTest::initTestCase() {
     QVERIFY(busDir.isValid() && files.isValid());
     QFile config(busDir.filePath("bus.conf"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(QString::fromLatin1(busConfig).arg(busDir.path()).toUtf8());
     config.close();
 
-    daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file", config.fileName()});
+    daemon.start("dbus-daemon",
+                 {"--nofork", "--print-address=1", "--config-file", config.fileName()});
     QVERIFY2(daemon.waitForStarted(), "dbus-daemon is needed (package dbus)");
     QVERIFY(daemon.waitForReadyRead(10000));
     const QByteArray address = daemon.readLine().trimmed();
@@ -98,21 +98,18 @@ void ShellHelpersTest::initTestCase()
         QDesktopServices::setUrlHandler(scheme, &opened, "open");
 }
 
-void ShellHelpersTest::cleanupTestCase()
-{
+void ShellHelpersTest::cleanupTestCase() {
     QDBusConnection::disconnectFromBus("fm");
     daemon.kill();
     daemon.waitForFinished();
 }
 
-void ShellHelpersTest::init()
-{
+void ShellHelpersTest::init() {
     fileManager.calls.clear();
     opened.urls.clear();
 }
 
-QString ShellHelpersTest::makeFile(const QString& name)
-{
+QString ShellHelpersTest::makeFile(const QString& name) {
     QFile file(files.filePath(name));
     if (!file.open(QIODevice::WriteOnly))
         return QString();
@@ -120,8 +117,7 @@ QString ShellHelpersTest::makeFile(const QString& name)
     return QFileInfo(file.fileName()).canonicalFilePath();
 }
 
-void ShellHelpersTest::openFileOpensCanonicalUrl()
-{
+void ShellHelpersTest::openFileOpensCanonicalUrl() {
     const QString plain = makeFile("photo.jpg");
     const QString awkward = makeFile("a \"b\" c's #1 100%.jpg");
     QVERIFY(!plain.isEmpty() && !awkward.isEmpty());
@@ -140,8 +136,7 @@ void ShellHelpersTest::openFileOpensCanonicalUrl()
     QCOMPARE(opened.urls.at(1).toLocalFile(), awkward);
 }
 
-void ShellHelpersTest::showFileInFolderAsksTheFileManager()
-{
+void ShellHelpersTest::showFileInFolderAsksTheFileManager() {
     QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fm");
     QVERIFY(service.registerService(fileManagerService));
     const QString awkward = makeFile("my \"best\" photo's #2.jpg");
@@ -160,8 +155,7 @@ void ShellHelpersTest::showFileInFolderAsksTheFileManager()
     QVERIFY(service.unregisterService(fileManagerService));
 }
 
-void ShellHelpersTest::showFileInFolderFallsBackToTheFolder()
-{
+void ShellHelpersTest::showFileInFolderFallsBackToTheFolder() {
     QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(fileManagerService));
     const QString file = makeFile("folder fallback.jpg");
 

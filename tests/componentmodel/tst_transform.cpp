@@ -14,7 +14,7 @@ using namespace ComponentModel;
 
 class TransformTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void timeToString_data();
     void timeToString();
@@ -29,13 +29,11 @@ private slots:
     void qmlCreatesBoth();
 };
 
-void TransformTest::initTestCase()
-{
+void TransformTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TransformTest::timeToString_data()
-{
+void TransformTest::timeToString_data() {
     QTest::addColumn<qint64>("time");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
@@ -48,7 +46,8 @@ void TransformTest::timeToString_data()
     QTest::newRow("clock 25 hours") << qint64(90000000) << clock << "";
     QTest::newRow("clock negative") << qint64(-1) << clock << "";
     QTest::newRow("clock huge") << qint64(1) * 1000 * 3600 * 1000000 << clock << "";
-    QTest::newRow("other format") << qint64(3723456) << "h:m" << "1:2";
+    QTest::newRow("other format") << qint64(3723456) << "h:m"
+                                  << "1:2";
 
     const QString remain = QStringLiteral("remain");
     QTest::newRow("0 s") << qint64(0) << remain << "0 sec";
@@ -69,47 +68,57 @@ void TransformTest::timeToString_data()
     QTest::newRow("30 h") << qint64(108000000) << remain << "30 hour";
 }
 
-void TransformTest::timeToString()
-{
+void TransformTest::timeToString() {
     QFETCH(qint64, time);
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(Transform().timeToString(time, format), expected);
 }
 
-void TransformTest::storageSizeToString_data()
-{
+void TransformTest::storageSizeToString_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
 
     const qint64 tb = qint64(1) << 40;
-    QTest::newRow("0") << qint64(0) << "" << "0 b";
-    QTest::newRow("negative") << qint64(-20) << "" << "-20 b";
-    QTest::newRow("1023") << qint64(1023) << "" << "1023 b";
-    QTest::newRow("1024") << qint64(1024) << "" << "1.0 kB";
-    QTest::newRow("1.5 MB") << qint64(1572864) << "" << "1.5 MB";
-    QTest::newRow("1.5 MB as k") << qint64(1572864) << "k" << "1,536.0 kB";
-    QTest::newRow("1.5 MB as K") << qint64(1572864) << "K" << "1,536.0 kB";
-    QTest::newRow("just under a MB") << qint64(1048575) << "" << "1,024.0 kB";
-    QTest::newRow("3 GB") << 3 * (qint64(1) << 30) << "" << "3.0 GB";
-    QTest::newRow("3 GB as m") << 3 * (qint64(1) << 30) << "m" << "3,072.0 MB";
-    QTest::newRow("1 TB") << tb << "" << "1.0 TB";
-    QTest::newRow("1 TB as G") << tb << "G" << "1,024.0 GB";
-    QTest::newRow("unknown format") << tb << "X" << "1.0 TB";
-    QTest::newRow("2048 TB") << 2048 * tb << "" << "2,048.0 TB";
+    QTest::newRow("0") << qint64(0) << ""
+                       << "0 b";
+    QTest::newRow("negative") << qint64(-20) << ""
+                              << "-20 b";
+    QTest::newRow("1023") << qint64(1023) << ""
+                          << "1023 b";
+    QTest::newRow("1024") << qint64(1024) << ""
+                          << "1.0 kB";
+    QTest::newRow("1.5 MB") << qint64(1572864) << ""
+                            << "1.5 MB";
+    QTest::newRow("1.5 MB as k") << qint64(1572864) << "k"
+                                 << "1,536.0 kB";
+    QTest::newRow("1.5 MB as K") << qint64(1572864) << "K"
+                                 << "1,536.0 kB";
+    QTest::newRow("just under a MB") << qint64(1048575) << ""
+                                     << "1,024.0 kB";
+    QTest::newRow("3 GB") << 3 * (qint64(1) << 30) << ""
+                          << "3.0 GB";
+    QTest::newRow("3 GB as m") << 3 * (qint64(1) << 30) << "m"
+                               << "3,072.0 MB";
+    QTest::newRow("1 TB") << tb << ""
+                          << "1.0 TB";
+    QTest::newRow("1 TB as G") << tb << "G"
+                               << "1,024.0 GB";
+    QTest::newRow("unknown format") << tb << "X"
+                                    << "1.0 TB";
+    QTest::newRow("2048 TB") << 2048 * tb << ""
+                             << "2,048.0 TB";
 }
 
-void TransformTest::storageSizeToString()
-{
+void TransformTest::storageSizeToString() {
     QFETCH(qint64, size);
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(Transform().storageSizeToString(size, format), expected);
 }
 
-void TransformTest::base64RoundTrip()
-{
+void TransformTest::base64RoundTrip() {
     QImage image(7, 5, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter(&image).fillRect(1, 1, 3, 2, QColor(10, 200, 30, 128));
@@ -126,8 +135,7 @@ void TransformTest::base64RoundTrip()
     QVERIFY(transform.pixmapToBase64(QPixmap()).isNull());
 }
 
-void TransformTest::base64Rejects_data()
-{
+void TransformTest::base64Rejects_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("null") << QString();
     QTest::newRow("empty") << QString("");
@@ -135,14 +143,12 @@ void TransformTest::base64Rejects_data()
     QTest::newRow("truncated") << Transform().pixmapToBase64(QPixmap(4, 4)).left(30);
 }
 
-void TransformTest::base64Rejects()
-{
+void TransformTest::base64Rejects() {
     QFETCH(QString, text);
     QVERIFY(Transform().base64ToPixmap(text).isNull());
 }
 
-void TransformTest::platformAnswers()
-{
+void TransformTest::platformAnswers() {
     Platform platform;
     QCOMPARE(platform.os(), QStringLiteral("linux"));
     QVERIFY(platform.isLinux());
@@ -160,8 +166,7 @@ void TransformTest::platformAnswers()
     QVERIFY(int(platform.isDebian()) + int(platform.isUbuntu()) + int(platform.isFedora()) <= 1);
 }
 
-void TransformTest::osReleaseId_data()
-{
+void TransformTest::osReleaseId_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << QByteArray("NAME=\"Debian GNU/Linux\"\nID=debian\n") << "debian";
@@ -171,8 +176,7 @@ void TransformTest::osReleaseId_data()
     QTest::newRow("empty file") << QByteArray() << "";
 }
 
-void TransformTest::osReleaseId()
-{
+void TransformTest::osReleaseId() {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     QTemporaryDir dir;
@@ -185,8 +189,7 @@ void TransformTest::osReleaseId()
     QCOMPARE(ComponentModel::osReleaseId(dir.filePath("missing")), QString());
 }
 
-void TransformTest::qmlCreatesBoth()
-{
+void TransformTest::qmlCreatesBoth() {
     ComponentModel::registerQmlTypes();
     QQmlEngine engine;
     QQmlComponent component(&engine);
