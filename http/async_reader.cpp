@@ -85,6 +85,14 @@ void AsyncReader::startHop(const Url& url)
     newParser();
     timedOut_ = false;
     arm(request_.openTimeout);
+    error_code notNumeric;
+    const auto address = asio::ip::make_address(url_.host, notNumeric);
+    if (!notNumeric) {
+        // A numeric host needs no lookup (and no resolver thread).
+        endpoint_ = tcp::endpoint(address, url_.effectivePort());
+        socket_.async_connect(endpoint_, [self = shared_from_this()](error_code error) { self->onConnected(error); });
+        return;
+    }
     resolver_.async_resolve(url_.host, std::to_string(url_.effectivePort()),
                             [self = shared_from_this()](error_code error, tcp::resolver::results_type results) {
                                 self->onResolved(error, std::move(results));
@@ -159,6 +167,11 @@ void AsyncReader::onHeader(error_code error)
     for (const auto& field : message)
         headerBlock_ += std::string(field.name_string()) + ": " + std::string(field.value()) + "\r\n";
     headerBlock_ += "\r\n";
+    chunked_ = parser_->chunked();
+    remaining_.reset();
+    if (const auto length = parser_->content_length())
+        remaining_ = *length;
+    bodyDone_ = false;
     finishOpen({});
 }
 
@@ -175,27 +188,32 @@ void AsyncReader::finishOpen(error_code error)
 void AsyncReader::asyncReadSome(char* data, std::size_t size, ReadHandler handler)
 {
     readHandler_ = std::move(handler);
-    if (!parser_ || parser_->is_done()) {
-        asio::post(io_, [self = shared_from_this()] { self->finishRead(asio::error::eof, 0); });
+    const bool ended = chunked_ ? parser_->is_done() : bodyDone_ || (remaining_ && *remaining_ == 0);
+    if (ended || size == 0) {
+        asio::post(io_, [self = shared_from_this(), ended] { self->finishRead(ended ? asio::error::eof : error_code(), 0); });
         return;
     }
     timedOut_ = false;
     arm(request_.readTimeout);
-    readBody(data, size);
+    if (chunked_)
+        readChunked(data, size);
+    else
+        readPlain(data, size);
 }
 
-void AsyncReader::readBody(char* data, std::size_t size)
+// Chunked bodies go through the parser.
+void AsyncReader::readChunked(char* data, std::size_t size)
 {
     auto& body = parser_->get().body();
     body.data = data;
     body.size = size;
     beast::http::async_read_some(socket_, buffer_, *parser_,
                                  [self = shared_from_this(), data, size](error_code error, std::size_t) {
-                                     self->onBody(error, data, size);
+                                     self->onChunked(error, data, size);
                                  });
 }
 
-void AsyncReader::onBody(error_code error, char* data, std::size_t size)
+void AsyncReader::onChunked(error_code error, char* data, std::size_t size)
 {
     const std::size_t stored = size - parser_->get().body().size;
     if (error == beast::http::error::need_buffer)
@@ -208,7 +226,39 @@ void AsyncReader::onBody(error_code error, char* data, std::size_t size)
         return finishRead({}, stored);
     if (parser_->is_done())
         return finishRead(asio::error::eof, 0);
-    readBody(data, size); // only framing was read (a chunk header); go on
+    readChunked(data, size); // only framing was read (a chunk header); go on
+}
+
+// Other bodies go straight from the socket into the caller's memory: first whatever
+// came with the header, then up to the announced length or the close.
+void AsyncReader::readPlain(char* data, std::size_t size)
+{
+    if (remaining_)
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *remaining_));
+    if (buffer_.size() > 0) {
+        const std::size_t count = asio::buffer_copy(asio::buffer(data, size), buffer_.data());
+        buffer_.consume(count);
+        asio::post(io_, [self = shared_from_this(), count] { self->onPlain({}, count); });
+        return;
+    }
+    socket_.async_read_some(asio::buffer(data, size), [self = shared_from_this()](error_code error, std::size_t count) {
+        self->onPlain(error, count);
+    });
+}
+
+void AsyncReader::onPlain(error_code error, std::size_t count)
+{
+    if (remaining_)
+        *remaining_ -= std::min<std::uint64_t>(count, *remaining_);
+    if (error == asio::error::eof) {
+        bodyDone_ = true;
+        if (remaining_ && *remaining_ > 0)
+            return finishRead(ClientError::ShortBody, count);
+        return finishRead(count > 0 ? error_code() : asio::error::eof, count);
+    }
+    if (error)
+        return finishRead(translate(error), count);
+    finishRead({}, count);
 }
 
 void AsyncReader::finishRead(error_code error, std::size_t count)

@@ -35,6 +35,8 @@ public:
     void asyncReadSome(char* data, std::size_t size, ReadHandler handler);
 
     const std::string& headerBlock() const { return headerBlock_; }
+    // The body length the response announced, when it did (and is not chunked).
+    std::optional<std::uint64_t> contentLength() const { return chunked_ ? std::nullopt : remaining_; }
     void close();
 
 private:
@@ -47,8 +49,10 @@ private:
     void readHeader();
     void onHeader(boost::system::error_code error);
     void finishOpen(boost::system::error_code error);
-    void readBody(char* data, std::size_t size);
-    void onBody(boost::system::error_code error, char* data, std::size_t size);
+    void readChunked(char* data, std::size_t size);
+    void onChunked(boost::system::error_code error, char* data, std::size_t size);
+    void readPlain(char* data, std::size_t size);
+    void onPlain(boost::system::error_code error, std::size_t count);
     void finishRead(boost::system::error_code error, std::size_t count);
 
     void arm(std::chrono::milliseconds timeout);
@@ -59,6 +63,7 @@ private:
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::resolver resolver_;
     boost::asio::ip::tcp::socket socket_;
+    boost::asio::ip::tcp::endpoint endpoint_;
     boost::asio::steady_timer deadline_;
     std::uint64_t armed_ = 0; // number of the armed deadline, 0 when none
     std::uint64_t arms_ = 0;
@@ -71,6 +76,9 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     std::string headerBlock_;
+    bool chunked_ = false;
+    bool bodyDone_ = false;
+    std::optional<std::uint64_t> remaining_; // body bytes still to come, when announced
     OpenHandler openHandler_;
     ReadHandler readHandler_;
 };

@@ -2,6 +2,8 @@
 
 #include "http/errors.h"
 
+#include <vector>
+
 namespace brevane::http {
 
 using boost::system::error_code;
@@ -27,21 +29,37 @@ error_code BlockingStream::open(const std::string& url, const Request& request)
     return result;
 }
 
+std::size_t BlockingStream::readSome(char* data, std::size_t size, error_code& result)
+{
+    std::size_t stored = 0;
+    reader_->asyncReadSome(data, size, [&](error_code error, std::size_t count) {
+        result = error;
+        stored = count;
+    });
+    io_.restart();
+    io_.run();
+    return stored;
+}
+
 error_code BlockingStream::readAll(std::string& body)
 {
-    constexpr std::size_t kChunk = 64 * 1024;
     error_code result;
-    while (!result) {
+    if (const auto announced = reader_->contentLength()) {
+        // Known length: read in place, in as few reads as the socket allows.
         const std::size_t before = body.size();
-        body.resize(before + kChunk);
-        std::size_t stored = 0;
-        reader_->asyncReadSome(body.data() + before, kChunk, [&](error_code error, std::size_t count) {
-            result = error;
-            stored = count;
-        });
-        io_.restart();
-        io_.run();
-        body.resize(before + stored);
+        const std::size_t length = static_cast<std::size_t>(*announced);
+        body.resize(before + length);
+        std::size_t offset = 0;
+        while (!result && offset < length)
+            offset += readSome(body.data() + before + offset, length - offset, result);
+        body.resize(before + offset);
+    }
+    std::vector<char> chunk(64 * 1024);
+    while (!result) {
+        const std::size_t stored = readSome(chunk.data(), chunk.size(), result);
+        body.append(chunk.data(), stored);
+        if (stored == chunk.size() && chunk.size() < (1u << 20))
+            chunk.resize(chunk.size() * 2);
     }
     return result;
 }

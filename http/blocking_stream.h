@@ -24,6 +24,8 @@ public:
     boost::system::error_code readAll(std::string& body);
 
 private:
+    std::size_t readSome(char* data, std::size_t size, boost::system::error_code& result);
+
     boost::asio::io_context io_;
     std::shared_ptr<AsyncReader> reader_;
 };

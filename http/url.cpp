@@ -92,7 +92,11 @@ std::string Url::target() const { return hasQuery ? path + "?" + query : path; }
 
 std::string Url::hostHeader() const
 {
-    std::string header = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    std::string header;
+    if (host.find(':') != std::string::npos)
+        header.append(1, '[').append(host).append(1, ']'); // an IPv6 address
+    else
+        header = host;
     if (portGiven)
         header += ":" + std::to_string(port);
     return header;

@@ -153,6 +153,19 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
     if (!request)
         return;
     const Reply reply = site.handle(*request);
+    // Counted until the last bytes go out: from then on the client may be done and gone.
+    struct Answering {
+        SiteHandler& site;
+        bool on = true;
+        explicit Answering(SiteHandler& s) : site(s) { site.answering(true); }
+        void end()
+        {
+            if (on)
+                site.answering(false);
+            on = false;
+        }
+        ~Answering() { end(); }
+    } answering(site);
     const bool head = request->raw.compare(0, 5, "HEAD ") == 0;
 
     if (!site.waitMs(reply.latencyMs + reply.fault.headerDelayMs))
@@ -162,7 +175,11 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
         return;
     if (!head) {
         const std::size_t size = reply.fault.closeEarly ? reply.body.size() / 2 : reply.body.size();
-        asio::write(socket, asio::buffer(reply.body.data(), size), error);
+        const std::size_t last = std::min<std::size_t>(size, 4096);
+        asio::write(socket, asio::buffer(reply.body.data(), size - last), error);
+        answering.end();
+        if (!error)
+            asio::write(socket, asio::buffer(reply.body.data() + size - last, last), error);
         if (error || reply.fault.closeEarly)
             return;
     }

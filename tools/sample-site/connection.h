@@ -24,6 +24,8 @@ public:
     virtual bool waitMs(int ms) = 0; // false when the site stops meanwhile
     virtual void registerSocket(int fd) = 0;
     virtual void unregisterSocket(int fd) = 0;
+    // A connection answering a request (until its last bytes go out); counts the peak.
+    virtual void answering(bool begins) = 0;
 };
 
 const char* reasonPhrase(int status);

@@ -42,6 +42,7 @@ struct SampleSite::Impl : SiteHandler {
     bool waitMs(int ms) override;
     void registerSocket(int fd) override;
     void unregisterSocket(int fd) override;
+    void answering(bool begins) override;
 
     void acceptLoop();
     void reapFinished();
@@ -58,6 +59,7 @@ struct SampleSite::Impl : SiteHandler {
     std::vector<RecordedRequest> recorded;
     std::set<int> sockets;
     int peak = 0;
+    int answeringNow = 0;
 
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
@@ -178,9 +180,15 @@ void SampleSite::Impl::registerSocket(int fd)
 {
     std::lock_guard lock(mutex);
     sockets.insert(fd);
-    peak = std::max(peak, static_cast<int>(sockets.size()));
     if (stopping)
         ::shutdown(fd, SHUT_RDWR);
+}
+
+void SampleSite::Impl::answering(bool begins)
+{
+    std::lock_guard lock(mutex);
+    answeringNow += begins ? 1 : -1;
+    peak = std::max(peak, answeringNow);
 }
 
 void SampleSite::Impl::unregisterSocket(int fd)
@@ -375,7 +383,7 @@ int SampleSite::peakConnections() const
 void SampleSite::resetPeakConnections()
 {
     std::lock_guard lock(impl_->mutex);
-    impl_->peak = static_cast<int>(impl_->sockets.size());
+    impl_->peak = impl_->answeringNow;
 }
 
 void SampleSite::clearRequests()

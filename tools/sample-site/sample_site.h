@@ -60,7 +60,8 @@ public:
 
     std::vector<RecordedRequest> requests() const;           // every request in arrival order
     void clearRequests();
-    // Most connections open at the same time since the start or the last reset.
+    // Most requests answered at the same time since the start or the last reset (a request
+    // counts from its arrival until the last bytes of its answer are being sent).
     int peakConnections() const;
     void resetPeakConnections();
 
