@@ -5,7 +5,7 @@
 #include "componentmodel/notifylistmodel.h"
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/load_folder.h"
-#include "downloader/instagram/scrape.h"
+#include "downloader/instagram/query.h"
 #include "downloader/instagram/store_saver.h"
 #include "feedback/advertisement.h"
 #include "feedback/externalurl.h"

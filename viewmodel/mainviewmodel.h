@@ -29,6 +29,8 @@ class UserViewModel;
 // the thumbnail and banner pictures, the start-up folder load and the last advertisement.
 class MainViewModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
+    Q_MOC_INCLUDE(<QQuickImageProvider>)
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
     Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
     Q_PROPERTY(QObject* userListModel READ userListModel NOTIFY fakeSignal)

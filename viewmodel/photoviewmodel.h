@@ -20,6 +20,7 @@ namespace ViewModel {
 // mark and the commands view, show in folder and copy address.
 class PhotoViewModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
     Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)
     Q_PROPERTY(bool isNew READ isNew NOTIFY fakeSignal)

@@ -31,6 +31,7 @@ class DeliveryTarget;
 // Results of its loads arrive as events posted from the load threads.
 class UserViewModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)

@@ -136,6 +136,7 @@ class TestMainViewModel : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void queryEnablesFollow();
@@ -158,6 +159,12 @@ private slots:
 private:
     UrlSink m_sink;
 };
+
+void TestMainViewModel::cleanupTestCase()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
 
 void TestMainViewModel::initTestCase()
 {
@@ -240,24 +247,32 @@ void TestMainViewModel::sameNameAsksForUpdate()
 {
     MainViewModel vm;
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    // A file where the user's folder should go makes that user's load fail.
+    QFile blocker(vm.outputPath() + "/eve");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     follow(vm, QStringLiteral("ulla"));
-    follow(vm, QStringLiteral("../bad"));
+    follow(vm, QStringLiteral("eve"));
     UserViewModel* ulla = userAt(vm, 1);
-    UserViewModel* bad = userAt(vm, 0);
+    UserViewModel* eve = userAt(vm, 0);
 
     // While loading the request is ignored, but still counted.
     follow(vm, QStringLiteral("ULLA"));
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
     QTRY_COMPARE_WITH_TIMEOUT(ulla->state(), UserViewModel::DoneState, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(bad->state(), UserViewModel::ErrorState, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(eve->state(), UserViewModel::ErrorState, 20000);
 
     follow(vm, QStringLiteral("Ulla"));
     QCOMPARE(ulla->state(), UserViewModel::LoadState);
-    follow(vm, QStringLiteral("../BAD"));
-    QCOMPARE(bad->state(), UserViewModel::ErrorState);
+    follow(vm, QStringLiteral("EVE"));
+    QCOMPARE(eve->state(), UserViewModel::ErrorState);
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 5);
+
+    // A name that cannot be a folder is no user at all.
+    follow(vm, QStringLiteral("../x"));
+    QCOMPARE(vm.userList()->count(), 2);
 }
 
 void TestMainViewModel::addressWithoutNameAddsNothing()

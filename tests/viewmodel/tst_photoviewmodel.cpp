@@ -61,6 +61,7 @@ class TestPhotoViewModel : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void thumbnailMovesIntoProvider();
     void idsAreUnique();
     void noThumbnail_data();
@@ -75,6 +76,12 @@ private:
         std::make_shared<ComponentModel::ImageProvider>();
     UrlSink m_sink;
 };
+
+void TestPhotoViewModel::cleanupTestCase()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
 
 void TestPhotoViewModel::initTestCase()
 {

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -159,6 +160,7 @@ void TestUserViewModel::failuresGiveErrorState_data()
     QTest::newRow("unsafe name") << QStringLiteral("../etc");
     QTest::newRow("address that fails") << siteAddress("/gone/");
     QTest::newRow("page without a name") << siteAddress("/plain/");
+    QTest::newRow("folder unwritable") << QStringLiteral("blocked");
 }
 
 void TestUserViewModel::failuresGiveErrorState()
@@ -168,6 +170,9 @@ void TestUserViewModel::failuresGiveErrorState()
     gone.status = 404;
     site().setFault("/gone/", gone);
     site().serve("/plain/", "text/html", "<html><body>no user here</body></html>");
+    QFile blocker(m_dir->filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
 
     UserViewModel vm(query, m_folder, m_photos);
     QSignalSpy errors(&vm, &UserViewModel::errorChanged);
@@ -275,10 +280,11 @@ void TestUserViewModel::replayThenRefresh()
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
 
     auto expected = site().photoIds("ulla");
-    expected.push_back("200_1");
-    expected.push_back("100_1");
+    std::vector<bool> marks(expected.size(), true);
+    expected.insert(expected.end(), {"200_1", "100_1"});
+    marks.insert(marks.end(), {false, false});
     QCOMPARE(photoIds(vm), expected);
-    QCOMPARE(newMarks(vm), std::vector<bool>({true, true, true, false, false}));
+    QCOMPARE(newMarks(vm), marks);
     QCOMPARE(states.size(), 2);
     QCOMPARE(states.at(0).first().value<UserViewModel::State>(), UserViewModel::LoadState);
 }
