@@ -29,7 +29,7 @@ void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallbac
 {
     try {
         if (callback.onStart)
-            callback.onStart(handle->impl->user.lock());
+            callback.onStart(handle->user);
         if (callback.onPhoto) {
             for (const auto& photo : handle->impl->photoList())
                 callback.onPhoto(photo);
@@ -56,8 +56,12 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
     }
     for (const auto& user : users) {
         checkPictureFiles(*user);
-        if (callback.onUser)
-            callback.onUser(std::make_shared<UserHandleImpl>(user));
+        try {
+            if (callback.onUser)
+                callback.onUser(std::make_shared<UserHandleImpl>(user));
+        } catch (...) {
+            // One user the caller could not take does not end the load.
+        }
     }
     if (callback.onFinish)
         callback.onFinish(LoadOk);

@@ -1,5 +1,8 @@
 #include "downloader/instagram/load_user.h"
 
+#include "downloader/instagram/find_first.h"
+#include "downloader/instagram/names.h"
+#include "downloader/instagram/query.h"
 #include "downloader/instagram/scrape.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/text.h"
@@ -85,24 +88,18 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
     std::string page;
     if (!fetchText(address, page))
         return finish(*context, AddressFailed);
-    const std::string name = userNameFromPage(page);
+    // Read as found, so that a name unfit for a folder is told from no name.
+    const std::string name = findFirst(page, 0, std::string(patterns::userName));
     if (name.empty())
         return finish(*context, UserNameMissing);
     loadByName(context, name);
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
     try {
-        if (query.find("http://") != std::string::npos || query.find("https://") != std::string::npos) {
-            replaceAll(query, "https://", "http://");
-            loadByAddress(context, query);
+        if (isAddressQuery(query)) {
+            loadByAddress(context, plainHttpAddress(std::move(query)));
         } else {
             loadByName(context, query);
         }

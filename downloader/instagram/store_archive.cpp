@@ -1,5 +1,6 @@
 #include "downloader/instagram/store_archive.h"
 
+#include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/store_layout.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/users.h"
@@ -23,7 +24,7 @@
 namespace ig = brevane::downloader::instagram;
 
 BOOST_CLASS_VERSION(ig::Users, 0)
-BOOST_CLASS_VERSION(ig::User::Impl, 1)
+BOOST_CLASS_VERSION(ig::User::Impl, 2) // 2: NewestComplete
 BOOST_CLASS_VERSION(ig::Photo::Impl, 1)
 BOOST_CLASS_VERSION(ig::PhotoDesc, 1)
 
@@ -132,9 +133,10 @@ template <class Archive> void save(Archive& ar, const ig::User::Impl& u, const u
     ar << make_nvp("Title", u.title);
     const std::lock_guard lock(u.photoMutex);
     ar << make_nvp("Photos", u.photoImpls);
+    ar << make_nvp("NewestComplete", u.newestCompleteId);
 }
 
-template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigned int) {
+template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigned int version) {
     ar >> make_nvp("ParsedUrl", u.parsedUrl);
     ar >> make_nvp("Title", u.title);
     const std::lock_guard lock(u.photoMutex);
@@ -148,6 +150,11 @@ template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigne
     }
     std::stable_sort(u.photos.begin(), u.photos.end(),
                      [](const auto& a, const auto& b) { return ig::newerThan(a->impl->desc, b->impl->desc); });
+    // Stores written before the element existed: updates stop at the newest photo, as they did.
+    if (version >= 2)
+        ar >> make_nvp("NewestComplete", u.newestCompleteId);
+    else
+        u.newestCompleteId = ig::newestWellFormedId(u.photoImpls);
 }
 
 template <class Archive> void save(Archive& ar, const ig::Users& users, const unsigned int) {

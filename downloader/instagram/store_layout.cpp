@@ -93,7 +93,8 @@ private:
     }
 
     bool user() {
-        return leaf("ParsedUrl") && leaf("Title") && list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind);
+        return leaf("ParsedUrl") && leaf("Title") && list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind) &&
+               (userVersion_ < 2 || leaf("NewestComplete"));
     }
 
     bool photo() {
@@ -126,13 +127,15 @@ private:
     // object, a known class with a new object, or a record read before. Null
     // pointers are refused: the lists cannot hold them.
     bool pointer(Kind kind, const std::vector<Attribute>& attributes, bool& isNew) {
-        unsigned long ignored = 0;
+        unsigned long version = 0;
         if (classIds_[kind] < 0) {
             if (attributes.size() != 4 || !isClassId(value(attributes, "class_id"), nextClassId_) ||
-                value(attributes, "tracking_level") != "1" || !number(value(attributes, "version"), ignored) ||
+                value(attributes, "tracking_level") != "1" || !number(value(attributes, "version"), version) ||
                 !isObjectId(value(attributes, "object_id"), objectKinds_.size()))
                 return false;
             classIds_[kind] = nextClassId_++;
+            if (kind == UserKind)
+                userVersion_ = version;
         } else if (attributes.size() != 2 || !isClassId(value(attributes, "class_id_reference"), classIds_[kind])) {
             return false;
         } else if (!isObjectId(value(attributes, "object_id"), objectKinds_.size())) {
@@ -268,6 +271,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t mark_ = 0;
     bool hasItemVersion_ = true;
+    unsigned long userVersion_ = 1; // the user records' class version: 2 adds NewestComplete
     int nextClassId_ = 0;
     std::array<int, KindCount> classIds_{};
     std::vector<Kind> objectKinds_;

@@ -3,6 +3,7 @@
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -17,9 +18,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto minInterval = std::chrono::seconds(1);
+constexpr auto maxDelay = std::chrono::seconds(10);
+
+// Photo records in the folder's list: the yardstick for how much a save would add.
+std::size_t countRecords(FolderHandle& folder)
+{
+    std::shared_ptr<Users> users;
+    {
+        std::lock_guard lock(folder.mutex);
+        users = folder.userList;
+    }
+    std::lock_guard lock(users->mutex);
+    std::size_t count = users->userImpls.size();
+    for (const auto& user : users->userImpls) {
+        std::lock_guard photos(user->photoMutex);
+        count += user->photoImpls.size();
+    }
+    return count;
+}
 
 // Saves run on a thread of their own: the I/O thread, where downloads finish, must
-// never wait for a whole-store write.
+// never wait for a whole-store write. Every request is followed by a save, but a
+// folder is written at most once a second, and while it is being filled a save waits
+// (up to ten seconds) until about an eighth of its records are new since the last
+// one, so that filling a store of N records costs a small multiple of its final
+// size instead of N whole rewrites.
 class StoreSaver {
 public:
     static StoreSaver& instance()
@@ -35,14 +58,13 @@ public:
         if (!folder)
             return;
         std::lock_guard lock(mutex_);
-        const auto now = Clock::now();
         Entry& entry = entries_[folder.get()];
         if (!entry.pending) {
             entry.pending = folder;
-            entry.due = urgent ? now : std::max(now, entry.lastSave + minInterval);
-        } else if (urgent) {
-            entry.due = std::min(entry.due, now);
+            entry.firstRequest = Clock::now();
         }
+        ++entry.requests;
+        entry.urgent = entry.urgent || urgent;
         wake_.notify_all();
     }
 
@@ -52,10 +74,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             for (auto& [key, entry] : entries_) {
-                if (entry.pending) {
-                    folders.push_back(std::move(entry.pending));
-                    entry.pending.reset();
-                }
+                if (entry.pending)
+                    folders.push_back(take(entry));
             }
         }
         for (const auto& folder : folders)
@@ -74,8 +94,22 @@ public:
 private:
     struct Entry {
         std::shared_ptr<FolderHandle> pending; // set while a save is wanted
-        Clock::time_point due{};
+        bool urgent = false;
+        std::size_t requests = 0; // since the last save began
+        std::size_t recordsAtSave = 0;
+        Clock::time_point firstRequest{};
         Clock::time_point lastSave{};
+
+        Clock::time_point due() const
+        {
+            const auto earliest = lastSave + minInterval;
+            if (urgent)
+                return firstRequest;
+            // A photo asks twice: when it is recorded and when its file is complete.
+            if (requests >= std::max<std::size_t>(1, recordsAtSave / 4))
+                return std::max(earliest, firstRequest);
+            return std::max(earliest, firstRequest + maxDelay);
+        }
     };
 
     StoreSaver()
@@ -83,26 +117,36 @@ private:
         std::thread([this] { run(); }).detach();
     }
 
+    std::shared_ptr<FolderHandle> take(Entry& entry)
+    {
+        auto folder = std::move(entry.pending);
+        entry.pending.reset();
+        entry.urgent = false;
+        entry.requests = 0;
+        // Counted from the start: a request made during this save waits its turn.
+        entry.lastSave = Clock::now();
+        return folder;
+    }
+
     void run()
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            auto next = entries_.end();
-            for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-                if (it->second.pending && (next == entries_.end() || it->second.due < next->second.due))
-                    next = it;
+            Entry* next = nullptr;
+            for (auto& [key, entry] : entries_) {
+                if (entry.pending && (!next || entry.due() < next->due()))
+                    next = &entry;
             }
-            if (next == entries_.end()) {
+            if (!next) {
                 dropIdleEntries();
                 wake_.wait(lock);
                 continue;
             }
-            if (next->second.due > Clock::now()) {
-                wake_.wait_until(lock, next->second.due);
+            if (next->due() > Clock::now()) {
+                wake_.wait_until(lock, next->due());
                 continue;
             }
-            std::shared_ptr<FolderHandle> folder = std::move(next->second.pending);
-            next->second.pending.reset();
+            std::shared_ptr<FolderHandle> folder = take(*next);
             ++saving_;
             lock.unlock();
             save(folder);
@@ -115,6 +159,7 @@ private:
 
     void save(const std::shared_ptr<FolderHandle>& folder)
     {
+        const std::size_t records = countRecords(*folder);
         const bool written = saveStore(*folder);
         std::uintmax_t size = 0;
         if (written) {
@@ -124,17 +169,17 @@ private:
                 size = 0;
         }
         std::lock_guard lock(mutex_);
-        entries_[folder.get()].lastSave = Clock::now();
+        entries_[folder.get()].recordsAtSave = records;
         if (written) {
             ++stats_.saves;
             stats_.bytesWritten += size;
         }
     }
 
-    // Entries of folders saved long ago only keep their last save time.
+    // Entries of folders saved long ago only keep numbers that no longer matter.
     void dropIdleEntries()
     {
-        const auto old = Clock::now() - minInterval;
+        const auto old = Clock::now() - maxDelay;
         std::erase_if(entries_, [&](const auto& item) {
             return !item.second.pending && item.second.lastSave < old;
         });

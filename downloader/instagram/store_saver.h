@@ -7,8 +7,10 @@ namespace brevane::downloader::instagram {
 
 struct FolderHandle;
 
-// Store writes are coalesced: a folder is written at most once a second while
-// requests keep coming, at once when asked urgently, and by flushStoreSaves().
+// Store writes are coalesced: every request is followed by a write, at most one a
+// second per folder and, while the store is being filled, spaced out as it grows
+// (never more than ten seconds late); at once when asked urgently, and by
+// flushStoreSaves().
 void requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent = false);
 
 // Writes every pending store on the calling thread. The shutdown code calls it

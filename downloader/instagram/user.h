@@ -43,6 +43,10 @@ public:
     std::vector<std::shared_ptr<Photo::Impl>> photoImpls; // in order of addition; what is stored
     std::weak_ptr<User> user;
     std::set<std::string> photoIds;
+    // The newest photo as of the last walk that got to its end (empty: none yet).
+    // An update passes over known photos newer than it and stops at it, so a walk
+    // cut short is taken up again. Guarded by photoMutex; stored.
+    std::string newestCompleteId;
     // Guards photos, photoImpls and photoIds: a load appends while the I/O thread
     // may be writing the store. Taken after the Users mutex, never before it.
     mutable std::mutex photoMutex;

@@ -1,5 +1,6 @@
 #include "downloader/instagram/user_walk.h"
 
+#include "downloader/instagram/names.h"
 #include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/photo_download.h"
 #include "downloader/instagram/scrape.h"
@@ -60,8 +61,8 @@ private:
     bool scanListPage(const std::string& page)
     {
         bool ended = false;
-        forEachPhotoLink(page, [&](const std::string& link) {
-            switch (loadPhotoPage(webViewerBase() + link)) {
+        walkPhotoLinks(page, [&](const std::string& address) {
+            switch (loadPhotoPage(address)) {
             case PhotoStep::Added:
                 ++count_;
                 break;

@@ -82,7 +82,7 @@ TEST_F(Store, WritesTheArchiveLayout) {
                          0),
               0u);
     for (const char* piece : {"<Users class_id=\"0\" tracking_level=\"0\" version=\"0\">",
-                              "<px class_id=\"3\" tracking_level=\"1\" version=\"1\" object_id=\"_0\">",
+                              "<px class_id=\"3\" tracking_level=\"1\" version=\"2\" object_id=\"_0\">",
                               "<px class_id=\"6\" tracking_level=\"1\" version=\"1\" object_id=\"_1\">",
                               "<desc class_id=\"7\" tracking_level=\"0\" version=\"1\">",
                               "<px class_id_reference=\"3\" object_id=\"_3\">"})
@@ -201,6 +201,20 @@ TEST_F(Store, HandWrittenStoreLoads) {
     EXPECT_EQ(sveta->photoImpls[0]->filePath, L"/nonexistent/Glimmet/sveta/987_21.jpg");
     EXPECT_FALSE(sveta->photoImpls[0]->thumbnailData);
     EXPECT_TRUE(users.userImpls[1]->photos.empty());
+    // Written before the newest complete id was stored: updates stop at the newest photo.
+    EXPECT_EQ(sveta->newestCompleteId, "1003_7");
+    EXPECT_EQ(users.userImpls[1]->newestCompleteId, "");
+}
+
+TEST_F(Store, NewestCompleteIdSurvivesASaveEvenWhenEmpty) {
+    auto anna = addUser(*handle, "anna", {"2_1", "1_1"});
+    anna->newestCompleteId = "1_1";
+    addUser(*handle, "bob", {"3_1"}); // a first walk that never got to its end
+    ASSERT_TRUE(saveStore(*handle));
+    ASSERT_TRUE(loadStore(*handle));
+    ASSERT_EQ(handle->userList->userImpls.size(), 2u);
+    EXPECT_EQ(handle->userList->userImpls[0]->newestCompleteId, "1_1");
+    EXPECT_EQ(handle->userList->userImpls[1]->newestCompleteId, "");
 }
 
 TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList) {

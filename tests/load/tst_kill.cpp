@@ -26,8 +26,10 @@ TEST(LoadKill, KilledFollowIsCompletedByTheNextUpdate)
     site().addUser(name, 120);
     const auto ids = site().photoIds(name);
     // Slow photo pages so that the kill lands in the middle of the walk.
+    sample_site::Fault slow;
+    slow.headerDelayMs = 25;
     for (const auto& id : ids)
-        site().setFault(site().photoPath(id), sample_site::Fault{.headerDelayMs = 25});
+        site().setFault(site().photoPath(id), slow);
     TempDir out;
 
     const pid_t child = ::fork();

@@ -178,7 +178,7 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
     const fs::path out = root.path() / "out";
     fs::create_directory(out);
     auto folder = ig::createFolderHandle(out.wstring());
-    for (const std::string query :
+    for (const std::string& query :
          {std::string("../escaped"), std::string(".."), std::string("."), std::string(), std::string("a\\b"),
           std::string("a\nb"), site().base() + "/hostile/"}) {
         const std::size_t before = site().requests().size();
@@ -235,7 +235,9 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
     EXPECT_EQ(site().requests().size(), 2u);
 
     // A first list page that fails: nothing new.
-    site().setFault("/n/frank/", sample_site::Fault{.status = 500});
+    sample_site::Fault failing;
+    failing.status = 500;
+    site().setFault("/n/frank/", failing);
     EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
     site().clearFaults();
 }
