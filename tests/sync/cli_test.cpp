@@ -148,7 +148,9 @@ TEST_F(SyncCli, UpdateFetchesNewPhotosAndPicturesGoneMissing)
 
 TEST_F(SyncCli, UsersThatCannotBeLoadedGiveCodeThree)
 {
-    site().setFault("/gone/", sample_site::Fault{.status = 404});
+    sample_site::Fault notFound;
+    notFound.status = 404;
+    site().setFault("/gone/", notFound);
     site().serve("/nameless/", "text/html", "<html><body>no user here</body></html>");
     struct Case {
         std::string query;
@@ -178,7 +180,9 @@ TEST_F(SyncCli, UsersThatCannotBeLoadedGiveCodeThree)
 TEST_F(SyncCli, FailedDownloadsGiveCodeFourAndTheNextUpdateMendsThem)
 {
     const std::string id = site().photoIds("frank").front();
-    site().setFault(site().largePicturePath(id), sample_site::Fault{.status = 500});
+    sample_site::Fault serverError;
+    serverError.status = 500;
+    site().setFault(site().largePicturePath(id), serverError);
     const Outcome follow = sync({"follow", "frank"});
     EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
     EXPECT_TRUE(contains(follow.err, "frank: 1 picture could not be downloaded")) << follow.err;
