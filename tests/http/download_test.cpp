@@ -143,6 +143,22 @@ TEST_F(DownloadTest, RedirectIsFollowedAndStartedOnce)
     }
 }
 
+TEST_F(DownloadTest, ChunkedOrUnannouncedBodyLandsWhole)
+{
+    Fault chunked;
+    chunked.chunked = true;
+    Fault noLength;
+    noLength.contentLength = -1;
+    for (const Fault& shape : {chunked, noLength}) {
+        site.setFault(site.largePicturePath(id), shape);
+        Recorder r;
+        EXPECT_EQ(download(site.largePicturePath(id), r), (States{Started, Finished}));
+        EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
+        ASSERT_FALSE(r.totals.empty());
+        EXPECT_EQ(r.totals.back(), site.largePictureBytes(id).size());
+    }
+}
+
 TEST_F(DownloadTest, EmptyBodyGivesAnEmptyFileWithoutProgress)
 {
     site.serve("/empty.jpg", "image/jpeg", "");

@@ -136,6 +136,28 @@ TEST_F(FetchTest, BodiesArriveWhole)
     EXPECT_EQ(body, site.thumbnailBytes(id));
 }
 
+TEST_F(FetchTest, InterimContinueAndChunkedBodies)
+{
+    std::string content(200000, 'c');
+    for (std::size_t i = 0; i < content.size(); i += 13)
+        content[i] = static_cast<char>(i);
+    site.serve("/data", "application/octet-stream", content);
+    const struct {
+        bool interim;
+        bool chunked;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        Fault shape;
+        shape.interimContinue = c.interim;
+        shape.chunked = c.chunked;
+        site.setFault("/data", shape);
+        body.clear();
+        ASSERT_TRUE(fetchPage(url("/data"), headers, body)) << c.interim << c.chunked;
+        EXPECT_TRUE(body == content) << c.interim << c.chunked;
+        EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK", 0), 0u);
+    }
+}
+
 TEST_F(FetchTest, BodyEndsAtContentLengthOrAtTheClose)
 {
     site.serve("/feed.xml", "text/xml", "<feed/>");

@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <optional>
 
@@ -101,7 +102,9 @@ std::string headerBlock(const Reply& reply, std::size_t bodySize)
     head += "Server: gramviewer/2.3\r\n";
     if (!reply.contentType.empty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (reply.fault.contentLength == -2)
+    if (reply.fault.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (reply.fault.contentLength == -2)
         head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
     else if (reply.fault.contentLength >= 0)
         head += "Content-Length: " + std::to_string(reply.fault.contentLength) + "\r\n";
@@ -111,7 +114,26 @@ std::string headerBlock(const Reply& reply, std::size_t bodySize)
         head += "Retry-After: " + reply.fault.retryAfter + "\r\n";
     head += reply.fault.keepOpen ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "\r\n";
+    if (reply.fault.interimContinue)
+        head = "HTTP/1.1 100 Continue\r\nServer: gramviewer/2.3\r\n\r\n" + head;
     return head;
+}
+
+// The body in chunks of growing size, ended by the last chunk.
+std::string chunkedBody(const std::string& body)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t size = 7; at < body.size(); size *= 3) {
+        const std::size_t n = std::min(size, body.size() - at);
+        char length[32];
+        std::snprintf(length, sizeof length, "%zx\r\n", n);
+        out += length;
+        out.append(body, at, n);
+        out += "\r\n";
+        at += n;
+    }
+    return out + "0\r\n\r\n";
 }
 
 class SocketGuard {
@@ -152,7 +174,9 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
     const auto request = readRequest(socket);
     if (!request)
         return;
-    const Reply reply = site.handle(*request);
+    Reply reply = site.handle(*request);
+    if (reply.fault.chunked)
+        reply.body = chunkedBody(reply.body);
     // Counted until the last bytes go out: from then on the client may be done and gone.
     struct Answering {
         SiteHandler& site;

@@ -20,6 +20,8 @@ struct Fault {                       // per exact path (without query), for test
     bool keepOpen = false;           // keep the connection open after the body
     std::string retryAfter;          // Retry-After header value when non-empty
     int times = -1;                  // how many requests the fault applies to (-1 = always)
+    bool interimContinue = false;    // send "100 Continue" before the real answer
+    bool chunked = false;            // send the body chunked (no Content-Length)
 };
 
 struct RecordedRequest {
