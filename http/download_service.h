@@ -5,7 +5,6 @@
 #include <boost/asio/io_context.hpp>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +46,12 @@ std::shared_ptr<DownloadService> createDownloadService();
 // open at a time; the others wait in order. Open and each read time out after 300 s.
 // Releasing the returned Controller does not stop the transfer; stop() does.
 // Throws UrlError for an unparsable address (no callback is called then).
+// `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
+// locale, so non-ASCII names work under LANG=C too.
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
+                                          const std::wstring& path, DownloadCallbacks callbacks);
+
+// The wide text of a path as UTF-8 bytes (invalid code points become U+FFFD).
+std::string wideToUtf8(const std::wstring& text);
 
 } // namespace brevane::http

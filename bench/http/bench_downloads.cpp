@@ -38,7 +38,7 @@ double ourRun(const std::vector<std::string>& urls, const fs::path& dir)
             failed += state != brevane::http::Finished;
             done.notify_all();
         };
-        brevane::http::startDownload(service, urls[i], dir / (std::to_string(i) + ".jpg"), callbacks);
+        brevane::http::startDownload(service, urls[i], (dir / (std::to_string(i) + ".jpg")).wstring(), callbacks);
     }
     std::unique_lock lock(mutex);
     done.wait(lock, [&] { return finished == static_cast<int>(urls.size()); });

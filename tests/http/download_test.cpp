@@ -83,7 +83,7 @@ protected:
     std::vector<DownloadState> download(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
     {
         r.path = dir / name;
-        startDownload(service, site.base() + path, r.path, r.callbacks());
+        startDownload(service, site.base() + path, r.path.wstring(), r.callbacks());
         return r.waitFinal();
     }
     std::vector<fs::path> files() const
@@ -219,7 +219,7 @@ TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
     for (const char* address : {"https://127.0.0.1:9/a.jpg", "file:///etc/hostname"}) {
         Recorder r;
         r.path = dir / "x.jpg";
-        startDownload(service, address, r.path, r.callbacks());
+        startDownload(service, address, r.path.wstring(), r.callbacks());
         EXPECT_EQ(r.waitFinal(), States{Failed}) << address;
     }
     EXPECT_TRUE(site.requests().empty());
@@ -229,8 +229,8 @@ TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
 TEST_F(DownloadTest, UnparsableAddressThrowsAndCreatesNothing)
 {
     Recorder r;
-    EXPECT_THROW(startDownload(service, site.base() + "/a b.jpg", dir / "x.jpg", r.callbacks()), UrlError);
-    EXPECT_THROW(startDownload(service, "nothing", dir / "x.jpg", r.callbacks()), UrlError);
+    EXPECT_THROW(startDownload(service, site.base() + "/a b.jpg", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
+    EXPECT_THROW(startDownload(service, "nothing", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
     EXPECT_TRUE(files().empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(r.states.empty());
@@ -243,7 +243,7 @@ TEST_F(DownloadTest, StopBeforeTheOpenCompletes)
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
     r.path = dir / "p.jpg";
-    auto controller = startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
+    auto controller = startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks());
     controller->stop();
     controller->stop();
     EXPECT_EQ(r.waitFinal(), (States{Started, Stopped}));
@@ -258,7 +258,7 @@ TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
     r.path = dir / "p.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks()).reset();
+    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).reset();
     EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
     EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
 }
@@ -266,18 +266,31 @@ TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
 TEST_F(DownloadTest, EmptyCallbacksAreAllowed)
 {
     const fs::path path = dir / "quiet.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), path, {});
+    startDownload(service, site.base() + site.largePicturePath(id), path.wstring(), {});
     for (int i = 0; i < 300 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(readFile(path) == site.largePictureBytes(id));
 }
 
+// The process never sets a locale, so wide text must not go through it.
+TEST_F(DownloadTest, NonAsciiWideDestination)
+{
+    const std::wstring name = L"\u043f\u0451\u0442\u0440-\u00e9t\u00e9-\U0001F600.jpg";
+    const std::wstring wide = dir.wstring() + L"/" + name;
+    Recorder r;
+    r.path = fs::path(wideToUtf8(wide));
+    startDownload(service, site.base() + site.largePicturePath(id), wide, r.callbacks());
+    EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
+    EXPECT_EQ(r.path.filename().string(), "\xD0\xBF\xD1\x91\xD1\x82\xD1\x80-\xC3\xA9t\xC3\xA9-\xF0\x9F\x98\x80.jpg");
+    EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
+}
+
 TEST_F(DownloadTest, DestinationThatCannotBeCreatedFails)
 {
     Recorder r;
     r.path = dir / "no-such-folder" / "p.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
+    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks());
     EXPECT_EQ(r.waitFinal(), States{Failed});
     EXPECT_TRUE(site.requests().empty());
 }
@@ -329,7 +342,7 @@ TEST_F(DownloadTest, AtMostSixOpenAtOnceTheRestInOrder)
     for (int i = 0; i < kCount; ++i) {
         recorders.push_back(std::make_unique<Recorder>());
         recorders.back()->path = dir / (ids[i] + ".jpg");
-        startDownload(service, site.base() + site.largePicturePath(ids[i]), recorders.back()->path,
+        startDownload(service, site.base() + site.largePicturePath(ids[i]), recorders.back()->path.wstring(),
                       recorders.back()->callbacks());
     }
     for (int i = 0; i < kCount; ++i) {
