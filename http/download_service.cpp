@@ -42,10 +42,16 @@ std::string wideToUtf8(const std::wstring& text)
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
                                           const std::wstring& path, DownloadCallbacks callbacks)
 {
+    // Not std::filesystem::path(path): that converts through the process locale.
+    return startDownload(service, url, std::filesystem::path(wideToUtf8(path)), std::move(callbacks));
+}
+
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks)
+{
     // Parse first: a refused address leaves no file behind.
     const Url parsed = Url::parse(url);
-    // A path built from narrow bytes is taken as it is; a wide one through the locale is not.
-    auto file = std::make_shared<DownloadFile>(std::filesystem::path(wideToUtf8(path)));
+    auto file = std::make_shared<DownloadFile>(path);
     return file->start(service, parsed, std::move(callbacks));
 }
 

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ std::shared_ptr<DownloadService> createDownloadService();
 // locale, so non-ASCII names work under LANG=C too.
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
                                           const std::wstring& path, DownloadCallbacks callbacks);
+
+// The same with a path whose bytes are used as they are.
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
 
 // The wide text of a path as UTF-8 bytes (invalid code points become U+FFFD).
 std::string wideToUtf8(const std::wstring& text);
