@@ -1,18 +1,46 @@
 #include "app/entry.h"
 
 #include "app/application_identity.h"
+#include "app/feedback_startup.h"
+#include "app/run_statistics.h"
 #include "app/translations.h"
+#include "componentmodel/qmltypes.h"
 #include "componentmodel/singleapplication.h"
+#include "downloader/instagram/folder_lock.h"
+#include "gui/qmltypes.h"
+#include "mvvm/dialog.h"
+#include "viewmodel/mainviewmodel.h"
+#include "viewmodel/outputpath.h"
+#include "viewmodel/qmltypes.h"
 
 #include <QIcon>
-#include <QLabel>
 #include <QLocale>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <QQuickStyle>
 #include <QSettings>
 
 #include <memory>
 
 namespace App {
+
+namespace {
+
+// One writer per output folder: the window and the sync command must not both write the
+// store. Returns false after telling the user who holds the folder.
+bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
+{
+    using Result = brevane::downloader::instagram::FolderLock::Result;
+    if (lock.tryLock("glimmet") != Result::Busy)
+        return true; // a folder we cannot lock at all is still usable
+    const QString folder = QString::fromStdWString(lock.path().parent_path().wstring());
+    QString text = QObject::tr("The folder %1 is in use by another program (%2). "
+                               "Close it, then start %3 again.")
+                       .arg(folder, QString::fromStdString(lock.detail()), QString::fromLatin1(applicationName));
+    QMessageBox::warning(nullptr, QString::fromLatin1(applicationName), text);
+    return false;
+}
+
+} // namespace
 
 int run(int& argc, char** argv)
 {
@@ -32,23 +60,45 @@ int run(int& argc, char** argv)
     auto settings = std::make_unique<QSettings>();
     writeApplicationProperties(*settings);
 
-    // Feedback services start here.
+    const QString version = QString::fromLatin1(applicationVersion);
+    startFeedbackServices(siteBase(), version);
+    std::unique_ptr<Feedback::Notification> notification =
+        createNotification(*settings, clientDescription(QString::fromLatin1(applicationName), version));
 
     Translations translations;
     translations.install(application, translationDirectory(), QLocale::system().name());
 
-    // QML registrations, the main view model and the main window come here.
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QString::fromLatin1(applicationName));
-    window->setCentralWidget(new QLabel(QObject::tr("Starting..."), window.get()));
-    window->resize(640, 480);
-    window->show();
-    QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, window.get(),
-                     [w = window.get()] { QApplication::alert(w); });
+    brevane::downloader::instagram::FolderLock folderLock(ViewModel::outputPath().toStdWString());
+    if (!lockOutputFolder(folderLock)) {
+        notification.reset();
+        return 3;
+    }
+
+    ComponentModel::registerQmlTypes();
+    Gui::registerQmlTypes();
+    Mvvm::Dialog::registerQmlTypes();
+    ViewModel::registerQmlTypes();
+
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    auto mainViewModel = std::make_unique<ViewModel::MainViewModel>();
+    auto dialog = std::make_unique<Mvvm::Dialog>();
+    // Without its window the event loop would never end.
+    if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), mainViewModel.get(), Mvvm::Dialog::MainWindow))
+        return 1;
+
+    QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, mainViewModel.get(),
+                     &ViewModel::MainViewModel::alert);
+    connectNotification(*notification, *mainViewModel);
+
+    recordRun(*settings, QString::fromLatin1(runCategory), version);
 
     const int result = application.exec();
 
-    window.reset();
+    dialog.reset();
+    // The closed window deletes itself later; it must go before the model its bindings read.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    mainViewModel.reset(); // writes the pending store save
+    notification.reset();
     settings.reset();
     return result;
 }
