@@ -255,6 +255,31 @@ TEST_F(SyncCli, UsageHelpVersionAndQuiet)
     EXPECT_EQ(quiet.err, "");
 }
 
+TEST_F(SyncCli, OnATerminalProgressIsOneLineRewrittenInPlace)
+{
+    const Outcome outcome =
+        runOnTerminal(GLIMMET_SYNC, {"follow", "alice", "--output", out_.string()},
+                      {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}, {"TERM", "xterm"}},
+                      40);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "\r\033[Kalice: following")) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "\r\033[Kalice: 3 new photos, 3 of 3 pictures downloaded\r\n")) << outcome.out;
+    EXPECT_FALSE(contains(outcome.out, "alice: new photo")) << "events are for logs";
+    // No status line (one not ended by a line break) is as wide as the terminal.
+    std::size_t from = 0;
+    int statusLines = 0;
+    while ((from = outcome.out.find("\033[K", from)) != std::string::npos) {
+        from += 3;
+        std::size_t end = outcome.out.find('\r', from);
+        end = end == std::string::npos ? outcome.out.size() : end;
+        if (outcome.out.compare(end, 2, "\r\n") == 0 || end == from)
+            continue;
+        ++statusLines;
+        EXPECT_LT(end - from, 40u) << outcome.out.substr(from, end - from);
+    }
+    EXPECT_GT(statusLines, 0);
+}
+
 TEST_F(SyncCli, DefaultOutputFolderIsGlimmetInThePicturesFolder)
 {
     const fs::path home = root_ / "home";

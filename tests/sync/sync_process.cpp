@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -58,8 +59,8 @@ struct Pipe {
     }
 };
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env, Pipe& out, Pipe* err)
+pid_t spawnWith(const std::string& program, const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& env, int outFd, int errFd)
 {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -68,18 +69,36 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     auto envPointers = pointers(envStrings);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
-    if (err)
-        posix_spawn_file_actions_adddup2(&actions, err->fd[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start " + program);
+    return pid;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env, Pipe& out, Pipe* err)
+{
+    const pid_t pid = spawnWith(program, args, env, out.fd[1], err ? err->fd[1] : -1);
     out.closeEnd(1);
     if (err)
         err->closeEnd(1);
     return pid;
+}
+
+void waitFor(pid_t pid, Outcome& outcome)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        outcome.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
 }
 
 } // namespace
@@ -110,13 +129,37 @@ Outcome run(const std::string& program, const std::vector<std::string>& args,
             }
         }
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    waitFor(pid, outcome);
+    return outcome;
+}
+
+Outcome runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, int columns)
+{
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const pid_t pid = spawnWith(program, args, env, slave, slave);
+    ::close(slave);
+    Outcome outcome;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            outcome.out.append(buffer, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the program and its terminal are gone
     }
-    if (WIFEXITED(status))
-        outcome.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        outcome.signal = WTERMSIG(status);
+    ::close(master);
+    waitFor(pid, outcome);
     return outcome;
 }
 

@@ -18,6 +18,11 @@ struct Outcome {
 Outcome run(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env = {});
 
+// The same with stdout and stderr on a pseudo terminal of `columns` columns; `out`
+// holds what the terminal received.
+Outcome runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, int columns);
+
 // Starts a program in the background and returns once it has written one line.
 struct Background {
     pid_t pid = -1;
