@@ -24,7 +24,7 @@ public:
     void SetUp() override
     {
         sample_site::Options options;
-        options.users = {{"alice", 3}, {"bob", 2}, {"carol", 2}, {"dave", 1}, {"erin", 1}, {"frank", 2}};
+        options.users = {{"alice", 3}, {"bob", 2}, {"carol", 2}, {"dave", 1}, {"erin", 1}, {"frank", 2}, {"gina", 3}};
         options.pageSize = 2;
         options.largeBytes = 16 * 1024;
         theSite = new sample_site::SampleSite(options);
@@ -253,6 +253,25 @@ TEST_F(SyncCli, UsageHelpVersionAndQuiet)
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "");
+}
+
+// A timer stopping the service sends SIGTERM: the walk stops, the pictures already
+// found still arrive and are stored, and the program then ends by that signal.
+TEST_F(SyncCli, TerminationStopsTheWalkButKeepsWhatWasFound)
+{
+    const auto ids = site().photoIds("gina");
+    ASSERT_EQ(ids.size(), 3u);
+    sample_site::Fault slow;
+    slow.headerDelayMs = 1500;
+    site().setFault(site().photoPath(ids[1]), slow);
+    const Outcome outcome = runAndSignal(
+        GLIMMET_SYNC, {"follow", "gina", "--output", out_.string()},
+        {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}}, "new photo " + ids[0], SIGTERM);
+    site().clearFaults();
+    EXPECT_EQ(outcome.signal, SIGTERM) << outcome.out << outcome.err;
+    EXPECT_TRUE(contains(outcome.out, "gina: stopped, 1 new photo, 1 of 1 picture downloaded")) << outcome.out;
+    EXPECT_EQ(sync({"list"}).out, "gina\t1\t0\n");
+    EXPECT_EQ(readFile(picture("gina", ids[0])), site().largePictureBytes(ids[0]));
 }
 
 TEST_F(SyncCli, OnATerminalProgressIsOneLineRewrittenInPlace)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -106,6 +107,13 @@ void waitFor(pid_t pid, Outcome& outcome)
 Outcome run(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env)
 {
+    return runAndSignal(program, args, env, {}, 0);
+}
+
+Outcome runAndSignal(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& trigger, int signal)
+{
+    bool signalled = signal == 0;
     Pipe out;
     Pipe err;
     const pid_t pid = spawn(program, args, env, out, &err);
@@ -123,6 +131,10 @@ Outcome run(const std::string& program, const std::vector<std::string>& args,
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                if (!signalled && outcome.out.find(trigger) != std::string::npos) {
+                    ::kill(pid, signal);
+                    signalled = true;
+                }
             } else {
                 fds[i].fd = -1;
                 --open;

@@ -18,6 +18,10 @@ struct Outcome {
 Outcome run(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env = {});
 
+// The same, sending `signal` once stdout holds `trigger`.
+Outcome runAndSignal(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& trigger, int signal);
+
 // The same with stdout and stderr on a pseudo terminal of `columns` columns; `out`
 // holds what the terminal received.
 Outcome runOnTerminal(const std::string& program, const std::vector<std::string>& args,
