@@ -47,8 +47,10 @@ void syncFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path keptName(const std::filesystem::path& path, int n) {
     std::string name = path.filename().string() + ".unreadable";
-    if (n > 1)
-        name += "-" + std::to_string(n);
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
     return path.parent_path() / name;
 }
 

@@ -173,10 +173,12 @@ private:
         if (end == std::string::npos)
             return false;
         static constexpr std::array<std::string_view, 5> entities = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
-        for (auto amp = text_.find('&', pos_); amp < end; amp = text_.find('&', amp + 1)) {
+        // Only within the element: a search to the end of the text would make the check quadratic.
+        const auto element = std::string_view(text_).substr(0, end);
+        for (auto amp = element.find('&', pos_); amp != std::string_view::npos; amp = element.find('&', amp + 1)) {
             bool known = false;
             for (const auto entity : entities)
-                known = known || std::string_view(text_).substr(amp, entity.size()) == entity;
+                known = known || element.substr(amp, entity.size()) == entity;
             if (!known)
                 return false;
         }
