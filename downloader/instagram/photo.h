@@ -5,6 +5,7 @@
 #include <boost/noncopyable.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     bool writeThumbnail() const;
     // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
     void readThumbnail();
+    // Starts the download of the large picture to filePath on the I/O thread; onDone
+    // runs there once the file is complete. Never stopped; a failed start is dropped.
+    void download(std::function<void()> onDone);
 
     PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;

@@ -74,4 +74,9 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
     }
 }
 
+void Photo::Impl::download(std::function<void()> onDone)
+{
+    downloadPhoto(shared_from_this(), std::move(onDone));
+}
+
 } // namespace brevane::downloader::instagram

@@ -107,7 +107,7 @@ private:
             if (context_->folder) {
                 context_->storeChanged = true;
                 requestStoreSave(context_->folder);
-                downloadPhoto(impl, OnDownload{context_});
+                impl->download(OnDownload{context_});
             }
             if (context_->callback.onPhoto)
                 context_->callback.onPhoto(photo);
@@ -167,7 +167,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         const auto& impl = photo->impl;
         if (!impl->filePath.empty() && !exists(impl->filePath)) {
             impl->downloaded = false;
-            downloadPhoto(impl, OnDownload{context});
+            impl->download(OnDownload{context});
         }
         if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.
