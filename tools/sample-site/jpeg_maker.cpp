@@ -1,5 +1,7 @@
 #include "tools/sample-site/jpeg_maker.h"
 
+#include "tools/sample-site/catalog.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -103,22 +105,13 @@ std::array<int, 3> blockColour(const Palette& p, double x, double y)
     return {toDc(std::clamp(luma, 0.0, 1.0) * 2.0 - 1.0), toDc(cb), toDc(cr)};
 }
 
-std::uint64_t mix(std::uint64_t v)
-{
-    v ^= v >> 33;
-    v *= 0xff51afd7ed558ccdULL;
-    v ^= v >> 33;
-    v *= 0xc4ceb9fe1a85ec53ULL;
-    return v ^ (v >> 33);
-}
-
 std::string padding(std::uint64_t seed, std::size_t length)
 {
     std::string bytes(length, '\0');
-    std::uint64_t state = mix(seed + 0x9e3779b97f4a7c15ULL);
+    std::uint64_t state = mixBits(seed + 0x9e3779b97f4a7c15ULL);
     for (std::size_t i = 0; i < length; ++i) {
         if (i % 8 == 0)
-            state = mix(state + i);
+            state = mixBits(state + i);
         bytes[i] = static_cast<char>((state >> ((i % 8) * 8)) & 0xFF);
     }
     return bytes;
@@ -163,7 +156,7 @@ std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targ
     {
         BitWriter bits(entropy);
         const auto codes = dcCodes();
-        const std::uint64_t h = mix(seed);
+        const std::uint64_t h = mixBits(seed);
         const Palette palette{static_cast<double>(h % 628) / 100.0, 6.0 + static_cast<double>((h >> 16) % 14),
                               static_cast<double>((h >> 32) % 100) / 100.0};
         const int blocksX = (width + 7) / 8;
