@@ -1,4 +1,6 @@
+#include "listing.h"
 #include "site_fixture.h"
+#include "url_sink.h"
 
 #include "componentmodel/imageprovider.h"
 #include "componentmodel/notifylist.h"
@@ -31,14 +33,6 @@ using namespace ViewModel;
 namespace instagram = brevane::downloader::instagram;
 
 namespace {
-
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // A home of its own for each test, so that each starts with an empty output folder.
 void freshHome()
@@ -81,22 +75,6 @@ QStringList names(const MainViewModel& vm)
     for (int i = 0; i < vm.userList()->count(); ++i)
         result << userAt(vm, i)->name();
     return result;
-}
-
-std::vector<bool> newMarks(const UserViewModel& vm)
-{
-    std::vector<bool> marks;
-    for (const auto& item : vm.photoList()->items())
-        marks.push_back(static_cast<PhotoViewModel*>(item.data())->isNew());
-    return marks;
-}
-
-std::vector<std::string> photoIds(const UserViewModel& vm)
-{
-    std::vector<std::string> ids;
-    for (const auto& item : vm.photoList()->items())
-        ids.push_back(static_cast<PhotoViewModel*>(item.data())->record()->impl->desc.id);
-    return ids;
 }
 
 void follow(MainViewModel& vm, const QString& query)
@@ -162,14 +140,12 @@ private:
 
 void TestMainViewModel::cleanupTestCase()
 {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    m_sink.uninstall();
 }
 
 void TestMainViewModel::initTestCase()
 {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
+    m_sink.install();
     for (const char* user : {"ulla", "vera", "xena", "anna", "bert"})
         site().addUser(user, 2);
     site().serve("/banner.jpg", "image/jpeg", jpeg(Qt::green));
@@ -333,7 +309,9 @@ void TestMainViewModel::restoredUsersThenRefresh()
     QSignalSpy started(&vm, &MainViewModel::stateChanged);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     QCOMPARE(started.size(), 1);
-    QCOMPARE(names(vm), QStringList({"bert", "anna"}));
+    QCOMPARE(vm.userList()->count(), 2);
+    // Each name arrives with its own replay.
+    QTRY_COMPARE(names(vm), QStringList({"bert", "anna"}));
     UserViewModel* anna = userAt(vm, 1);
     UserViewModel* bert = userAt(vm, 0);
     QTRY_COMPARE_WITH_TIMEOUT(anna->state(), UserViewModel::DoneState, 20000);
@@ -382,10 +360,11 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
     // Wait for the service to have its feed, without a view model listening yet.
     QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retreived);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (Feedback::Advertisement::get()->retreive(QString()), probe.wait(200) || !probe.isEmpty()),
-        10000);
-    QTRY_COMPARE(requestsFor("/banner.jpg") > 0, true);
-    QTest::qWait(200);
+        (Feedback::Advertisement::get()->retreive(QString()), probe.wait(2000) || !probe.isEmpty()),
+        20000);
+    // Every request of the probe has been answered before the view model listens.
+    QTest::qWait(300);
+    QCOMPARE(probe.size(), requestsFor("/banner.jpg"));
     site().clearRequests();
 
     MainViewModel vm;

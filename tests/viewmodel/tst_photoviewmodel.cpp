@@ -1,4 +1,5 @@
 #include "test_env.h"
+#include "url_sink.h"
 
 #include "componentmodel/imageprovider.h"
 #include "downloader/instagram/photo.h"
@@ -21,15 +22,6 @@ using namespace ViewModel;
 namespace instagram = brevane::downloader::instagram;
 
 namespace {
-
-// Receives what the desktop would be asked to open.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 std::shared_ptr<instagram::Bytes> jpegBytes(QColor color)
 {
@@ -79,14 +71,12 @@ private:
 
 void TestPhotoViewModel::cleanupTestCase()
 {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    m_sink.uninstall();
 }
 
 void TestPhotoViewModel::initTestCase()
 {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_sink, "open");
+    m_sink.install();
 }
 
 void TestPhotoViewModel::thumbnailMovesIntoProvider()

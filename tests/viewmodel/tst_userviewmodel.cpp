@@ -1,3 +1,4 @@
+#include "listing.h"
 #include "site_fixture.h"
 
 #include "componentmodel/imageprovider.h"
@@ -31,22 +32,6 @@ public:
     void load(instagram::LoadUserCallback callback) override { this->callback = std::move(callback); }
     instagram::LoadUserCallback callback;
 };
-
-std::vector<std::string> photoIds(const UserViewModel& vm)
-{
-    std::vector<std::string> ids;
-    for (const auto& item : vm.photoList()->items())
-        ids.push_back(static_cast<PhotoViewModel*>(item.data())->record()->impl->desc.id);
-    return ids;
-}
-
-std::vector<bool> newMarks(const UserViewModel& vm)
-{
-    std::vector<bool> marks;
-    for (const auto& item : vm.photoList()->items())
-        marks.push_back(static_cast<PhotoViewModel*>(item.data())->isNew());
-    return marks;
-}
 
 std::shared_ptr<instagram::Photo> storedPhoto(const std::string& id)
 {
