@@ -25,7 +25,8 @@ std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const
 std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
                                        LoadUserCallback callback);
 
-// Number of user loads whose walk or photo downloads are still running.
+// Number of loads still running: user loads until their walk and their last photo
+// download are over, and folder loads.
 int runningUserLoads();
 
 } // namespace brevane::downloader::instagram

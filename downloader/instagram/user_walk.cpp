@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace brevane::downloader::instagram {
@@ -36,7 +37,13 @@ public:
     int run(std::string address)
     {
         bool complete = false;
+        std::set<std::string> visited;
         while (!context_->stopped()) {
+            // A next link back to a page already read ends the walk as the last page would.
+            if (!visited.insert(address).second) {
+                complete = true;
+                break;
+            }
             std::string page;
             if (!fetchText(address, page))
                 break;

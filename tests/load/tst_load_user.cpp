@@ -242,6 +242,21 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
     site().clearFaults();
 }
 
+TEST(LoadUser, NextLinkBackToAReadPageEndsTheWalk)
+{
+    serveStaticUser("kate", {{"700_1"}}, {{"690_1"}});
+    site().serve("/n/kate/more/", "text/html",
+                 "<div class=\"photo\"><a href=\"" + staticPhotoPath("kate", 1) +
+                     "\">x</a></div><a href=\"/n/kate/\" rel=\"next\">Older</a>");
+    TempDir out;
+    const std::size_t before = site().requests().size();
+    auto load = follow(ig::createFolderHandle(out.wide()), "kate");
+    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->ids(), (std::vector<std::string>{"700_1", "690_1"}));
+    EXPECT_EQ(countRequests(Kind::List, before), 2);
+    ASSERT_TRUE(waitForLoads());
+}
+
 TEST(LoadUser, NullFolderReportsButStoresNothing)
 {
     site().addUser("gina", 4);
