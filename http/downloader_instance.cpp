@@ -71,7 +71,7 @@ void DownloaderInstance::handleRead(boost::system::error_code error, std::size_t
     if (!error) {
         total_ += count;
         file_->reportProgress(total_);
-        if (writer_->write(buffer_.data(), count) != 1)
+        if (count > 0 && writer_->write(buffer_.data(), count) != 1)
             return settle(Failed); // a file missing bytes must never be taken for whole
         return readNext();
     }
