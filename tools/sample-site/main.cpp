@@ -1,4 +1,5 @@
 // glimmet-sample-site: the web viewer sample site as a stand-alone server for the demo.
+#include "tools/sample-site/maker_site.h"
 #include "tools/sample-site/sample_site.h"
 
 #include <csignal>
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     sample_site::SampleSite site(options);
     try {
         site.start();
+        sample_site::serveMakerSite(site); // feeds, banners, thanks page, analytics collector
     } catch (const std::exception& e) {
         std::cerr << "glimmet-sample-site: cannot listen: " << e.what() << "\n";
         return 1;
