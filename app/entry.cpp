@@ -30,7 +30,7 @@ namespace {
 bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
 {
     using Result = brevane::downloader::instagram::FolderLock::Result;
-    if (lock.tryLock("glimmet") != Result::Busy)
+    if (lock.tryLock(std::string(applicationName) + " window") != Result::Busy)
         return true; // a folder we cannot lock at all is still usable
     const QString folder = QString::fromStdWString(lock.path().parent_path().wstring());
     QString text = QObject::tr("The folder %1 is in use by another program (%2). "
