@@ -203,19 +203,20 @@ bool writeStoreText(const Users& users, std::string& text) {
 }
 
 bool readStoreText(std::string text, Users& users) {
-    const std::size_t sound = soundStorePrefix(text);
-    const bool whole = sound == text.size();
-    text.resize(sound);
+    bool whole = false;
+    text = readableStoreText(text, whole);
     bool ok = false;
     try {
-        std::istringstream stream(text);
-        boost::archive::xml_iarchive archive(stream);
-        archive >> boost::serialization::make_nvp("Users", users);
-        // The archive checks its closing tag when destroyed and would throw from
-        // the destructor; it skips that while an exception is in flight.
-        if (!whole || !onlyRootEndLeft(text, stream))
-            throw DamagedStore();
-        ok = true;
+        if (!text.empty()) {
+            std::istringstream stream(text);
+            boost::archive::xml_iarchive archive(stream);
+            archive >> boost::serialization::make_nvp("Users", users);
+            // The archive checks its closing tag when destroyed and would throw from
+            // the destructor; it skips that while an exception is in flight.
+            if (!onlyRootEndLeft(text, stream))
+                throw DamagedStore();
+        }
+        ok = whole;
     } catch (...) {
         ok = false;
     }

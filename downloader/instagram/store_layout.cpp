@@ -27,12 +27,19 @@ class LayoutCheck {
 public:
     explicit LayoutCheck(const std::string& text) : text_(text) { classIds_.fill(-1); }
 
-    // Where the first token that breaks the layout starts, or the text size.
-    std::size_t run() {
-        if (!document())
-            return mark_;
-        skipSpace();
-        return pos_ == text_.size() ? text_.size() : pos_;
+    // The text itself when it is sound; else the users read whole before the damage
+    // closed as a document of their own, or nothing when no user list was reached.
+    std::string readable(bool& whole) {
+        whole = document() && (skipSpace(), pos_ == text_.size());
+        if (whole)
+            return text_;
+        if (usersCount_.first == 0)
+            return {};
+        std::string repaired = text_.substr(0, usersCount_.first);
+        repaired += std::to_string(wholeUsers_);
+        repaired.append(text_, usersCount_.second, wholeUsersEnd_ - usersCount_.second);
+        repaired += "\n\t</Users>\n</Users>\n</boost_serialization>\n";
+        return repaired;
     }
 
 private:
@@ -70,12 +77,23 @@ private:
     bool list(const char* name, Kind listKind, Kind pointerKind, Kind kind) {
         std::vector<Attribute> attributes;
         unsigned long count = 0, itemVersion = 0;
-        if (!startTag(name, attributes) || !objectClass(listKind, attributes) || !numberLeaf("count", count) ||
-            (hasItemVersion_ && !numberLeaf("item_version", itemVersion)))
+        if (!startTag(name, attributes) || !objectClass(listKind, attributes))
             return false;
+        const bool users = kind == UserKind;
+        const std::size_t countBegin = pos_;
+        if (!numberLeaf("count", count) || (hasItemVersion_ && !numberLeaf("item_version", itemVersion)))
+            return false;
+        if (users) {
+            usersCount_ = {text_.find('>', countBegin) + 1, text_.find('<', text_.find('>', countBegin))};
+            wholeUsersEnd_ = pos_;
+        }
         for (unsigned long i = 0; i < count; ++i) {
             if (!item(pointerKind, kind))
                 return false;
+            if (users) {
+                wholeUsersEnd_ = pos_;
+                wholeUsers_ = i + 1;
+            }
         }
         return endTag(name);
     }
@@ -235,7 +253,7 @@ private:
     }
 
     static bool number(std::string_view digits, unsigned long& result) {
-        if (digits.empty() || digits.size() > 18)
+        if (digits.empty() || digits.size() > 9)
             return false;
         result = 0;
         for (const char c : digits) {
@@ -273,6 +291,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t mark_ = 0;
     bool hasItemVersion_ = true;
+    std::pair<std::size_t, std::size_t> usersCount_{0, 0}; // the digits of the user count
+    std::size_t wholeUsersEnd_ = 0;                          // after the last user read whole
+    unsigned long wholeUsers_ = 0;
     unsigned long userVersion_ = 1; // the user records' class version: 2 adds NewestComplete
     int nextClassId_ = 0;
     std::array<int, KindCount> classIds_{};
@@ -281,6 +302,6 @@ private:
 
 } // namespace
 
-std::size_t soundStorePrefix(const std::string& text) { return LayoutCheck(text).run(); }
+std::string readableStoreText(const std::string& text, bool& whole) { return LayoutCheck(text).readable(whole); }
 
 } // namespace brevane::downloader::instagram

@@ -4,11 +4,13 @@
 
 namespace brevane::downloader::instagram {
 
-// The length of the longest prefix of a store text that follows the store's
-// layout: the element tree, class ids and object ids the writer produces. The
-// whole size when the text is sound. The archive reader trusts class and object
-// ids blindly (a wrong one makes it index out of range or read one record as
-// another), so it must only ever be given such a prefix.
-std::size_t soundStorePrefix(const std::string& text);
+// What of a store text may be given to the archive reader, which trusts class and
+// object ids blindly (a wrong one makes it index out of range or read one record
+// as another) and leaks the record it was reading when the text breaks off. A text
+// that follows the store's layout (element tree, class ids, object ids as the
+// writer makes them) comes back whole. Otherwise the users that precede the damage
+// come back closed as a complete document with their count, and an empty text when
+// not even the user list could be reached.
+std::string readableStoreText(const std::string& text, bool& whole);
 
 } // namespace brevane::downloader::instagram
