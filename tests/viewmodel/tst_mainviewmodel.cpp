@@ -122,6 +122,7 @@ private slots:
     void sameNameAsksForUpdate();
     void addressWithoutNameAddsNothing();
     void unfollowWhileLoading();
+    void destroyedWhileLoading();
     void restoredUsersThenRefresh();
     void unreadableStoreEndsStartUp();
     void outputFolderIsMadeAgain();
@@ -288,6 +289,27 @@ void TestMainViewModel::unfollowWhileLoading()
     QVERIFY(drainLoads());
     QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
     QCOMPARE(storedNames(vm.outputPath()), std::string("ulla;vera;"));
+}
+
+void TestMainViewModel::destroyedWhileLoading()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 300;
+    site().setFault(site().listPath("anna"), slow);
+    QString folder;
+    {
+        MainViewModel vm;
+        folder = vm.outputPath();
+        follow(vm, QStringLiteral("anna"));
+        follow(vm, QStringLiteral("bert"));
+        QTRY_VERIFY_WITH_TIMEOUT(userAt(vm, 0)->name() == "bert" && userAt(vm, 1)->name() == "anna",
+                                 10000);
+        QCOMPARE(userAt(vm, 1)->state(), UserViewModel::LoadState);
+    }
+    // The loads run on without anybody to report to, and what they finish is stored.
+    QVERIFY(drainLoads());
+    const std::string stored = storedNames(folder);
+    QVERIFY(stored == "anna;bert;" || stored == "bert;anna;");
 }
 
 void TestMainViewModel::restoredUsersThenRefresh()
