@@ -273,7 +273,7 @@ void TestMainViewModel::unfollowWhileLoading()
     QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
 
     sample_site::Fault slow;
-    slow.headerDelayMs = 400;
+    slow.headerDelayMs = 1000;
     site().setFault(site().listPath("xena"), slow);
     follow(vm, QStringLiteral("xena"));
     follow(vm, QStringLiteral("vera"));
@@ -294,7 +294,7 @@ void TestMainViewModel::unfollowWhileLoading()
 void TestMainViewModel::destroyedWhileLoading()
 {
     sample_site::Fault slow;
-    slow.headerDelayMs = 300;
+    slow.headerDelayMs = 1000;
     site().setFault(site().listPath("anna"), slow);
     QString folder;
     {
@@ -385,8 +385,8 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
         (Feedback::Advertisement::get()->retreive(QString()), probe.wait(2000) || !probe.isEmpty()),
         20000);
     // Every request of the probe has been answered before the view model listens.
+    QTRY_COMPARE(probe.size(), requestsFor("/banner.jpg"));
     QTest::qWait(300);
-    QCOMPARE(probe.size(), requestsFor("/banner.jpg"));
     site().clearRequests();
 
     MainViewModel vm;
