@@ -7,6 +7,7 @@
 #include "componentmodel/qmltypes.h"
 #include "componentmodel/singleapplication.h"
 #include "downloader/instagram/folder_lock.h"
+#include "downloader/instagram/store_saver.h"
 #include "gui/qmltypes.h"
 #include "mvvm/dialog.h"
 #include "viewmodel/mainviewmodel.h"
@@ -100,6 +101,8 @@ int run(int& argc, char** argv)
     mainViewModel.reset(); // writes the pending store save
     notification.reset();
     settings.reset();
+    // Downloads that finished after the view models went still reach the store.
+    brevane::downloader::instagram::flushStoreSaves();
     return result;
 }
 

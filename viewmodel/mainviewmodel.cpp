@@ -12,6 +12,7 @@
 #include "feedback/googleanalytics.h"
 #include "viewmodel/loadevents.h"
 #include "viewmodel/outputpath.h"
+#include "viewmodel/updateanswer.h"
 #include "viewmodel/userviewmodel.h"
 
 #include <QAction>
@@ -130,12 +131,11 @@ void MainViewModel::receiveMessage(QString message)
 
 void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
 {
-    std::unique_ptr<QObject> answer = std::make_unique<QObject>();
+    auto answer = std::make_unique<UpdateAnswer>(needUpdate);
     // The view writes its answer here; it must not take the object over.
     QQmlEngine::setObjectOwnership(answer.get(), QQmlEngine::CppOwnership);
-    answer->setProperty("needUpdate", needUpdate);
     emit updateReceived(message, answer.get());
-    needUpdate = answer->property("needUpdate").toBool();
+    needUpdate = answer->needUpdate;
 }
 
 void MainViewModel::alert()

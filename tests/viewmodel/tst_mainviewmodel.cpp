@@ -479,11 +479,14 @@ void TestMainViewModel::receiveUpdateCopiesAnswer()
     MainViewModel vm;
     QString seen;
     bool seenIncoming = !incoming;
+    // The view answers from JavaScript, which writes only declared properties.
+    QQmlEngine engine;
+    QJSValue answerFromView = engine.evaluate(QStringLiteral("(function(o, v) { o.needUpdate = v; })"));
     connect(&vm, &MainViewModel::updateReceived, this, [&](const QString& message, QObject* answer) {
         seen = message;
         seenIncoming = answer->property("needUpdate").toBool();
         if (viewAnswer >= 0)
-            answer->setProperty("needUpdate", viewAnswer == 1);
+            answerFromView.call({engine.newQObject(answer), QJSValue(viewAnswer == 1)});
     });
     bool needUpdate = incoming;
     vm.receiveUpdate(QStringLiteral("1.0.2 is out"), needUpdate);
