@@ -105,13 +105,16 @@ void ImageProviderTest::proxyOfVanishedTarget() {
 
 void ImageProviderTest::engineGoesProviderStays() {
     auto provider = QSharedPointer<ImageProvider>::create();
-    provider->setPixmap("p1", filled({120, 120}, Qt::red));
+    // Ids are braced UUIDs, as the photo view models make them: the braces reach the
+    // provider percent-encoded.
+    const QString id = QStringLiteral("{6f0c2a1e-93b4-4c55-8f2d-0a1b2c3d4e5f}");
+    provider->setPixmap(id, filled({120, 120}, Qt::red));
 
     for (int view = 0; view < 2; ++view) {
         auto* quickView = new QQuickView;
         quickView->engine()->addImageProvider("photos", new ProxyImageProvider(provider.data()));
         QQmlComponent component(quickView->engine());
-        component.setData("import QtQuick; Image { source: \"image://photos/p1\" }", QUrl());
+        component.setData(("import QtQuick; Image { source: \"image://photos/" + id + "\" }").toUtf8(), QUrl());
         auto* image = qobject_cast<QQuickItem*>(component.create());
         QVERIFY2(image, qPrintable(component.errorString()));
         image->setParent(quickView->contentItem());
@@ -121,7 +124,7 @@ void ImageProviderTest::engineGoesProviderStays() {
         delete quickView; // the engine deletes its proxy, never the provider
     }
     QSize size;
-    const QPixmap pixmap = provider->requestPixmap("p1", &size, {});
+    const QPixmap pixmap = provider->requestPixmap(id, &size, {});
     QCOMPARE(size, QSize(120, 120));
     QCOMPARE(pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
 }
