@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>QObject</name>
+    <message>
+        <location filename="../app/entry.cpp" line="37"/>
+        <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
+        <translation>Der Ordner %1 wird von einem anderen Programm verwendet (%2). Schließen Sie es und starten Sie %3 dann erneut.</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="19"/>
+        <source>%1 hour</source>
+        <translation>%1 Std.</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="21"/>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="24"/>
+        <location filename="../componentmodel/transform.cpp" line="28"/>
+        <source>%1 sec</source>
+        <translation>%1 Sek.</translation>
+    </message>
+</context>
+<context>
     <name>mainview</name>
     <message>
         <location filename="../qml/mainview.qml" line="33"/>

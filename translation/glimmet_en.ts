@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>QObject</name>
+    <message>
+        <location filename="../app/entry.cpp" line="37"/>
+        <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
+        <translation>The folder %1 is in use by another program (%2). Close it, then start %3 again.</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="19"/>
+        <source>%1 hour</source>
+        <translation>%1 hour</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="21"/>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="24"/>
+        <location filename="../componentmodel/transform.cpp" line="28"/>
+        <source>%1 sec</source>
+        <translation>%1 sec</translation>
+    </message>
+</context>
+<context>
     <name>mainview</name>
     <message>
         <location filename="../qml/mainview.qml" line="33"/>

@@ -2,6 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>QObject</name>
+    <message>
+        <location filename="../app/entry.cpp" line="37"/>
+        <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
+        <translation>Папка %1 используется другой программой (%2). Закройте её и запустите %3 снова.</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="19"/>
+        <source>%1 hour</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="21"/>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <location filename="../componentmodel/transform.cpp" line="24"/>
+        <location filename="../componentmodel/transform.cpp" line="28"/>
+        <source>%1 sec</source>
+        <translation>%1 с</translation>
+    </message>
+</context>
+<context>
     <name>mainview</name>
     <message>
         <location filename="../qml/mainview.qml" line="33"/>
