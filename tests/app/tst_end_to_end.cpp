@@ -1,0 +1,78 @@
+// The program as a user runs it: a followed user restored from the store, refreshed from the
+// site, and a second start that only hands over "show".
+#include "process_env.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void restoresRefreshesAndDownloads()
+    {
+        sample_site::Options options;
+        options.users = {{"alice", 25}};
+        options.pageSize = 10;
+        sample_site::SampleSite site(options);
+        site.start();
+        const QString base = QString::fromStdString(site.base());
+
+        QTemporaryDir home, tmp;
+        const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
+        QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
+        env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
+        env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
+
+        // The store gets its user from the command line tool, as from an earlier run.
+        QProcess sync;
+        sync.setProcessEnvironment(env);
+        sync.start(QStringLiteral(GLIMMET_SYNC), {QStringLiteral("--quiet"), QStringLiteral("follow"),
+                                                  QStringLiteral("alice"), QStringLiteral("--output"), folder});
+        QVERIFY(sync.waitForFinished(120000));
+        QCOMPARE(sync.exitCode(), 0);
+        QVERIFY(QFile::exists(folder + QStringLiteral("/.glimmet.xml")));
+
+        site.addPhotos("alice", 3);
+        const auto ids = site.photoIds("alice");
+        QVERIFY(ids.size() == 28);
+        // One picture of the earlier run went missing meanwhile: the refresh fetches it again.
+        const QString lost = folder + QStringLiteral("/alice/") + QString::fromStdString(ids.back()) + ".jpg";
+        QVERIFY(QFile::remove(lost));
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(GLIMMET_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+
+        auto pictureOf = [&](const std::string& id) {
+            return folder + QStringLiteral("/alice/") + QString::fromStdString(id) + QStringLiteral(".jpg");
+        };
+        auto storeNames = [&](const std::string& id) {
+            QFile store(folder + QStringLiteral("/.glimmet.xml"));
+            return store.open(QIODevice::ReadOnly) && store.readAll().contains(QByteArray::fromStdString(id));
+        };
+        for (int i = 0; i < 3; ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pictureOf(ids[i])) && storeNames(ids[i]), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lost), 60000);
+        QFile picture(pictureOf(ids[0]));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), QByteArray::fromStdString(site.largePictureBytes(ids[0])));
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(GLIMMET_PROGRAM), {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "tst_end_to_end.moc"
