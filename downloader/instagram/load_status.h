@@ -12,6 +12,7 @@ enum LoadStatus : int {
     StoreUnreadable = 6,  // folder load only
     UserNameInvalid = 7,  // the name cannot be a single safe folder name
     FolderUnwritable = 8, // the user's folders could not be created
+    ListPageFailed = 9,   // not even the user's first list page could be read
 };
 
 } // namespace brevane::downloader::instagram

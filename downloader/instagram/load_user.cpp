@@ -77,8 +77,13 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     if (context->callback.onStart)
         context->callback.onStart(user);
     restoreMissingFiles(context, user->impl);
-    const int count = walkUser(context, user->impl, folders, listAddress);
-    finish(*context, context->stopped() ? LoadStopped : count == 0 ? NothingNew : LoadOk);
+    int pagesRead = 0;
+    const int count = walkUser(context, user->impl, folders, listAddress, &pagesRead);
+    // A site that could not be reached is a failure, not "nothing new".
+    finish(*context, context->stopped() ? LoadStopped
+                     : pagesRead == 0  ? ListPageFailed
+                     : count == 0      ? NothingNew
+                                       : LoadOk);
 }
 
 void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::string& address)

@@ -34,7 +34,7 @@ public:
         hasStop_ = !stop_.id.empty();
     }
 
-    int run(std::string address)
+    int run(std::string address, int& pagesRead)
     {
         bool complete = false;
         std::set<std::string> visited;
@@ -47,6 +47,7 @@ public:
             std::string page;
             if (!fetchText(address, page))
                 break;
+            ++pagesRead;
             if (scanListPage(page)) {
                 complete = true;
                 break;
@@ -159,9 +160,13 @@ bool writeFile(const std::wstring& path, const Bytes& bytes)
 } // namespace
 
 int walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-             const UserFolders& folders, const std::string& listAddress)
+             const UserFolders& folders, const std::string& listAddress, int* pagesRead)
 {
-    return Walk(context, record, folders).run(listAddress);
+    int pages = 0;
+    const int count = Walk(context, record, folders).run(listAddress, pages);
+    if (pagesRead)
+        *pagesRead = pages;
+    return count;
 }
 
 void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)

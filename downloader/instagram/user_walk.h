@@ -17,9 +17,9 @@ using UserLoadContext = LoadContext<LoadUserCallback>;
 // are passed over; the walk ends at the first known photo that is that one or older,
 // or after the last page. Only a walk that got there moves the remembered id, so a
 // walk cut short (stop, failed page) is resumed by the next one. Returns the number
-// of photos added.
+// of photos added; `pagesRead` tells how many list pages arrived.
 int walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-             const UserFolders& folders, const std::string& listAddress);
+             const UserFolders& folders, const std::string& listAddress, int* pagesRead = nullptr);
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.

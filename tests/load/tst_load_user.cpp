@@ -234,11 +234,11 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
     EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 
-    // A first list page that fails: nothing new.
+    // A first list page that fails is a failure, not "nothing new".
     sample_site::Fault failing;
     failing.status = 500;
     site().setFault("/n/frank/", failing);
-    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, ig::ListPageFailed);
     site().clearFaults();
 }
 

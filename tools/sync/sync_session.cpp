@@ -76,6 +76,8 @@ std::string statusError(int status)
         return "not a valid user name";
     case ig::FolderUnwritable:
         return "the user's folder could not be created";
+    case ig::ListPageFailed:
+        return "the user's list page could not be read";
     default:
         return "the load failed (status " + std::to_string(status) + ")";
     }
