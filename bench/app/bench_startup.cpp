@@ -6,6 +6,7 @@
 #include "componentmodel/notifylist.h"
 #include "viewmodel/mainviewmodel.h"
 #include "viewmodel/outputpath.h"
+#include "viewmodel/photoviewmodel.h"
 #include "viewmodel/userviewmodel.h"
 
 #include <QApplication>
@@ -38,18 +39,23 @@ long statusKiB(const char* field)
 struct Progress {
     int users = 0;
     int photos = 0;
+    int thumbnails = 0;   // photos whose thumbnail was read and decoded
     bool replayed = true; // every user has left its initial state
     bool settled = true;  // every user's update has ended
 };
 
-Progress progress(const MainViewModel& model)
+// Thumbnails are counted only at the end: the poll stays cheap.
+Progress progress(const MainViewModel& model, bool countThumbnails = false)
 {
     Progress result;
     const auto* list = model.userList();
     result.users = list->count();
     for (int i = 0; i < result.users; ++i) {
         const auto* user = static_cast<const UserViewModel*>(list->at(i).data());
-        result.photos += user->photoList()->count();
+        const auto* photos = user->photoList();
+        result.photos += photos->count();
+        for (int j = 0; countThumbnails && j < photos->count(); ++j)
+            result.thumbnails += !static_cast<const ViewModel::PhotoViewModel*>(photos->at(j).data())->photo().isEmpty();
         result.replayed = result.replayed && user->state() != UserViewModel::InitState;
         result.settled = result.settled && (user->state() == UserViewModel::DoneState ||
                                             user->state() == UserViewModel::ErrorState);
@@ -118,9 +124,10 @@ int main(int argc, char** argv)
     application.exec();
 
     const long peak = statusKiB("VmHWM");
-    std::printf("%s users=%d photos=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
+    last = progress(*model, true);
+    std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
                 "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld\n",
-                argv[2], last.users, last.photos, doneMs, replayedMs, settledMs, baseHwm, doneHwm, peak,
+                argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm, peak,
                 statusKiB("VmRSS"));
     model.reset();
     return settledMs < 0 ? 1 : 0;

@@ -42,7 +42,7 @@ END {
     printf "\nmedians of %s runs\n%-14s %12s %12s %8s\n", runs, "figure", "empty", "full", "ratio"
     for (k = 1; k <= n; k++) {
         e = median(v["empty", names[k]]); f = median(v["full", names[k]])
-        printf "%-14s %12.1f %12.1f %8.2f\n", names[k], e, f, e > 0 ? f / e : 0
+        printf "%-14s %12.1f %12.1f %8.2f\n", names[k], e, f, (e > 0 ? f / e : 0)
     }
 }' runs="$runs" "$results"
 
