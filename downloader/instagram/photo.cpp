@@ -47,6 +47,8 @@ void Photo::Impl::readThumbnail() {
         if (!file)
             break;
     }
+    // A thumbnail is a few KiB; without this each would keep a whole read block reserved.
+    bytes->shrink_to_fit();
     thumbnailData = std::move(bytes);
 }
 
