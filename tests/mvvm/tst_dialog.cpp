@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -418,7 +419,12 @@ void DialogTest::openDialogRemembersDirectory()
     {
         Mvvm::Dialog host;
         whenModal<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(chosen);
+            // The whole path typed into the name field: accept() then checks the file itself
+            // instead of the dialog's folder model, which may still be reading on a busy machine.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(chosen);
+            else
+                dialog->selectFile(chosen);
             static_cast<QDialog*>(dialog)->accept();
         }, this);
         // Opened in the file's own folder: a folder change inside the dialog is finished
