@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/load_user.h"
 #include "test_env.h"
 #include "tools/sample-site/sample_site.h"
@@ -47,6 +48,8 @@ inline bool drainLoads(int timeoutMs = 30000)
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+    // The saves their last downloads asked for run on the saver thread; wait for them too.
+    brevane::downloader::instagram::flushStoreSaves();
     QCoreApplication::processEvents();
     return true;
 }
