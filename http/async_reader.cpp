@@ -1,6 +1,7 @@
 #include "http/async_reader.h"
 
 #include "http/errors.h"
+#include "http/response_head.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
@@ -17,10 +18,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using boost::system::error_code;
 using asio::ip::tcp;
-
-namespace {
-constexpr std::size_t kHeaderLimit = 1 << 20;
-}
 
 AsyncReader::AsyncReader(asio::io_context& io) : io_(io), resolver_(io), socket_(io), deadline_(io) {}
 
@@ -60,9 +57,7 @@ error_code AsyncReader::translate(error_code error) const
 void AsyncReader::newParser()
 {
     parser_.emplace();
-    parser_->header_limit(kHeaderLimit);
-    // Pictures and pages may be larger than the parser's default limit of 8 MB.
-    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    limitResponseParser(*parser_);
 }
 
 void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler)
@@ -135,43 +130,28 @@ void AsyncReader::onHeader(error_code error)
 {
     if (error)
         return finishOpen(translate(error));
-    const auto& message = parser_->get();
-    const unsigned status = message.result_int();
-    if (status == 100) {
+    auto head = judgeResponseHead(*parser_);
+    switch (head.next) {
+    case ResponseHead::Next::Interim:
         newParser(); // the real answer follows; bytes already read stay in the buffer
         return readHeader();
-    }
-    if (status == 301 || status == 302) {
+    case ResponseHead::Next::Redirect:
         if (++redirects_ > kMaxRedirects)
             return finishOpen(ClientError::TooManyRedirects);
-        const auto location = message.find(beast::http::field::location);
-        if (location == message.end())
-            return finishOpen(ClientError::BadRedirect);
-        Url next;
-        try {
-            next = Url::parse(std::string(location->value()));
-        } catch (const UrlError&) {
-            return finishOpen(ClientError::BadRedirect);
-        }
-        if (next.scheme != "http")
-            return finishOpen(asio::error::operation_not_supported);
+        if (head.error)
+            return finishOpen(head.error);
         disarm();
         close();
         socket_ = tcp::socket(io_);
-        return startHop(next);
+        return startHop(head.location);
+    case ResponseHead::Next::Fail:
+        return finishOpen(head.error);
+    case ResponseHead::Next::Body:
+        break;
     }
-    if (status != 200)
-        return finishOpen(statusError(static_cast<int>(status)));
-
-    headerBlock_ = "HTTP/" + std::to_string(message.version() / 10) + "." + std::to_string(message.version() % 10) +
-                   " " + std::to_string(status) + " " + std::string(message.reason()) + "\r\n";
-    for (const auto& field : message)
-        headerBlock_ += std::string(field.name_string()) + ": " + std::string(field.value()) + "\r\n";
-    headerBlock_ += "\r\n";
-    chunked_ = parser_->chunked();
-    remaining_.reset();
-    if (const auto length = parser_->content_length())
-        remaining_ = *length;
+    headerBlock_ = std::move(head.headerBlock);
+    chunked_ = head.chunked;
+    remaining_ = head.contentLength;
     bodyDone_ = false;
     finishOpen({});
 }

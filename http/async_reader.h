@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/request.h"
+#include "http/response_head.h"
 #include "http/url.h"
 
 #include <boost/asio/io_context.hpp>
@@ -40,7 +41,7 @@ public:
     void close();
 
 private:
-    using Parser = boost::beast::http::response_parser<boost::beast::http::buffer_body>;
+    using Parser = ResponseParser;
 
     void startHop(const Url& url);
     void onResolved(boost::system::error_code error, boost::asio::ip::tcp::resolver::results_type results);
