@@ -1,5 +1,5 @@
-// Follows one user into a folder and waits to be killed: argv[1] folder, argv[2] name.
-// The site's address comes from GLIMMET_VIEWER_BASE.
+// Follows (or, when the folder holds a store, updates) one user and waits to be killed:
+// argv[1] folder, argv[2] name. The site's address comes from GLIMMET_VIEWER_BASE.
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/load_user.h"
 
@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     auto folder = ig::createFolderHandle(std::filesystem::path(argv[1]).wstring());
+    // As the program does at start: the stored users first, so the load updates the
+    // stored record instead of starting a new one. No store yet is a first follow.
+    ig::loadStore(*folder);
     ig::loadUser(folder, argv[2], {});
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,5 +1,5 @@
-// A follow killed in the middle leaves a store that loads, and the next update
-// completes every photo.
+// Follows killed with SIGKILL at random moments leave a store that loads and no picture
+// under its final name that is not whole; the next update completes every photo.
 #include "load_test_support.h"
 
 #include "downloader/instagram/load_status.h"
@@ -11,6 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <thread>
 
 namespace ig = brevane::downloader::instagram;
@@ -20,54 +24,128 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(LoadKill, KilledFollowIsCompletedByTheNextUpdate)
+std::string fileBytes(const fs::path& path)
 {
-    const std::string name = "killed";
-    site().addUser(name, 120);
-    const auto ids = site().photoIds(name);
-    // Slow photo pages so that the kill lands in the middle of the walk.
-    sample_site::Fault slow;
-    slow.headerDelayMs = 25;
-    for (const auto& id : ids)
-        site().setFault(site().photoPath(id), slow);
-    TempDir out;
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
 
+struct SiteBytes {
+    std::map<std::string, std::string> large;     // id -> bytes
+    std::map<std::string, std::string> thumbnail; // id -> bytes
+};
+
+// Every file in the user's folders is a known photo's picture under its final name,
+// whole, or a transfer's temporary file; returns how many pictures are whole.
+int checkPictures(const fs::path& user, const SiteBytes& expected)
+{
+    int whole = 0;
+    for (const auto& [folder, bytes] : {std::pair{user, &expected.large},
+                                        std::pair{user / ".thumb.glimmet", &expected.thumbnail}}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (entry.is_directory())
+                continue;
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".jpg.part") == 0)
+                continue;
+            const auto id = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+            const auto known = bytes->find(id);
+            if (known == bytes->end() || name.compare(name.size() - 4, 4, ".jpg") != 0) {
+                ADD_FAILURE() << "unexpected file " << entry.path();
+                continue;
+            }
+            EXPECT_EQ(fileBytes(entry.path()), known->second) << "not whole: " << entry.path();
+            ++whole;
+        }
+    }
+    return whole;
+}
+
+pid_t startChild(const fs::path& folder, const std::string& name)
+{
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        ::execl(LOAD_KILL_CHILD, LOAD_KILL_CHILD, out.path().c_str(), name.c_str(), nullptr);
+        ::execl(LOAD_KILL_CHILD, LOAD_KILL_CHILD, folder.c_str(), name.c_str(), nullptr);
         ::_exit(127);
     }
-    const fs::path store = out.path() / ".glimmet.xml";
-    const auto start = std::chrono::steady_clock::now();
-    while (!fs::exists(store) && std::chrono::steady_clock::now() - start < 20s)
-        std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(1500ms); // a few more saves and downloads in flight
+    return child;
+}
+
+void killChild(pid_t child)
+{
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+}
+
+TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
+{
+    const std::string name = "killed";
+    constexpr int photoCount = 300;
+    site().addUser(name, photoCount);
+    site().setPictureSizes(name, 24 * 1024, 1024);
+    const auto ids = site().photoIds(name);
+    SiteBytes expected;
+    for (const auto& id : ids) {
+        expected.large[id] = site().largePictureBytes(id);
+        expected.thumbnail[id] = site().thumbnailBytes(id);
+    }
+    // Pictures arrive in pieces, so that kills land in the middle of transfers too.
+    sample_site::Fault trickle;
+    trickle.trickleMs = 20;
+    trickle.trickleBytes = 6 * 1024;
+    for (const auto& id : ids)
+        site().setFault(site().largePicturePath(id), trickle);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    TempDir out;
+    const fs::path store = out.path() / ".glimmet.xml";
+
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = startChild(out.path(), name);
+        ASSERT_GT(child, 0);
+        if (round == 0) {
+            // The first kill after the first store write, later ones at any moment.
+            const auto start = std::chrono::steady_clock::now();
+            while (!fs::exists(store) && std::chrono::steady_clock::now() - start < 20s)
+                std::this_thread::sleep_for(5ms);
+        }
+        const int delay = std::uniform_int_distribution<int>(round == 0 ? 0 : 100, 1500)(random);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        killChild(child);
+        SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) + " ms");
+
+        auto folder = ig::createFolderHandle(out.wide());
+        ASSERT_TRUE(ig::loadStore(*folder));
+        auto user = findUser(*folder, name);
+        ASSERT_TRUE(user);
+        EXPECT_LE(user->photoList().size(), ids.size());
+        checkPictures(out.path() / name, expected);
+    }
     site().clearFaults();
 
     auto folder = ig::createFolderHandle(out.wide());
     ASSERT_TRUE(ig::loadStore(*folder));
     auto user = findUser(*folder, name);
     ASSERT_TRUE(user);
-    const auto stored = user->photoList().size();
-    EXPECT_GT(stored, 0u);
-    EXPECT_LT(stored, ids.size());
-
     auto load = update(folder, user->user.lock());
-    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_TRUE(load->status == ig::LoadOk || load->status == ig::NothingNew) << load->status;
     ASSERT_TRUE(waitForLoads());
-    auto reread = readStore(out.path());
-    auto complete = findUser(*reread, name);
+
+    auto complete = findUser(*readStore(out.path()), name);
     ASSERT_TRUE(complete);
-    EXPECT_EQ(complete->photoList().size(), ids.size());
-    for (const auto& id : ids) {
-        EXPECT_EQ(fs::file_size(out.path() / name / (id + ".jpg")), site().largePictureBytes(id).size()) << id;
-        EXPECT_TRUE(fs::exists(out.path() / name / ".thumb.glimmet" / (id + ".jpg"))) << id;
-    }
+    std::set<std::string> stored;
+    for (const auto& photo : complete->photoList())
+        stored.insert(photo->impl->desc.id);
+    EXPECT_EQ(stored, std::set<std::string>(ids.begin(), ids.end()));
+    EXPECT_EQ(complete->photoList().size(), ids.size()) << "a photo is stored twice";
+    EXPECT_EQ(checkPictures(out.path() / name, expected), 2 * photoCount);
 }
 
 } // namespace

@@ -199,11 +199,22 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
         return;
     if (!head) {
         const std::size_t size = reply.fault.closeEarly ? reply.body.size() / 2 : reply.body.size();
-        const std::size_t last = std::min<std::size_t>(size, 4096);
-        asio::write(socket, asio::buffer(reply.body.data(), size - last), error);
-        answering.end();
-        if (!error)
-            asio::write(socket, asio::buffer(reply.body.data() + size - last, last), error);
+        if (reply.fault.trickleMs > 0) {
+            const std::size_t piece = std::max<std::size_t>(1, reply.fault.trickleBytes);
+            for (std::size_t at = 0; at < size && !error; at += piece) {
+                if (at > 0 && !site.waitMs(reply.fault.trickleMs))
+                    return;
+                if (at + piece >= size)
+                    answering.end();
+                asio::write(socket, asio::buffer(reply.body.data() + at, std::min(piece, size - at)), error);
+            }
+        } else {
+            const std::size_t last = std::min<std::size_t>(size, 4096);
+            asio::write(socket, asio::buffer(reply.body.data(), size - last), error);
+            answering.end();
+            if (!error)
+                asio::write(socket, asio::buffer(reply.body.data() + size - last, last), error);
+        }
         if (error || reply.fault.closeEarly)
             return;
     }

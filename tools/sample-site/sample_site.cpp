@@ -17,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 namespace sample_site {
 
@@ -56,6 +57,7 @@ struct SampleSite::Impl : SiteHandler {
     Catalog catalog;
     std::map<std::string, Fault> faults;
     std::map<std::string, std::pair<std::string, std::string>> statics;
+    std::map<std::string, std::pair<std::size_t, std::size_t>> pictureSizes; // user -> large, thumbnail
     std::vector<RecordedRequest> recorded;
     std::set<int> sockets;
     int peak = 0;
@@ -243,17 +245,22 @@ std::optional<PictureSpec> SampleSite::Impl::picture(const std::string& file) co
     if (cut == std::string::npos || cut + 2 != stem.size())
         return std::nullopt;
     const std::string id = stem.substr(0, cut);
-    if (!catalog.find(id))
+    const auto ref = catalog.find(id);
+    if (!ref)
         return std::nullopt;
+    std::size_t largeBytes = options.largeBytes;
+    std::size_t thumbnailBytes = options.thumbnailBytes;
+    if (auto sizes = pictureSizes.find(ref->user); sizes != pictureSizes.end())
+        std::tie(largeBytes, thumbnailBytes) = sizes->second;
     const std::uint64_t seed = hashText(id, catalog.seed());
     switch (stem.back()) {
     case 't':
-        return PictureSpec{150, 150, seed, options.thumbnailBytes, "thumbnail " + id};
+        return PictureSpec{150, 150, seed, thumbnailBytes, "thumbnail " + id};
     case 'm':
-        return PictureSpec{320, 320, seed, options.thumbnailBytes * 4, "medium " + id};
+        return PictureSpec{320, 320, seed, thumbnailBytes * 4, "medium " + id};
     case 'l':
     case 'o':
-        return PictureSpec{640, 640, seed, options.largeBytes, "large " + id};
+        return PictureSpec{640, 640, seed, largeBytes, "large " + id};
     default:
         return std::nullopt;
     }
@@ -360,6 +367,12 @@ void SampleSite::addUser(const std::string& name, int photoCount)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->catalog.addUser(name, photoCount);
+}
+
+void SampleSite::setPictureSizes(const std::string& name, std::size_t largeBytes, std::size_t thumbnailBytes)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->pictureSizes[name] = {largeBytes, thumbnailBytes};
 }
 
 void SampleSite::addPhotos(const std::string& name, int count)

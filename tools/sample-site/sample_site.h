@@ -22,6 +22,8 @@ struct Fault {                       // per exact path (without query), for test
     int times = -1;                  // how many requests the fault applies to (-1 = always)
     bool interimContinue = false;    // send "100 Continue" before the real answer
     bool chunked = false;            // send the body chunked (no Content-Length)
+    int trickleMs = 0;               // send the body in pieces with this pause between them
+    std::size_t trickleBytes = 1;    // size of those pieces
 };
 
 struct RecordedRequest {
@@ -59,6 +61,8 @@ public:
 
     void addUser(const std::string& name, int photoCount);
     void addPhotos(const std::string& name, int count);      // new photos appear at the top
+    // Picture sizes of one user, in place of the options' sizes.
+    void setPictureSizes(const std::string& name, std::size_t largeBytes, std::size_t thumbnailBytes);
 
     std::vector<RecordedRequest> requests() const;           // every request in arrival order
     void clearRequests();
