@@ -3,13 +3,29 @@
 #include "http/client.h"
 #include "http/user_agent.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace brevane::http {
+
+namespace {
+std::atomic<std::int64_t> openTimeoutMs{300'000};
+std::atomic<std::int64_t> readTimeoutMs{300'000};
+} // namespace
+
+void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read)
+{
+    openTimeoutMs = open.count();
+    readTimeoutMs = read.count();
+}
 
 bool fetchPage(const std::string& url, std::string& headers, std::string& body)
 {
     Request request;
     request.connectionType.clear(); // no Connection header at all
     request.userAgent = userAgent;
+    request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
+    request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     return get(url, request, headers, body);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace brevane::http {
@@ -11,5 +12,9 @@ namespace brevane::http {
 // open and leaves both outputs as they were. Throws UrlError for an unparsable address.
 // Safe to call from any number of threads at once.
 bool fetchPage(const std::string& url, std::string& headers, std::string& body);
+
+// Time-outs of every later page request: the open, and each read of the body (300 s
+// each unless changed). Tests shorten them.
+void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read);
 
 } // namespace brevane::http
