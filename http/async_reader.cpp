@@ -250,4 +250,11 @@ void AsyncReader::finishRead(error_code error, std::size_t count)
     handler(error, count);
 }
 
+std::string AsyncReader::retryAfter() const
+{
+    if (!parser_)
+        return {};
+    return std::string(parser_->get()[beast::http::field::retry_after]);
+}
+
 } // namespace brevane::http

@@ -39,6 +39,8 @@ public:
     // The body length the response announced, when it did (and is not chunked).
     std::optional<std::uint64_t> contentLength() const { return chunked_ ? std::nullopt : remaining_; }
     void close();
+    // The Retry-After field of the last response header read; empty when there was none.
+    std::string retryAfter() const;
 
 private:
     using Parser = ResponseParser;

@@ -1,7 +1,9 @@
 #include "http/blocking_stream.h"
 
 #include "http/errors.h"
+#include "http/retry_after.h"
 
+#include <thread>
 #include <vector>
 
 namespace brevane::http {
@@ -12,20 +14,42 @@ BlockingStream::BlockingStream() : reader_(std::make_shared<AsyncReader>(io_)) {
 
 BlockingStream::~BlockingStream()
 {
+    drop();
+    slot_.release();
+}
+
+void BlockingStream::drop()
+{
     reader_->close();
     io_.restart();
-    io_.run(); // let cancelled handlers finish before the context goes
+    io_.run(); // let cancelled handlers finish before the reader or the context goes
 }
 
 error_code BlockingStream::open(const std::string& url, const Request& request)
 {
     const Url parsed = Url::parse(url);
+    for (int retries = 0;; ++retries) {
+        TransferSlots::instance().acquireBlocking(slotKey(parsed));
+        slot_.take(slotKey(parsed));
+        const error_code result = openOnce(parsed, request);
+        if (result == ClientError::BadRedirect)
+            throw UrlError("redirect without a usable location from " + url);
+        if (!isRetryStatus(result) || retries == kMaxRetries)
+            return result;
+        const auto delay = retryDelay(reader_->retryAfter());
+        drop();
+        slot_.release();
+        std::this_thread::sleep_for(delay);
+        reader_ = std::make_shared<AsyncReader>(io_);
+    }
+}
+
+error_code BlockingStream::openOnce(const Url& url, const Request& request)
+{
     error_code result;
-    reader_->asyncOpen(parsed, request, [&result](error_code error) { result = error; });
+    reader_->asyncOpen(url, request, [&result](error_code error) { result = error; });
     io_.restart();
     io_.run();
-    if (result == ClientError::BadRedirect)
-        throw UrlError("redirect without a usable location from " + url);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/async_reader.h"
+#include "http/transfer_slots.h"
 
 #include <boost/asio/io_context.hpp>
 
@@ -10,6 +11,8 @@
 namespace brevane::http {
 
 // The asynchronous reader driven on the calling thread with a private I/O context.
+// The open waits for a connection slot of the host and holds it until the stream goes;
+// a 429 or 503 answer is asked again after its Retry-After, without the slot meanwhile.
 class BlockingStream {
 public:
     BlockingStream();
@@ -24,10 +27,13 @@ public:
     boost::system::error_code readAll(std::string& body);
 
 private:
+    boost::system::error_code openOnce(const Url& url, const Request& request);
+    void drop(); // closes the reader and lets its cancelled handlers finish
     std::size_t readSome(char* data, std::size_t size, boost::system::error_code& result);
 
     boost::asio::io_context io_;
     std::shared_ptr<AsyncReader> reader_;
+    SlotToken slot_; // given back once the connection is closed
 };
 
 } // namespace brevane::http

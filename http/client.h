@@ -12,7 +12,11 @@ namespace brevane::http {
 // - only "http" is fetched: any other scheme ("https", "file", ...), also on a redirect,
 //   fails with boost::asio::error::operation_not_supported before any traffic;
 // - 301 and 302 are followed with the same options, at most 20 times;
-// - any other final status than 200 fails (statusError(status));
+// - 429 and 503 are asked again after their Retry-After (at most 60 s, 5 s when not
+//   given), at most 3 times; then, like any other final status than 200, they fail
+//   (statusError(status));
+// - the request waits for one of the 6 connection slots of its host (shared with the
+//   downloads) and holds it until the body is read;
 // - the body ends at its Content-Length when given, else when the peer closes.
 // An unparsable address (also a redirect's Location) throws UrlError.
 

@@ -1,6 +1,7 @@
 #include "http/downloader_instance.h"
 
 #include "http/download_file.h"
+#include "http/retry_after.h"
 
 #include <boost/asio/post.hpp>
 
@@ -22,7 +23,7 @@ void DownloaderInstance::setTimeouts(std::chrono::milliseconds open, std::chrono
 DownloaderInstance::DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url,
                                        std::shared_ptr<DownloadFile> file, std::shared_ptr<Controller::Impl> control)
     : io_(std::move(io)), reader_(std::make_shared<AsyncReader>(*io_)), url_(std::move(url)),
-      writer_(&file->writer()), file_(std::move(file)), control_(std::move(control))
+      writer_(&file->writer()), file_(std::move(file)), control_(std::move(control)), retryTimer_(*io_)
 {
 }
 
@@ -33,9 +34,17 @@ void DownloaderInstance::start()
         boost::asio::post(*io_, [self = shared_from_this()] { self->settle(Failed); });
         return;
     }
-    TransferSlots::instance().acquire([self = shared_from_this()] {
-        self->slot_.take();
-        boost::asio::post(*self->io_, [self] { self->open(); });
+    waitForSlot();
+}
+
+void DownloaderInstance::waitForSlot()
+{
+    TransferSlots::instance().acquire(slotKey(url_), [self = shared_from_this()] {
+        // Taken on the I/O thread, which owns this transfer's state.
+        boost::asio::post(*self->io_, [self] {
+            self->slot_.take(slotKey(self->url_));
+            self->open();
+        });
     });
 }
 
@@ -50,10 +59,31 @@ void DownloaderInstance::open()
 
 void DownloaderInstance::handleOpen(boost::system::error_code error)
 {
+    if (error && retryLater(error))
+        return;
     if (error)
         return settle(Failed);
     file_->reportState(Started);
     readNext();
+}
+
+// A busy site is asked again after the wait it names; the slot is free meanwhile.
+bool DownloaderInstance::retryLater(boost::system::error_code error)
+{
+    if (!isRetryStatus(error) || retries_ >= kMaxRetries || control_->isStopped())
+        return false;
+    ++retries_;
+    const auto delay = retryDelay(reader_->retryAfter());
+    reader_->close();
+    slot_.release();
+    reader_ = std::make_shared<AsyncReader>(*io_);
+    retryTimer_.expires_after(delay);
+    retryTimer_.async_wait([self = shared_from_this()](boost::system::error_code) {
+        if (self->control_->isStopped())
+            return self->settle(Failed); // nothing was started: "Failed alone"
+        self->waitForSlot();
+    });
+    return true;
 }
 
 void DownloaderInstance::readNext()

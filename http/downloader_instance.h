@@ -5,6 +5,8 @@
 #include "http/download_service.h"
 #include "http/transfer_slots.h"
 
+#include <boost/asio/steady_timer.hpp>
+
 #include <array>
 #include <memory>
 
@@ -21,13 +23,15 @@ public:
     DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url, std::shared_ptr<DownloadFile> file,
                        std::shared_ptr<Controller::Impl> control);
 
-    void start(); // waits for a slot, then opens on the I/O thread
+    void start(); // waits for a slot of the host, then opens on the I/O thread
 
     // Time-outs of the open and of each read, for every transfer; tests shorten them.
     static void setTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read);
 
 private:
+    void waitForSlot();
     void open();
+    bool retryLater(boost::system::error_code error);
     void handleOpen(boost::system::error_code error);
     void readNext();
     void handleRead(boost::system::error_code error, std::size_t count);
@@ -41,6 +45,8 @@ private:
     std::uint64_t total_ = 0;
     std::shared_ptr<Controller::Impl> control_;
     SlotToken slot_;
+    boost::asio::steady_timer retryTimer_;
+    int retries_ = 0;
     std::array<char, 65536> buffer_;
 };
 

@@ -1,5 +1,10 @@
 #include "http/transfer_slots.h"
 
+#include "http/url.h"
+
+#include <condition_variable>
+#include <memory>
+
 namespace brevane::http {
 
 TransferSlots& TransferSlots::instance()
@@ -8,32 +13,64 @@ TransferSlots& TransferSlots::instance()
     return *slots;
 }
 
-void TransferSlots::acquire(std::function<void()> begin)
+void TransferSlots::acquire(const std::string& host, std::function<void()> begin)
 {
     {
         std::lock_guard lock(mutex_);
-        if (open_ >= kMaxOpen) {
-            waiting_.push_back(std::move(begin));
+        Host& state = hosts_[host];
+        if (state.open >= kMaxPerHost) {
+            state.waiting.push_back(std::move(begin));
             return;
         }
-        ++open_;
+        ++state.open;
     }
     begin();
 }
 
-void TransferSlots::release()
+void TransferSlots::acquireBlocking(const std::string& host)
+{
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable granted;
+        bool done = false;
+    };
+    auto wait = std::make_shared<Wait>(); // the granting thread may still touch it after we go on
+    acquire(host, [wait] {
+        std::lock_guard lock(wait->mutex);
+        wait->done = true;
+        wait->granted.notify_all();
+    });
+    std::unique_lock lock(wait->mutex);
+    wait->granted.wait(lock, [&] { return wait->done; });
+}
+
+void TransferSlots::release(const std::string& host)
 {
     std::function<void()> next;
     {
         std::lock_guard lock(mutex_);
-        if (waiting_.empty()) {
-            --open_;
+        auto it = hosts_.find(host);
+        if (it == hosts_.end())
+            return;
+        Host& state = it->second;
+        if (state.waiting.empty()) {
+            if (--state.open == 0)
+                hosts_.erase(it);
             return;
         }
-        next = std::move(waiting_.front()); // the slot passes on
-        waiting_.pop_front();
+        next = std::move(state.waiting.front()); // the slot passes on
+        state.waiting.pop_front();
     }
     next();
 }
+
+int TransferSlots::openNow(const std::string& host)
+{
+    std::lock_guard lock(mutex_);
+    auto it = hosts_.find(host);
+    return it == hosts_.end() ? 0 : it->second.open;
+}
+
+std::string slotKey(const Url& url) { return url.host + ":" + std::to_string(url.effectivePort()); }
 
 } // namespace brevane::http

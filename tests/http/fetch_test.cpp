@@ -56,13 +56,13 @@ TEST_F(FetchTest, FailuresOfTheOpenLeaveTheOutputsAlone)
     site.setFault("/to-https", toHttps);
     Fault unavailable;
     unavailable.status = 503;
-    unavailable.retryAfter = "120";
+    unavailable.retryAfter = "0";
     site.setFault("/busy", unavailable);
 
     const struct {
         std::string path;
         std::size_t requests;
-    } cases[] = {{"/missing", 1}, {"/busy", 1}, {"/loop", 21}, {"/to-file", 1}, {"/to-https", 1}};
+    } cases[] = {{"/missing", 1}, {"/busy", 4}, {"/loop", 21}, {"/to-file", 1}, {"/to-https", 1}};
     for (const auto& c : cases) {
         site.clearRequests();
         EXPECT_FALSE(fetchPage(url(c.path), headers, body)) << c.path;

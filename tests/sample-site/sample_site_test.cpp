@@ -133,7 +133,7 @@ TEST_F(SampleSiteTest, FaultsApplyAsOftenAsAskedAndRequestsAreRecorded)
 {
     site.serve("/feed.xml", "text/xml", "<feed/>");
     Fault down;
-    down.status = 503;
+    down.status = 500;
     down.times = 2;
     site.setFault("/feed.xml", down);
     EXPECT_EQ(fetch(site.base() + "/feed.xml?x=1"), "<failed>");
