@@ -2,15 +2,19 @@
 
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/newest_photo.h"
+#include "downloader/instagram/pending.h"
 #include "downloader/instagram/photo_download.h"
 #include "downloader/instagram/scrape.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/text.h"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace brevane::downloader::instagram {
 namespace {
@@ -23,6 +27,47 @@ enum class PhotoStep {
     Failed,   // the photo page could not be fetched: the walk is not complete
 };
 
+// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos.
+constexpr std::size_t kPhotosAtOnce = 4;
+
+// What the fetches of one photo brought; the walk judges it in page order.
+struct FetchedPhoto {
+    enum class State { Stopped, Failed, Broken, Read };
+    State state = State::Stopped;
+    PhotoDesc desc;
+    std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
+};
+
+// Fetches a photo page and, unless the photo is known already, its thumbnail. Each
+// fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
+// of it on a thread of its own.
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
+{
+    FetchedPhoto fetched;
+    if (context.stopped())
+        return fetched;
+    try {
+        std::string page;
+        if (!fetchText(address, page)) {
+            fetched.state = FetchedPhoto::State::Failed;
+            return fetched;
+        }
+        fetched.desc = parsePhotoPage(page);
+        fetched.state = FetchedPhoto::State::Read;
+        if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
+            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl);
+    } catch (...) {
+        fetched.state = FetchedPhoto::State::Broken;
+    }
+    return fetched;
+}
+
+// The walk runs one fetch at a time until a photo has proved new, so that an update
+// with nothing new costs one list page and one photo page. From then on the photo
+// pages of the list page are fetched up to kPhotosAtOnce ahead, and the next list page
+// as soon as the current one holds only new photos so far. Whatever is recorded,
+// downloaded and reported still goes in page order, and what was fetched beyond the
+// photo the walk ends at is dropped.
 class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
@@ -45,19 +90,20 @@ public:
                 break;
             }
             std::string page;
-            if (!fetchText(address, page))
+            if (!takeListPage(address, page))
                 break;
             ++pagesRead;
-            if (scanListPage(page)) {
+            const std::string next = nextPageLink(page);
+            const std::string nextAddress = next.empty() ? std::string() : webViewerBase() + next;
+            if (scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress)) {
                 complete = true;
                 break;
             }
-            const std::string next = nextPageLink(page);
             if (next.empty()) {
                 complete = !context_->stopped();
                 break;
             }
-            address = webViewerBase() + next;
+            address = nextAddress;
         }
         if (complete && !failed_)
             remember();
@@ -65,45 +111,110 @@ public:
     }
 
 private:
-    // True when the walk ends on this page.
-    bool scanListPage(const std::string& page)
+    using PendingPhoto = Pending<FetchedPhoto>;
+
+    bool takeListPage(const std::string& address, std::string& page)
     {
-        bool ended = false;
+        if (nextList_.valid() && nextListAddress_ == address) {
+            auto fetched = nextList_.take();
+            if (!fetched)
+                return false;
+            page = std::move(*fetched);
+            return true;
+        }
+        return fetchText(address, page);
+    }
+
+    void prefetchListPage(const std::string& address)
+    {
+        if (address.empty() || nextList_.valid() || context_->stopped())
+            return;
+        nextListAddress_ = address;
+        nextList_ = Pending<std::optional<std::string>>::start([context = context_, address] {
+            std::optional<std::string> page;
+            std::string body;
+            if (!context->stopped() && fetchText(address, body))
+                page = std::move(body);
+            return page;
+        });
+    }
+
+    PendingPhoto startPhoto(const std::string& address)
+    {
+        return PendingPhoto::start(
+            [context = context_, record = record_, address] { return fetchPhoto(*context, *record, address); });
+    }
+
+    // True when the walk ends on this page. `nextAddress` is the following list page,
+    // empty when there is none to read.
+    bool scanListPage(const std::string& page, const std::string& nextAddress)
+    {
+        std::vector<std::string> links;
         walkPhotoLinks(page, [&](const std::string& address) {
-            switch (loadPhotoPage(address)) {
+            links.push_back(address);
+            return true;
+        });
+        std::deque<PendingPhoto> ahead; // started for links [next - ahead.size(), next)
+        std::size_t next = 0;
+        bool allNew = true;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            // After a stop the rest of the links are passed over, unfetched.
+            if (context_->stopped())
+                return false;
+            PhotoStep step;
+            if (!overlapping_) {
+                step = recordPhoto(fetchPhoto(*context_, *record_, links[i]));
+            } else {
+                next = std::max(next, i);
+                while (next < links.size() && next < i + kPhotosAtOnce && !context_->stopped())
+                    ahead.push_back(startPhoto(links[next++]));
+                if (ahead.empty())
+                    return false;
+                step = recordPhoto(ahead.front().take());
+                ahead.pop_front();
+            }
+            switch (step) {
             case PhotoStep::Added:
                 ++count_;
+                overlapping_ = true;
+                if (allNew)
+                    prefetchListPage(nextAddress);
                 break;
             case PhotoStep::Reached:
-                ended = true;
-                return false;
+                return true; // what was fetched ahead is dropped
             case PhotoStep::Failed:
                 failed_ = true;
                 break;
             case PhotoStep::Passed:
+                allNew = false;
+                break;
             case PhotoStep::Skipped:
                 break;
             }
-            return true;
-        });
-        return ended;
+        }
+        return false;
     }
 
-    PhotoStep loadPhotoPage(const std::string& address)
+    PhotoStep recordPhoto(FetchedPhoto fetched)
     {
-        if (context_->stopped())
+        switch (fetched.state) {
+        case FetchedPhoto::State::Stopped:
+        case FetchedPhoto::State::Broken:
             return PhotoStep::Skipped;
+        case FetchedPhoto::State::Failed:
+            return PhotoStep::Failed;
+        case FetchedPhoto::State::Read:
+            break;
+        }
         try {
-            std::string page;
-            if (!fetchText(address, page))
-                return PhotoStep::Failed;
-            PhotoDesc desc = parsePhotoPage(page);
+            PhotoDesc& desc = fetched.desc;
             if (record_->hasPhoto(desc.id))
                 return hasStop_ && (desc.id == stop_.id || !newerThan(desc, stop_)) ? PhotoStep::Reached
                                                                                      : PhotoStep::Passed;
             if (context_->stopped())
                 return PhotoStep::Skipped;
-            auto thumbnail = fetchBytes(desc.smallPicUrl);
+            // Fetched ahead as known, but no longer: a photo of the same id came before.
+            auto thumbnail = fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl);
             if (desc.bigPicUrl.empty() || context_->stopped())
                 return PhotoStep::Skipped;
             const std::string id = desc.id;
@@ -141,7 +252,10 @@ private:
     PhotoDesc stop_;
     bool hasStop_ = false;
     bool failed_ = false;
+    bool overlapping_ = false; // a photo proved new: fetch ahead from now on
     int count_ = 0;
+    Pending<std::optional<std::string>> nextList_;
+    std::string nextListAddress_;
 };
 
 bool exists(const std::wstring& path)

@@ -117,10 +117,14 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     EXPECT_EQ(stopped->finishes, 1);
     EXPECT_EQ(stopped->ids(), slice(ids, 0, 5));
     ASSERT_TRUE(waitForLoads());
-    // After the stop only the pictures of the photos already added were fetched.
+    // After the stop no fetch starts: besides the pictures of the photos added, only the
+    // fetches already under way arrive (four photos ahead and the next list page).
     const auto requests = site().requests();
+    int lateFetches = 0;
     for (std::size_t i = stopped->requestsAtStop; i < requests.size(); ++i)
-        EXPECT_EQ(kindOf(requests[i].path), Kind::Large) << requests[i].path;
+        lateFetches += kindOf(requests[i].path) != Kind::Large;
+    EXPECT_LE(lateFetches, 5);
+    EXPECT_LE(countRequests(Kind::PhotoPage, before), 5 + 4);
     EXPECT_EQ(countRequests(Kind::Large, before), 5);
     expectFiles(out.path(), "carol", slice(ids, 0, 5));
 
@@ -130,7 +134,11 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     auto resumed = update(folder, first->user);
     EXPECT_EQ(resumed->status, ig::LoadOk);
     EXPECT_EQ(resumed->ids(), slice(ids, 5, 30));
-    EXPECT_EQ(countRequests(Kind::PhotoPage), 31);
+    // Photo pages fetched ahead beyond the one the walk ends at are dropped; known
+    // photos get no thumbnail fetch.
+    EXPECT_GE(countRequests(Kind::PhotoPage), 31);
+    EXPECT_LE(countRequests(Kind::PhotoPage), 31 + 3);
+    EXPECT_EQ(countRequests(Kind::Thumbnail), 25);
     ASSERT_TRUE(waitForLoads());
     expectFiles(out.path(), "carol", ids);
 
