@@ -153,6 +153,8 @@ void AsyncReader::onHeader(error_code error)
     chunked_ = head.chunked;
     remaining_ = head.contentLength;
     bodyDone_ = false;
+    bodyDeadline_ = request_.bodyTimeout.count() > 0 ? std::chrono::steady_clock::now() + request_.bodyTimeout
+                                                     : std::chrono::steady_clock::time_point::max();
     finishOpen({});
 }
 
@@ -174,8 +176,17 @@ void AsyncReader::asyncReadSome(char* data, std::size_t size, ReadHandler handle
         asio::post(io_, [self = shared_from_this(), ended] { self->finishRead(ended ? asio::error::eof : error_code(), 0); });
         return;
     }
+    auto timeout = request_.readTimeout;
+    if (bodyDeadline_ != std::chrono::steady_clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bodyDeadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            asio::post(io_, [self = shared_from_this()] { self->finishRead(asio::error::timed_out, 0); });
+            return;
+        }
+        timeout = std::min(timeout, left);
+    }
     timedOut_ = false;
-    arm(request_.readTimeout);
+    arm(timeout);
     if (chunked_)
         readChunked(data, size);
     else

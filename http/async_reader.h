@@ -82,6 +82,7 @@ private:
     bool chunked_ = false;
     bool bodyDone_ = false;
     std::optional<std::uint64_t> remaining_; // body bytes still to come, when announced
+    std::chrono::steady_clock::time_point bodyDeadline_ = std::chrono::steady_clock::time_point::max();
     OpenHandler openHandler_;
     ReadHandler readHandler_;
 };

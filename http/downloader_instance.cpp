@@ -53,6 +53,7 @@ void DownloaderInstance::open()
     Request request; // no User-Agent, "Connection: close"
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
+    request.bodyTimeout = request.readTimeout; // a trickle would hold its connection slot for ever
     reader_->asyncOpen(url_, request,
                        [self = shared_from_this()](boost::system::error_code error) { self->handleOpen(error); });
 }

@@ -26,6 +26,7 @@ bool fetchPage(const std::string& url, std::string& headers, std::string& body)
     request.userAgent = userAgent;
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
+    request.bodyTimeout = request.readTimeout; // a page trickling in is not waited for without end
     return get(url, request, headers, body);
 }
 

@@ -13,8 +13,8 @@ namespace brevane::http {
 // Safe to call from any number of threads at once.
 bool fetchPage(const std::string& url, std::string& headers, std::string& body);
 
-// Time-outs of every later page request: the open, and each read of the body (300 s
-// each unless changed). Tests shorten them.
+// Time-outs of every later page request: the open, and each read of the body as well as
+// the whole body (300 s each unless changed). Tests shorten them.
 void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read);
 
 } // namespace brevane::http

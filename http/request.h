@@ -19,6 +19,9 @@ struct Request {
 
     std::chrono::milliseconds openTimeout{std::chrono::seconds(300)}; // connect, send, response header
     std::chrono::milliseconds readTimeout{std::chrono::seconds(300)}; // each read of the body
+    // The whole body, from the accepted header on; zero for none. Without it a peer that
+    // sends a byte now and then holds the request for ever.
+    std::chrono::milliseconds bodyTimeout{0};
 };
 
 inline constexpr int kMaxRedirects = 20;
