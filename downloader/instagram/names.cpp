@@ -56,4 +56,9 @@ bool isSitePath(const std::string& link) {
     return true;
 }
 
+bool isViewerAddress(const std::string& address) {
+    const std::string base = webViewerBase();
+    return address.size() > base.size() && address.compare(0, base.size(), base) == 0 && address[base.size()] == '/';
+}
+
 } // namespace brevane::downloader::instagram

@@ -22,4 +22,8 @@ std::string userListAddress(const std::string& name);
 // (nor "/\..."), without control characters.
 bool isSitePath(const std::string& link);
 
+// Whether an address from a page (a picture's) is on the viewer site: the site's base
+// followed by "/". Pages never make us contact another host.
+bool isViewerAddress(const std::string& address);
+
 } // namespace brevane::downloader::instagram

@@ -1,5 +1,6 @@
 #include "downloader/instagram/photo_download.h"
 
+#include "downloader/instagram/names.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/text.h"
 
@@ -57,7 +58,7 @@ void OnDownloadChangeState::operator()(http::DownloadState state) const
 
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone)
 {
-    if (photo->filePath.empty() || photo->desc.bigPicUrl.empty())
+    if (photo->filePath.empty() || !isViewerAddress(photo->desc.bigPicUrl))
         return false;
     if (!runningDownloads().add(photo.get()))
         return false;

@@ -1,5 +1,6 @@
 #include "downloader/instagram/user_files.h"
 
+#include "downloader/instagram/names.h"
 #include "downloader/instagram/text.h"
 #include "http/fetch_page.h"
 
@@ -51,7 +52,7 @@ std::shared_ptr<Bytes> fetchBytes(const std::string& address)
 {
     auto bytes = std::make_shared<Bytes>();
     std::string body;
-    if (!address.empty() && fetchText(address, body))
+    if (isViewerAddress(address) && fetchText(address, body))
         bytes->assign(body.begin(), body.end());
     return bytes;
 }

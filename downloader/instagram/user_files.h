@@ -23,7 +23,7 @@ struct UserFolders {
 // existing folder is fine). Nothing when either cannot be made.
 std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name);
 
-// The whole response body, or an empty vector; never null.
+// The whole response body of an address on the viewer site, or an empty vector; never null.
 std::shared_ptr<Bytes> fetchBytes(const std::string& address);
 
 // A page fetch that also counts an address the client refuses as a failure.
