@@ -1,0 +1,179 @@
+#include "raw_site.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace hostile {
+
+class RawSite::Peer : public Connection {
+public:
+    Peer(RawSite& site, int fd) : site_(site), fd_(fd) {}
+    bool send(const std::string& bytes) override
+    {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            at += static_cast<std::size_t>(n);
+        }
+        std::lock_guard lock(site_.mutex_);
+        return !site_.stopping_;
+    }
+    bool pause(int ms) override
+    {
+        std::unique_lock lock(site_.mutex_);
+        site_.wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return site_.stopping_; });
+        return !site_.stopping_;
+    }
+
+private:
+    RawSite& site_;
+    int fd_;
+};
+
+Script page(std::string body, std::string contentType)
+{
+    return raw("HTTP/1.0 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+Script redirect(std::string location, int status)
+{
+    return raw("HTTP/1.0 " + std::to_string(status) + " Moved\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\n\r\n");
+}
+
+Script raw(std::string bytes)
+{
+    return [bytes = std::move(bytes)](Connection& peer) { peer.send(bytes); };
+}
+
+Script endlessHeader(int lineMs)
+{
+    return [lineMs](Connection& peer) {
+        if (!peer.send("HTTP/1.0 200 OK\r\n"))
+            return;
+        while (peer.send("X-Filler: " + std::string(60, 'f') + "\r\n") && (lineMs == 0 || peer.pause(lineMs))) {
+        }
+    };
+}
+
+Script trickle(int byteMs)
+{
+    return [byteMs](Connection& peer) {
+        if (!peer.send("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n"))
+            return;
+        while (peer.send("x") && peer.pause(byteMs)) {
+        }
+    };
+}
+
+Script silence()
+{
+    return [](Connection& peer) {
+        while (peer.pause(50)) {
+        }
+    };
+}
+
+RawSite::RawSite()
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+}
+
+RawSite::~RawSite()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (int fd : open_)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    wake_.notify_all();
+    ::shutdown(listener_, SHUT_RDWR);
+    acceptThread_.join();
+    ::close(listener_);
+    for (auto& thread : threads_)
+        thread.join();
+}
+
+std::string RawSite::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void RawSite::on(const std::string& path, Script script)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[path] = std::move(script);
+}
+
+std::vector<std::string> RawSite::targets() const
+{
+    std::lock_guard lock(mutex_);
+    return targets_;
+}
+
+void RawSite::acceptLoop()
+{
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (fd < 0)
+            continue;
+        ++connections_;
+        open_.push_back(fd);
+        threads_.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void RawSite::serve(int fd)
+{
+    std::string request;
+    char chunk[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            break;
+        request.append(chunk, static_cast<std::size_t>(n));
+    }
+    const auto first = request.find(' ');
+    const auto second = first == std::string::npos ? first : request.find(' ', first + 1);
+    const std::string target =
+        first == std::string::npos ? std::string() : request.substr(first + 1, second - first - 1);
+    Script script = raw("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(target);
+        const auto found = scripts_.find(target.substr(0, target.find('?')));
+        if (found != scripts_.end())
+            script = found->second;
+    }
+    Peer peer(*this, fd);
+    if (!target.empty())
+        script(peer);
+    std::lock_guard lock(mutex_);
+    open_.erase(std::find(open_.begin(), open_.end(), fd));
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+}
+
+} // namespace hostile

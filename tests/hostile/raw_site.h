@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A site on 127.0.0.1 that answers each path with a script writing raw bytes, so that it
+// can send what a well-behaved server never would: header blocks without an end, bodies a
+// byte at a time, broken redirects. Every connection and request target is recorded.
+namespace hostile {
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // False once the client has gone or the site stops.
+    virtual bool send(const std::string& bytes) = 0;
+    virtual bool pause(int ms) = 0;
+};
+
+using Script = std::function<void(Connection&)>;
+
+// A whole answer with a Content-Length, then the close.
+Script page(std::string body, std::string contentType = "text/html");
+Script redirect(std::string location, int status = 302);
+// Bytes as given, then the close.
+Script raw(std::string bytes);
+// A status line, then header lines every `lineMs` for ever.
+Script endlessHeader(int lineMs);
+// A header block without a length, then one byte every `byteMs` for ever.
+Script trickle(int byteMs);
+// Reads the request and says nothing until the client goes.
+Script silence();
+
+class RawSite {
+public:
+    RawSite();  // listening at once
+    ~RawSite(); // stops and joins every thread
+    RawSite(const RawSite&) = delete;
+    RawSite& operator=(const RawSite&) = delete;
+
+    unsigned short port() const { return port_; }
+    std::string base() const; // "http://127.0.0.1:<port>"
+
+    void on(const std::string& path, Script script); // exact path, query excluded
+    std::vector<std::string> targets() const;        // request targets in arrival order
+    int connections() const { return connections_; }
+
+private:
+    class Peer;
+    void acceptLoop();
+    void serve(int fd);
+
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::map<std::string, Script> scripts_;
+    std::vector<std::string> targets_;
+    std::vector<int> open_;
+    std::vector<std::thread> threads_;
+    std::thread acceptThread_;
+};
+
+} // namespace hostile
