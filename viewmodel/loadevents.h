@@ -3,6 +3,7 @@
 #include "viewmodel/delivery.h"
 
 #include <memory>
+#include <string>
 
 namespace brevane::downloader::instagram {
 class Photo;
@@ -17,6 +18,9 @@ using LoadUserEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagr
 using LoadFolderFinishEvent = DeliveryEvent<int, 2>;
 using LoadUserFunctor = DeliveryFunctor<LoadUserEvent>;
 using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
+
+// Page fetch of a pasted address -> MainViewModel: the user name found, or empty.
+using UserNameEvent = DeliveryEvent<std::string, 6>;
 
 // User load or replay -> UserViewModel.
 using LoadUserStartEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::User>, 3>;

@@ -12,12 +12,15 @@
 #include "feedback/googleanalytics.h"
 #include "viewmodel/loadevents.h"
 #include "viewmodel/outputpath.h"
+#include "viewmodel/storeremovals.h"
 #include "viewmodel/updateanswer.h"
 #include "viewmodel/userviewmodel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QQmlEngine>
+
+#include <thread>
 
 namespace ViewModel {
 
@@ -37,7 +40,7 @@ void sendEvent(const QString& category, const QString& action, const QString& la
 
 MainViewModel::MainViewModel(QObject* parent)
     : QObject(parent), m_banners(std::make_shared<ComponentModel::ImageProvider>()),
-      m_photos(std::make_shared<ComponentModel::ImageProvider>()),
+      m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
       m_userList(std::make_unique<ComponentModel::NotifyList>()),
       m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
       m_addUserAction(new QAction(this)), m_target(DeliveryTarget::create(this))
@@ -59,7 +62,9 @@ MainViewModel::~MainViewModel()
     m_folder.reset();
     m_userListModel.reset();
     m_userList.reset();
-    // Finished downloads may still wait for their store write; it must not be lost.
+    // Finished downloads may still wait for their store write, an unfollow for its own
+    // write; neither must be lost.
+    waitForUserRemovals();
     instagram::flushStoreSaves();
 }
 
@@ -94,8 +99,35 @@ void MainViewModel::setQuery(const QString& value)
 
 void MainViewModel::addUser()
 {
-    const QString userName =
-        QString::fromLatin1(instagram::queryToUserName(m_query.toLatin1().toStdString()));
+    // A pasted address is fetched off the GUI thread; queries given meanwhile wait their turn.
+    m_pendingQueries.append(m_query);
+    if (!m_fetchingName)
+        followNext();
+}
+
+void MainViewModel::followNext()
+{
+    while (!m_pendingQueries.isEmpty() && !m_fetchingName) {
+        const std::string query = m_pendingQueries.first().toLatin1().toStdString();
+        if (instagram::isAddressQuery(query)) {
+            m_fetchingName = true;
+            std::thread([query, target = m_target] {
+                std::string name;
+                try {
+                    name = instagram::queryToUserName(query);
+                } catch (...) {
+                }
+                target->post(new UserNameEvent(std::move(name)));
+            }).detach();
+            return;
+        }
+        const QString text = m_pendingQueries.takeFirst();
+        follow(text, QString::fromLatin1(instagram::queryToUserName(query)));
+    }
+}
+
+void MainViewModel::follow(const QString& query, const QString& userName)
+{
     if (userName.isEmpty())
         return;
 
@@ -109,7 +141,7 @@ void MainViewModel::addUser()
         existing->update();
     } else {
         ViewModel::outputPath(); // makes the folder again if it has gone
-        insertUser(new UserViewModel(m_query, m_folder, m_photos));
+        insertUser(new UserViewModel(query, m_folder, m_photos));
     }
 
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
@@ -178,6 +210,15 @@ bool MainViewModel::event(QEvent* event)
     case LoadUserEvent::eventType:
         insertUser(new UserViewModel(static_cast<LoadUserEvent*>(event)->value(), m_folder, m_photos));
         return true;
+    case UserNameEvent::eventType: {
+        m_fetchingName = false;
+        if (!m_pendingQueries.isEmpty()) {
+            const QString query = m_pendingQueries.takeFirst();
+            follow(query, QString::fromLatin1(static_cast<UserNameEvent*>(event)->value()));
+        }
+        followNext();
+        return true;
+    }
     case LoadFolderFinishEvent::eventType:
         // Whatever the outcome, the start-up is over.
         if (m_state != DoneState) {

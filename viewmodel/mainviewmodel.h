@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -83,6 +84,8 @@ protected:
 
 private:
     void insertUser(UserViewModel* user);
+    void followNext();
+    void follow(const QString& query, const QString& userName);
 
     std::shared_ptr<ComponentModel::ImageProvider> m_banners;
     std::shared_ptr<ComponentModel::ImageProvider> m_photos;
@@ -94,6 +97,10 @@ private:
     Feedback::Ad m_lastAd;
     std::shared_ptr<brevane::downloader::instagram::FolderHandle> m_folder;
     std::shared_ptr<DeliveryTarget> m_target;
+    // Queries waiting to be followed, in the order given; the first one's page may be
+    // being fetched.
+    QStringList m_pendingQueries;
+    bool m_fetchingName = false;
 };
 
 } // namespace ViewModel

@@ -7,8 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
+#include <QByteArray>
 #include <QUuid>
 
 namespace ViewModel {
@@ -35,16 +34,19 @@ QAction* PhotoViewModel::createAction(void (PhotoViewModel::*slot)())
 
 void PhotoViewModel::takeThumbnail()
 {
-    auto bytes = m_record->thumbnail();
-    if (!bytes || bytes->empty())
+    // The picture is read when the view shows it: from the bytes a load has just fetched,
+    // else from the thumbnail file. The record keeps no copy of the bytes.
+    QByteArray fetched;
+    if (auto bytes = m_record->thumbnail(); bytes && !bytes->empty()) {
+        fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+        brevane::downloader::instagram::Bytes().swap(*bytes);
+    }
+    const QString file = QString::fromStdWString(m_record->thumbnailFile());
+    if (fetched.isEmpty() && file.isEmpty())
         return;
-    QImage image;
-    image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "jpg");
-    // The picture is all the view needs; the record should not keep a second copy.
-    brevane::downloader::instagram::Bytes().swap(*bytes);
     m_photoId = QUuid::createUuid().toString(QUuid::WithBraces);
     if (m_photos)
-        m_photos->setPixmap(m_photoId, QPixmap::fromImage(image));
+        m_photos->setSource(m_photoId, file, fetched);
 }
 
 QString PhotoViewModel::title() const

@@ -32,7 +32,8 @@ public:
     using PhotoPointer = std::shared_ptr<brevane::downloader::instagram::Photo>;
     using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
 
-    // Moves the record's thumbnail bytes into `photos` as a picture; the record keeps none.
+    // Names the photo's thumbnail in `photos` (fetched bytes or its file), read when shown;
+    // the record's bytes move over, the record keeps none.
     PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos,
                    QObject* parent = nullptr);
     ~PhotoViewModel() override;

@@ -12,6 +12,7 @@
 #include "http/controller.h"
 #include "viewmodel/loadevents.h"
 #include "viewmodel/photoviewmodel.h"
+#include "viewmodel/storeremovals.h"
 
 #include <QAction>
 
@@ -124,7 +125,7 @@ void UserViewModel::remove()
     if (!m_removeAction->isEnabled())
         return;
     if (m_user)
-        instagram::removeUser(m_folder, m_user);
+        removeUserInBackground(m_folder, m_user);
     // The receiver deletes this object: nothing may follow the emission.
     emit removeTriggered();
 }

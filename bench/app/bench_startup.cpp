@@ -1,22 +1,35 @@
 // The window model's start on the output folder of <home>: time until the busy overlay
 // goes (the model's state becomes done), until every restored user has replayed its
 // photos, and until their updates against the unreachable site have ended; then the
-// peak memory of the process. run_startup_bench.sh runs it once per folder.
-// Usage: glimmet-bench-startup <home> <label>
+// peak memory of the process and the longest gap between two ticks of a 10 ms timer on
+// the GUI thread. run_startup_bench.sh runs it once per folder.
+// Usage: glimmet-bench-startup <home> <label> [--window] [--follow]
+//   --window  shows the main window (offscreen) over the model, as the program does
+//   --follow  instead of measuring the start, follows a pasted address on a sample site
+//             that answers each page after 5 s, until that user's load has ended
 #include "componentmodel/notifylist.h"
+#include "componentmodel/qmltypes.h"
+#include "gui/qmltypes.h"
+#include "mvvm/dialog.h"
+#include "tools/sample-site/sample_site.h"
 #include "viewmodel/mainviewmodel.h"
 #include "viewmodel/outputpath.h"
 #include "viewmodel/photoviewmodel.h"
+#include "viewmodel/qmltypes.h"
 #include "viewmodel/userviewmodel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using ViewModel::MainViewModel;
 using ViewModel::UserViewModel;
@@ -39,7 +52,7 @@ long statusKiB(const char* field)
 struct Progress {
     int users = 0;
     int photos = 0;
-    int thumbnails = 0;   // photos whose thumbnail was read and decoded
+    int thumbnails = 0;   // photos that have a thumbnail id
     bool replayed = true; // every user has left its initial state
     bool settled = true;  // every user's update has ended
 };
@@ -63,13 +76,47 @@ Progress progress(const MainViewModel& model, bool countThumbnails = false)
     return result;
 }
 
+// The longest time between two ticks of a 10 ms timer: how long the GUI thread was busy.
+class TickGap {
+public:
+    TickGap()
+    {
+        m_timer.setInterval(10);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double longestMs() const { return std::max(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <home> <label>\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <home> <label> [--window] [--follow]\n", argv[0]);
         return 2;
+    }
+    bool window = false, follow = false;
+    for (int i = 3; i < argc; ++i) {
+        window = window || std::strcmp(argv[i], "--window") == 0;
+        follow = follow || std::strcmp(argv[i], "--follow") == 0;
     }
     // The output folder follows the home; both must be set before Qt reads them.
     const QByteArray home = argv[1];
@@ -77,6 +124,21 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home + "/.config");
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Each page of the followed user comes 5 s late.
+    std::unique_ptr<sample_site::SampleSite> site;
+    const std::string slowUser = "slowpoke";
+    if (follow) {
+        sample_site::Options options;
+        options.users = {{slowUser, 30}};
+        site = std::make_unique<sample_site::SampleSite>(options);
+        site->start();
+        sample_site::Fault late;
+        late.headerDelayMs = 5000;
+        site->setFault(site->listPath(slowUser), late);
+        qputenv("GLIMMET_VIEWER_BASE", QByteArray::fromStdString(site->base()));
+        qputenv("GLIMMET_SITE_BASE", QByteArray::fromStdString(site->base()));
+    }
     // A refused port: updates end at once and nothing leaves the machine.
     if (qEnvironmentVariableIsEmpty("GLIMMET_VIEWER_BASE"))
         qputenv("GLIMMET_VIEWER_BASE", "http://127.0.0.1:9");
@@ -90,13 +152,31 @@ int main(int argc, char** argv)
                      qPrintable(expected));
         return 1;
     }
+    if (window) {
+        ComponentModel::registerQmlTypes();
+        Gui::registerQmlTypes();
+        Mvvm::Dialog::registerQmlTypes();
+        ViewModel::registerQmlTypes();
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    }
     const long baseHwm = statusKiB("VmHWM");
 
+    TickGap gap;
     QElapsedTimer clock;
     clock.start();
+    gap.start();
     auto model = std::make_unique<MainViewModel>();
-    double doneMs = -1, replayedMs = -1, settledMs = -1;
+    std::unique_ptr<Mvvm::Dialog> dialog;
+    if (window) {
+        dialog = std::make_unique<Mvvm::Dialog>();
+        if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), model.get(), Mvvm::Dialog::MainWindow)) {
+            std::fprintf(stderr, "the main window did not open\n");
+            return 1;
+        }
+    }
+    double doneMs = -1, replayedMs = -1, settledMs = -1, followGapMs = -1;
     long doneHwm = -1;
+    bool followed = false;
     Progress last;
     QObject::connect(model.get(), &MainViewModel::stateChanged, [&](MainViewModel::State state) {
         if (state == MainViewModel::DoneState && doneMs < 0) {
@@ -104,31 +184,50 @@ int main(int argc, char** argv)
             doneHwm = statusKiB("VmHWM");
         }
     });
+    // The start ends when every update has ended; a window then gets a second more for
+    // what its view still builds.
+    auto finish = [&] {
+        settledMs = clock.nsecsElapsed() / 1e6;
+        QTimer::singleShot(window ? 1000 : 0, &application, &QApplication::quit);
+    };
     // Checked between events, so each figure is late by at most one poll.
     QTimer poll;
     poll.setInterval(2);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (doneMs < 0)
+        if (doneMs < 0 || settledMs >= 0)
             return;
+        if (follow && !followed) {
+            followed = true;
+            gap.start(); // only the follow counts
+            const QString address = QString::fromStdString(site->base() + site->listPath(slowUser));
+            model->setQuery(address);
+            model->addUserAction()->trigger();
+            model->setQuery(QString()); // as the view clears its field
+            return;
+        }
         last = progress(*model);
         const double now = clock.nsecsElapsed() / 1e6;
         if (last.replayed && replayedMs < 0)
             replayedMs = now;
-        if (last.settled && settledMs < 0) {
-            settledMs = now;
-            application.quit();
-        }
+        const bool named = !follow || (last.users == 1 && static_cast<const UserViewModel*>(
+                                                              model->userList()->at(0).data())
+                                                                  ->name() == QString::fromStdString(slowUser));
+        if (last.settled && named)
+            finish();
     });
     poll.start();
     QTimer::singleShot(600000, &application, [&] { application.quit(); });
     application.exec();
+    followGapMs = gap.longestMs();
 
     const long peak = statusKiB("VmHWM");
     last = progress(*model, true);
     std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
-                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld\n",
+                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld gap_ms=%.1f\n",
                 argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm, peak,
-                statusKiB("VmRSS"));
+                statusKiB("VmRSS"), followGapMs);
+    dialog.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model.reset();
     return settledMs < 0 ? 1 : 0;
 }

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Start-up on an output folder of USERS x PHOTOS stored photos against an empty folder,
-# each start in a process of its own so that its peak memory is its own.
+# each start in a process of its own so that its peak memory is its own: the model alone,
+# then with the main window over it (offscreen). gap_ms is the longest wait between two
+# ticks of a 10 ms timer on the GUI thread. Then the follow of a pasted address whose site
+# answers every list page after 5 s (follow_gap_ms: the GUI thread must not wait for it).
 # Usage: run_startup_bench.sh <build-dir> [users=20] [photos=500] [runs=3]
 # With <build-dir>/bin/glimmet present, the whole program (window offscreen) is timed
 # too, until its CPU use stops.
@@ -18,16 +21,20 @@ start=$(date +%s%N)
 "$bin/glimmet-bench-store" "$work/full/Pictures/Glimmet" "$users" "$photos"
 echo "store written in $((($(date +%s%N) - start) / 1000000)) ms, $(du -sh "$work/full" | cut -f1) on disk"
 
-# The model alone: alternate the cases so that machine load hits both alike.
+# Alternate the cases so that machine load hits both alike.
 results="$work/results"
+window_results="$work/window-results"
 i=0
 while [ "$i" -lt "$runs" ]; do
     "$bin/glimmet-bench-startup" "$work/empty" empty | tee -a "$results"
     "$bin/glimmet-bench-startup" "$work/full" full | tee -a "$results"
+    "$bin/glimmet-bench-startup" "$work/empty" empty --window | tee -a "$window_results"
+    "$bin/glimmet-bench-startup" "$work/full" full --window | tee -a "$window_results"
     i=$((i + 1))
 done
 
 # Median of each figure per case, then full / empty.
+summary() {
 awk '
 function median(list, n,    a, k, j, t) {
     n = split(list, a, " ")
@@ -38,13 +45,23 @@ function median(list, n,    a, k, j, t) {
     for (f = 2; f <= NF; f++) { split($f, kv, "="); v[$1, kv[1]] = v[$1, kv[1]] " " kv[2]; keys[kv[1]] = f }
 }
 END {
-    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib", names, " ")
-    printf "\nmedians of %s runs\n%-14s %12s %12s %8s\n", runs, "figure", "empty", "full", "ratio"
+    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib gap_ms", names, " ")
+    printf "\n%s, medians of %s runs\n%-14s %12s %12s %8s %10s\n", title, runs, "figure", "empty", "full", "ratio", "full-empty"
     for (k = 1; k <= n; k++) {
         e = median(v["empty", names[k]]); f = median(v["full", names[k]])
-        printf "%-14s %12.1f %12.1f %8.2f\n", names[k], e, f, (e > 0 ? f / e : 0)
+        printf "%-14s %12.1f %12.1f %8.2f %10.1f\n", names[k], e, f, (e > 0 ? f / e : 0), f - e
     }
-}' runs="$runs" "$results"
+}' runs="$runs" title="$2" "$1"
+}
+summary "$results" "model alone"
+summary "$window_results" "model and window"
+
+# Following a pasted address on a site that answers after 5 s.
+echo
+mkdir -p "$work/follow"
+echo "follow, model alone:      $("$bin/glimmet-bench-startup" "$work/follow" follow --follow)"
+rm -rf "$work/follow" && mkdir -p "$work/follow"
+echo "follow, model and window: $("$bin/glimmet-bench-startup" "$work/follow" follow --follow --window)"
 
 # The whole program: time until it has used no CPU for a second, and its peak memory.
 idle_run() {

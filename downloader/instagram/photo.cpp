@@ -16,6 +16,8 @@ std::string Photo::originalUrl() const { return impl->desc.originalUrl; }
 
 std::shared_ptr<Bytes> Photo::thumbnail() const { return impl->thumbnailData; }
 
+std::wstring Photo::thumbnailFile() const { return impl->thumbnailPath; }
+
 Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath,
                   std::wstring filePath)
     : desc(std::move(desc)), thumbnailData(std::move(thumbnailData)),

@@ -25,6 +25,7 @@ public:
     std::wstring localFile() const;      // the photo file once downloaded, else empty
     std::string originalUrl() const;     // address of the original picture
     std::shared_ptr<Bytes> thumbnail() const; // the thumbnail bytes themselves; may be null
+    std::wstring thumbnailFile() const;  // where the thumbnail is kept; may be empty
 
     std::shared_ptr<Impl> impl;
 };
@@ -38,6 +39,7 @@ public:
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;
     // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
+    // The store read does not call it: the view reads thumbnails when it shows them.
     void readThumbnail();
     // Starts the download of the large picture to filePath on the I/O thread; onDone
     // runs there once the file is complete. Never stopped; a failed start is dropped.

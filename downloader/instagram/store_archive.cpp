@@ -125,7 +125,7 @@ template <class Archive> void load(Archive& ar, ig::Photo::Impl& p, const unsign
     p.thumbnailPath = ig::utf8ToWide(thumbnail);
     p.filePath = ig::utf8ToWide(file);
     p.downloaded = true;
-    p.readThumbnail();
+    // Thumbnails stay on disk: the view reads the few it shows when it shows them.
 }
 
 template <class Archive> void save(Archive& ar, const ig::User::Impl& u, const unsigned int) {

@@ -4,6 +4,7 @@
 #include "downloader/instagram/load_user.h"
 #include "test_env.h"
 #include "tools/sample-site/sample_site.h"
+#include "viewmodel/storeremovals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,7 +49,9 @@ inline bool drainLoads(int timeoutMs = 30000)
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    // The saves their last downloads asked for run on the saver thread; wait for them too.
+    // The saves their last downloads asked for run on the saver thread, unfollows on their
+    // own; wait for them too.
+    ViewModel::waitForUserRemovals();
     brevane::downloader::instagram::flushStoreSaves();
     QCoreApplication::processEvents();
     return true;

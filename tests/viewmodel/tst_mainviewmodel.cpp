@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QQmlComponent>
@@ -121,6 +122,8 @@ private slots:
     void followNameAndAddress();
     void sameNameAsksForUpdate();
     void addressWithoutNameAddsNothing();
+    void pastedAddressFetchedOffGuiThread();
+    void thumbnailsReadWhenShown();
     void unfollowWhileLoading();
     void destroyedWhileLoading();
     void restoredUsersThenRefresh();
@@ -211,12 +214,12 @@ void TestMainViewModel::followNameAndAddress()
 
     // A pasted address shows as typed until the page has named the user.
     const QString address = siteAddress("/n/vera/");
+    QStringList insertedAs;
+    connect(vm.userList(), &ComponentModel::NotifyList::listChanged, this,
+            [&] { insertedAs << userAt(vm, 0)->name(); });
     follow(vm, address);
-    QCOMPARE(names(vm), QStringList({address, QStringLiteral("ulla")}));
-    QSignalSpy renamed(userAt(vm, 0), &UserViewModel::nameChanged);
-    QTRY_COMPARE_WITH_TIMEOUT(renamed.size(), 1, 20000);
-    QCOMPARE(renamed.first().first().toString(), QStringLiteral("vera"));
-    QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
+    QTRY_COMPARE_WITH_TIMEOUT(insertedAs, QStringList({address}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"vera", "ulla"}), 20000);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
 }
 
@@ -258,11 +261,89 @@ void TestMainViewModel::addressWithoutNameAddsNothing()
     MainViewModel vm;
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, siteAddress("/plain/"));
-    QCOMPARE(vm.userList()->count(), 0);
-    QCOMPARE(requestsFor("/plain/"), 1);
+    QTRY_COMPARE(requestsFor("/plain/"), 1);
     QTest::qWait(300);
+    QCOMPARE(vm.userList()->count(), 0);
     QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
     QCOMPARE(requestsFor("/banner.jpg"), 0);
+}
+
+void TestMainViewModel::pastedAddressFetchedOffGuiThread()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 1500;
+    site().setFault(site().listPath("vera"), slow);
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+
+    QElapsedTimer clock;
+    clock.start();
+    follow(vm, siteAddress(site().listPath("vera")));
+    // Typed while the page is on its way: followed after it, as the user gave them.
+    follow(vm, QStringLiteral("ulla"));
+    follow(vm, QStringLiteral("ULLA"));
+    QVERIFY2(clock.elapsed() < 1000, "the GUI thread waited for the page");
+    QCOMPARE(vm.userList()->count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
+    // The third query found ulla already there: counted, not added.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
+    QCOMPARE(vm.userList()->count(), 2);
+    QVERIFY(drainLoads());
+
+    // Gone before the page arrives: the late answer reaches nobody.
+    {
+        MainViewModel gone;
+        QTRY_COMPARE_WITH_TIMEOUT(gone.state(), MainViewModel::DoneState, 10000);
+        follow(gone, siteAddress(site().listPath("vera")));
+    }
+    QTest::qWait(2000);
+    QVERIFY(drainLoads());
+}
+
+void TestMainViewModel::thumbnailsReadWhenShown()
+{
+    {
+        MainViewModel first;
+        QTRY_COMPARE_WITH_TIMEOUT(first.state(), MainViewModel::DoneState, 10000);
+        follow(first, QStringLiteral("anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(first.userList()->count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
+        // A photo fetched just now shows from the bytes the load fetched.
+        auto* provider = static_cast<ComponentModel::ImageProvider*>(first.photos());
+        const auto* fresh = static_cast<PhotoViewModel*>(userAt(first, 0)->photoList()->at(0).data());
+        QVERIFY(!fresh->photo().isEmpty());
+        QVERIFY(!provider->requestImage(fresh->photo(), nullptr, QSize()).isNull());
+        QVERIFY(drainLoads());
+    }
+    // Each thumbnail file now holds another picture: a start that had read them would show
+    // the old ones.
+    const QString thumbs = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
+                           "/Glimmet/anna/.thumb.glimmet";
+    const QStringList files = QDir(thumbs).entryList({"*.jpg"}, QDir::Files);
+    QCOMPARE(files.size(), 2);
+    for (const QString& name : files) {
+        QFile file(thumbs + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(jpeg(Qt::green)));
+    }
+
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 1, 10000);
+    UserViewModel* anna = userAt(vm, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(anna->state(), UserViewModel::DoneState, 20000);
+    auto* provider = static_cast<ComponentModel::ImageProvider*>(vm.photos());
+    QCOMPARE(provider->decodeCount(), 0);
+    QCOMPARE(anna->photoList()->count(), 2);
+    for (const auto& item : anna->photoList()->items()) {
+        const QString id = static_cast<PhotoViewModel*>(item.data())->photo();
+        QVERIFY(!id.isEmpty());
+        QSize size;
+        const QImage image = provider->requestImage(QString::fromLatin1(QUrl::toPercentEncoding(id)), &size, QSize());
+        QCOMPARE(size, QSize(16, 8));
+        QVERIFY(qGreen(image.pixel(4, 4)) > 200 && qRed(image.pixel(4, 4)) < 60);
+    }
 }
 
 void TestMainViewModel::unfollowWhileLoading()

@@ -36,13 +36,14 @@ std::shared_ptr<instagram::Bytes> jpegBytes(QColor color)
 
 std::shared_ptr<instagram::Photo> makePhoto(std::shared_ptr<instagram::Bytes> thumbnail,
                                             const std::string& title = "caption",
-                                            const std::wstring& file = L"")
+                                            const std::wstring& file = L"",
+                                            const std::wstring& thumbnailFile = L"")
 {
     instagram::PhotoDesc desc;
     desc.id = "1371111111_42";
     desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
     desc.title_utf8 = title;
-    auto impl = std::make_shared<instagram::Photo::Impl>(desc, std::move(thumbnail), L"", file);
+    auto impl = std::make_shared<instagram::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
     return std::make_shared<instagram::Photo>(impl);
 }
 
@@ -55,6 +56,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void thumbnailMovesIntoProvider();
+    void storedThumbnailReadWhenShown();
     void idsAreUnique();
     void noThumbnail_data();
     void noThumbnail();
@@ -98,6 +100,27 @@ void TestPhotoViewModel::thumbnailMovesIntoProvider()
     // A second view model for the same record finds nothing left.
     PhotoViewModel again(photo, false, m_photos);
     QVERIFY(again.photo().isEmpty());
+}
+
+void TestPhotoViewModel::storedThumbnailReadWhenShown()
+{
+    // A restored photo has no bytes, only its file: it gets an id, and nothing is read
+    // until the picture is asked for.
+    auto provider = std::make_shared<ComponentModel::ImageProvider>();
+    const QString file = QDir::home().filePath(QStringLiteral("thumb 1.jpg"));
+    PhotoViewModel vm(makePhoto(nullptr, "t", L"", file.toStdWString()), false, provider);
+    QVERIFY(!vm.photo().isEmpty());
+    QCOMPARE(provider->decodeCount(), 0);
+    // Written only now, after the view model was made.
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    const auto bytes = jpegBytes(Qt::green);
+    out.write(reinterpret_cast<const char*>(bytes->data()), qint64(bytes->size()));
+    out.close();
+    QSize size;
+    QVERIFY(!provider->requestImage(vm.photo(), &size, QSize()).isNull());
+    QCOMPARE(size, QSize(40, 30));
+    QCOMPARE(provider->decodeCount(), 1);
 }
 
 void TestPhotoViewModel::idsAreUnique()

@@ -1,0 +1,54 @@
+#include "viewmodel/storeremovals.h"
+
+#include "downloader/instagram/folder_handle.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace ViewModel {
+
+namespace {
+
+// Never destroyed: a removal thread may still finish while the process exits.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Pending& pending()
+{
+    static auto* instance = new Pending;
+    return *instance;
+}
+
+} // namespace
+
+void removeUserInBackground(std::shared_ptr<brevane::downloader::instagram::FolderHandle> folder,
+                            std::shared_ptr<brevane::downloader::instagram::User> user)
+{
+    if (!folder || !user)
+        return;
+    {
+        std::lock_guard lock(pending().mutex);
+        ++pending().running;
+    }
+    std::thread([folder = std::move(folder), user = std::move(user)] {
+        try {
+            brevane::downloader::instagram::removeUser(folder, user);
+        } catch (...) {
+        }
+        std::lock_guard lock(pending().mutex);
+        --pending().running;
+        pending().done.notify_all();
+    }).detach();
+}
+
+void waitForUserRemovals()
+{
+    std::unique_lock lock(pending().mutex);
+    pending().done.wait(lock, [] { return pending().running == 0; });
+}
+
+} // namespace ViewModel
