@@ -3,6 +3,7 @@
 #include "http/errors.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/beast/http/error.hpp>
 
 #include <limits>
 
@@ -43,7 +44,8 @@ ResponseHead judgeResponseHead(const ResponseParser& parser)
         return head;
     }
     if (status != 200) {
-        head.error = statusError(static_cast<int>(status));
+        // "000" is no error code of the status category: it would read as success.
+        head.error = status == 0 ? make_error_code(beast::http::error::bad_status) : statusError(static_cast<int>(status));
         return head;
     }
     head.next = ResponseHead::Next::Body;
