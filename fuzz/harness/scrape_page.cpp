@@ -1,0 +1,129 @@
+#include "fuzz/harness/harness.h"
+#include "fuzz/harness/require.h"
+
+#include "downloader/instagram/names.h"
+#include "downloader/instagram/query.h"
+#include "downloader/instagram/scrape.h"
+
+#include <boost/regex.hpp>
+
+#include <optional>
+#include <string>
+
+namespace brevane::fuzz {
+
+namespace ig = brevane::downloader::instagram;
+
+namespace {
+
+// Capture 1 of the written pattern, or nothing when the regex engine gave up (then
+// the linear scan may well find more, and no comparison is possible).
+std::optional<std::string> patternCapture(const std::string& page, const char* pattern)
+{
+    try {
+        const boost::regex regex(pattern, boost::regex::perl);
+        boost::smatch match;
+        if (!boost::regex_search(page, match, regex))
+            return std::string();
+        return match[1].matched ? match[1].str() : std::string();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void compareWithPatterns(const std::string& page, const ig::PhotoDesc& desc)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {ig::patterns::id, &desc.id},
+        {ig::patterns::photoUserName, &desc.userName},
+        {ig::patterns::filter, &desc.filter},
+        {ig::patterns::webUrl, &desc.webUrl},
+        {ig::patterns::originalUrl, &desc.originalUrl},
+        {ig::patterns::smallPicUrl, &desc.smallPicUrl},
+        {ig::patterns::mediumPicUrl, &desc.mediumPicUrl},
+        {ig::patterns::bigPicUrl, &desc.bigPicUrl},
+    };
+    for (const auto& [pattern, value] : fields) {
+        const auto expected = patternCapture(page, pattern);
+        require(!expected || *expected == *value, "a photo page field differs from its pattern's capture");
+    }
+    if (const auto title = patternCapture(page, ig::patterns::title))
+        require(ig::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
+}
+
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void checkPercentEncoding(const std::string& text)
+{
+    const std::string encoded = ig::percentEncode(text);
+    std::string decoded;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const auto c = static_cast<unsigned char>(encoded[i]);
+        if (c != '%') {
+            require(isUnreserved(c), "percent-encoding left a reserved byte");
+            decoded += static_cast<char>(c);
+            continue;
+        }
+        require(i + 2 < encoded.size() && hexValue(encoded[i + 1]) >= 0 && hexValue(encoded[i + 2]) >= 0,
+                "a broken percent escape");
+        decoded += static_cast<char>(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2]));
+        i += 2;
+    }
+    require(decoded == text, "percent-encoding lost bytes");
+}
+
+} // namespace
+
+void scrapePage(const std::uint8_t* data, std::size_t size)
+{
+    const std::string page(reinterpret_cast<const char*>(data), size);
+
+    // A list page: links are followed only on the viewer site, names never leave the folder.
+    const auto links = ig::photoLinks(page);
+    const std::string base = ig::webViewerBase();
+    std::size_t visited = 0;
+    ig::walkPhotoLinks(page, [&](const std::string& address) {
+        require(address.size() > base.size() && address.compare(0, base.size(), base) == 0 &&
+                    ig::isSitePath(address.substr(base.size())),
+                "a photo link leads off the viewer site");
+        ++visited;
+        return true;
+    });
+    require(visited <= links.size(), "more photo pages visited than links found");
+    const std::string name = ig::userNameFromPage(page);
+    require(name.empty() || ig::isSafeUserName(name), "an unsafe user name from a page");
+    const std::string next = ig::nextPageLink(page);
+    require(next.empty() || ig::isSitePath(next), "a next page link off the viewer site");
+
+    // A photo page. The patterns are quadratic where they fail, so they only judge small pages.
+    const auto desc = ig::parsePhotoPage(page);
+    if (size <= 1024)
+        compareWithPatterns(page, desc);
+
+    // The same bytes as a query typed into the add box (no address: nothing is fetched).
+    if (!ig::isAddressQuery(page)) {
+        const std::string user = ig::queryToUserName(page);
+        require(user.empty() || (user == page && ig::isSafeUserName(user)), "a query named another user");
+    }
+    checkPercentEncoding(page);
+    if (ig::isSafeUserName(page)) {
+        const std::string address = ig::userListAddress(page);
+        require(address.compare(0, base.size(), base) == 0 && ig::isSitePath(address.substr(base.size())),
+                "a user's list address leaves the viewer site");
+    }
+}
+
+} // namespace brevane::fuzz

@@ -1,0 +1,186 @@
+// Writes the seed corpora of the fuzz targets: the sample site's pages, feeds and raw
+// answers (fetched over loopback, faults included), stores written from users like the
+// site's, and the feed and store fixtures of the tests.
+//
+//   glimmet_fuzz_seed <source folder> <corpus folder>
+#include "downloader/instagram/scrape.h"
+#include "downloader/instagram/store_archive.h"
+#include "downloader/instagram/users.h"
+#include "tools/sample-site/maker_site.h"
+#include "tools/sample-site/pages.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+namespace ig = brevane::downloader::instagram;
+using boost::asio::ip::tcp;
+
+namespace {
+
+fs::path corpus;
+
+void put(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    fs::create_directories(corpus / target);
+    std::ofstream(corpus / target / name, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The whole answer, header and body, as the site sends it.
+std::string rawAnswer(unsigned short port, const std::string& target)
+{
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    boost::asio::write(socket, boost::asio::buffer(request));
+    std::string answer;
+    boost::system::error_code error;
+    boost::asio::read(socket, boost::asio::dynamic_buffer(answer), error);
+    return answer;
+}
+
+std::string bodyOf(const std::string& answer)
+{
+    const auto end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+// The raw string literals of a test source: its hand-written feeds.
+void rawStringsOf(const fs::path& source, const std::string& target, const std::string& stem)
+{
+    const std::string text = readFile(source);
+    int n = 0;
+    for (std::size_t at = text.find("R\"("); at != std::string::npos; at = text.find("R\"(", at + 3)) {
+        const auto end = text.find(")\"", at + 3);
+        if (end == std::string::npos)
+            break;
+        put(target, stem + "-" + std::to_string(++n) + ".xml", text.substr(at + 3, end - at - 3));
+    }
+}
+
+void writeStore(const sample_site::SampleSite& site, const std::vector<std::string>& names, const std::string& name)
+{
+    ig::Users users;
+    for (const auto& userName : names) {
+        auto user = std::make_shared<ig::User::Impl>(userName, site.base() + site.listPath(userName));
+        auto wrapper = std::make_shared<ig::User>(user);
+        user->user = wrapper;
+        users.userImpls.push_back(user);
+        users.users.push_back(wrapper);
+        for (const auto& id : site.photoIds(userName)) {
+            const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
+            auto desc = ig::parsePhotoPage(page);
+            user->addPhoto(std::make_shared<ig::Photo::Impl>(
+                desc, nullptr, L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/t.jpg",
+                L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/p.jpg"));
+        }
+    }
+    std::string text;
+    if (ig::writeStoreText(users, text))
+        put("store", name, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: glimmet_fuzz_seed <source folder> <corpus folder>\n";
+        return 2;
+    }
+    const fs::path source = argv[1];
+    corpus = argv[2];
+
+    sample_site::Options options;
+    options.users = {{"anna", 3}, {"boris_k", 25}, {"\xd0\xbf\xd1\x91\xd1\x82\xd1\x80", 1}};
+    options.pageSize = 20;
+    options.largeBytes = 600;
+    options.thumbnailBytes = 300;
+    sample_site::SampleSite site(options);
+    site.start();
+    sample_site::serveMakerSite(site);
+    const auto port = site.port();
+
+    // Pages: list pages (with and without a next page), photo pages, the home page.
+    const std::pair<const char*, std::string> pages[] = {
+        {"list-first", site.listPath("boris_k")},
+        {"list-last", site.listPath("boris_k", 2)},
+        {"list-short", site.listPath("anna")},
+        {"photo", site.photoPath(site.photoIds("anna").front())},
+        {"photo-2", site.photoPath(site.photoIds("boris_k").back())},
+        {"home", "/"},
+    };
+    for (const auto& [name, path] : pages) {
+        const auto answer = rawAnswer(port, path);
+        put("scrape", std::string(name) + ".html", bodyOf(answer));
+        put("http_response", std::string(name) + ".txt", answer);
+    }
+    put("scrape", "caption.txt", "Anna (@anna) | Coffee and rain | V");
+    put("scrape", "address-query.txt", "https://viewer.glimmet.example/n/anna/");
+
+    // Feeds as served, and the hand-written ones of the feed tests.
+    put("notification", "site.xml", bodyOf(rawAnswer(port, sample_site::notificationFeedPath)));
+    put("advertisement", "site.xml", bodyOf(rawAnswer(port, sample_site::advertisementFeedPath)));
+    rawStringsOf(source / "tests/appnotification/notification_parse_test.cpp", "notification", "test");
+    rawStringsOf(source / "tests/advertisement/pick_test.cpp", "advertisement", "test");
+    rawStringsOf(source / "tests/advertisement/feed_parse_test.cpp", "advertisement", "parse-test");
+
+    // Answers the client must cope with.
+    sample_site::Fault fault;
+    fault.chunked = true;
+    site.setFault("/chunked", fault);
+    fault = {};
+    fault.interimContinue = true;
+    site.setFault("/continue", fault);
+    fault = {};
+    fault.status = 302;
+    fault.location = "http://127.0.0.1:1/next?a=b";
+    site.setFault("/redirect", fault);
+    fault.status = 301;
+    fault.location = "file:///etc/passwd";
+    site.setFault("/to-file", fault);
+    fault = {};
+    fault.status = 503;
+    fault.retryAfter = "5";
+    site.setFault("/busy", fault);
+    fault = {};
+    fault.contentLength = -1;
+    site.setFault("/no-length", fault);
+    fault = {};
+    fault.closeEarly = true;
+    site.setFault("/short", fault);
+    for (const char* path : {"/chunked", "/continue", "/redirect", "/to-file", "/busy", "/no-length", "/short"}) {
+        site.serve(path, "text/html", "<html>hello</html>");
+        put("http_response", std::string(path + 1) + ".txt", rawAnswer(port, path));
+    }
+    put("http_response", "thumbnail.txt", rawAnswer(port, site.thumbnailPath(site.photoIds("anna").front())));
+    put("http_response", "not-found.txt", rawAnswer(port, "/nowhere"));
+
+    // Stores: one small, one with a non-ASCII user, and the tests' hand-written one.
+    writeStore(site, {"anna"}, "anna.glimmet.xml");
+    writeStore(site, {"anna", "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80"}, "two-users.glimmet.xml");
+    for (const auto& entry : fs::directory_iterator(source / "tests/instagram/fixtures"))
+        if (entry.path().extension() == ".xml")
+            put("store", entry.path().filename().string(), readFile(entry.path()));
+
+    site.stop();
+    return 0;
+}
