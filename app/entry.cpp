@@ -3,6 +3,7 @@
 #include "app/application_identity.h"
 #include "app/feedback_startup.h"
 #include "app/run_statistics.h"
+#include "app/termination.h"
 #include "app/translations.h"
 #include "componentmodel/qmltypes.h"
 #include "componentmodel/singleapplication.h"
@@ -93,6 +94,7 @@ int run(int& argc, char** argv)
 
     recordRun(*settings, QString::fromLatin1(runCategory), version);
 
+    QuitOnTermination quitOnTermination;
     const int result = application.exec();
 
     dialog.reset();

@@ -37,7 +37,19 @@ SingleApplication::SingleApplication(int& argc, char** argv, const QString& key)
         return;
     }
     running = false;
-    if (!memory.create(segmentSize, QSharedMemory::ReadWrite)) {
+    bool created = memory.create(segmentSize, QSharedMemory::ReadWrite);
+    if (!created && memory.error() == QSharedMemory::AlreadyExists) {
+        // The key file did not exist before create() made it, so the first probe could not
+        // reach a stale segment whose System V key this new file happens to share.
+        removeStaleSegment(key);
+        created = memory.create(segmentSize, QSharedMemory::ReadWrite);
+        // Or another instance made the segment between our attach and create.
+        if (!created && memory.attach(QSharedMemory::ReadWrite)) {
+            running = true;
+            return;
+        }
+    }
+    if (!created) {
         qDebug() << "Unable to create single instance.";
         return;
     }

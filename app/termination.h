@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace App {
+
+// Turns SIGTERM, SIGINT and SIGHUP (a logout, a kill, Ctrl+C) into a normal quit, so the
+// pending store save is written and the single-instance segment is released.
+class QuitOnTermination : public QObject {
+    Q_OBJECT
+public:
+    explicit QuitOnTermination(QObject* parent = nullptr);
+    ~QuitOnTermination() override;
+
+private:
+    void drain();
+
+    QSocketNotifier* notifier = nullptr;
+};
+
+} // namespace App

@@ -1,0 +1,101 @@
+// Quitting while five loads and their downloads run: the program ends at once, cleanly, and
+// the store knows every picture that reached its final name.
+#include "process_env.h"
+#include "tools/sample-site/sample_site.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class QuitMidWorkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void quitsWithinTwoSecondsKeepingFinishedDownloads()
+    {
+        const QStringList names = {"ann", "bob", "cy", "dee", "eve"};
+        sample_site::Options options;
+        for (const auto& name : names)
+            options.users.emplace_back(name.toStdString(), 2);
+        options.pageSize = 12;
+        options.latencyMs = 5;
+        sample_site::SampleSite site(options);
+        site.start();
+        const QString base = QString::fromStdString(site.base());
+
+        QTemporaryDir home, tmp;
+        const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
+        QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
+        env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
+        env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
+
+        for (const auto& name : names) {
+            QProcess sync;
+            sync.setProcessEnvironment(env);
+            sync.start(QStringLiteral(GLIMMET_SYNC),
+                       {QStringLiteral("--quiet"), QStringLiteral("follow"), name, QStringLiteral("--output"), folder});
+            QVERIFY(sync.waitForFinished(60000));
+            QCOMPARE(sync.exitCode(), 0);
+        }
+        // Many new photos whose pictures arrive slowly: the start finds five loads' worth of work.
+        for (const auto& name : names) {
+            site.addPhotos(name.toStdString(), 60);
+            sample_site::Fault slow;
+            slow.bodyDelayMs = 300;
+            for (const auto& id : site.photoIds(name.toStdString()))
+                site.setFault(site.largePicturePath(id), slow);
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(GLIMMET_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(finalPictures(folder).size() >= 20, 60000);
+
+        // The same way out as closing the window: the event loop ends and the teardown runs.
+        QElapsedTimer quitting;
+        quitting.start();
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        const qint64 took = quitting.elapsed();
+        const QByteArray output = program.readAll();
+        qInfo("quit took %lld ms", static_cast<long long>(took));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(!output.contains("Sanitizer") && !output.contains("runtime error"), output.constData());
+        QVERIFY2(took <= 2000, qPrintable(QStringLiteral("quit took %1 ms").arg(took)));
+
+        QFile store(folder + QStringLiteral("/.glimmet.xml"));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        const QByteArray stored = store.readAll();
+        for (const QString& picture : finalPictures(folder)) {
+            const QString id = QFileInfo(picture).completeBaseName();
+            QVERIFY2(stored.contains(id.toUtf8()), qPrintable(picture));
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.size(), qint64(site.largePictureBytes(id.toStdString()).size()));
+        }
+    }
+
+private:
+    // Pictures under their final name (a download in flight has another name), no thumbnails.
+    static QStringList finalPictures(const QString& folder)
+    {
+        QStringList found;
+        QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QStringLiteral("/.thumb.glimmet/")))
+                found << path;
+        }
+        return found;
+    }
+};
+
+QTEST_GUILESS_MAIN(QuitMidWorkTest)
+#include "tst_quit_mid_work.moc"
