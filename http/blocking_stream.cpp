@@ -3,6 +3,7 @@
 #include "http/errors.h"
 #include "http/retry_after.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -69,9 +70,10 @@ error_code BlockingStream::readAll(std::string& body)
 {
     error_code result;
     if (const auto announced = reader_->contentLength()) {
-        // Known length: read in place, in as few reads as the socket allows.
+        // Known length: read in place, in as few reads as the socket allows. The length is
+        // the peer's word: beyond 16 MiB the memory grows only as bytes arrive (below).
         const std::size_t before = body.size();
-        const std::size_t length = static_cast<std::size_t>(*announced);
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(*announced, 16u << 20));
         body.resize(before + length);
         std::size_t offset = 0;
         while (!result && offset < length)

@@ -44,6 +44,7 @@ struct Sites {
         site.on("/silence", silence());
         site.on("/garbage", raw("HELLO THERE\r\n\r\nnot http at all"));
         site.on("/trickle", trickle(200));
+        site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
 };
 
@@ -91,6 +92,15 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
     EXPECT_LE(std::count_if(targets.begin(), targets.end(), [](const std::string& t) { return t.rfind("/loop/", 0) == 0; }),
               21);
     EXPECT_EQ(sites.other.connections(), 0);
+}
+
+// An announced length far beyond what comes is not taken as a reason to allocate it.
+TEST(HostileHttp, HugeAnnouncedLengthIsNotAllocated)
+{
+    Sites sites;
+    std::string headers, body;
+    EXPECT_TRUE(http::fetchPage(sites.site.base() + "/huge-length", headers, body));
+    EXPECT_EQ(body, "short body");
 }
 
 // A body that keeps coming a byte at a time, each byte well within the read time-out,
