@@ -66,14 +66,14 @@ std::size_t BlockingStream::readSome(char* data, std::size_t size, error_code& r
     return stored;
 }
 
-error_code BlockingStream::readAll(std::string& body)
+error_code BlockingStream::readAll(std::string& body, std::size_t limit)
 {
     error_code result;
+    const std::size_t before = body.size();
     if (const auto announced = reader_->contentLength()) {
         // Known length: read in place, in as few reads as the socket allows. The length is
         // the peer's word: beyond 16 MiB the memory grows only as bytes arrive (below).
-        const std::size_t before = body.size();
-        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(*announced, 16u << 20));
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>({*announced, 16u << 20, limit}));
         body.resize(before + length);
         std::size_t offset = 0;
         while (!result && offset < length)
@@ -82,7 +82,15 @@ error_code BlockingStream::readAll(std::string& body)
     }
     std::vector<char> chunk(64 * 1024);
     while (!result) {
-        const std::size_t stored = readSome(chunk.data(), chunk.size(), result);
+        const std::size_t room = limit - (body.size() - before);
+        if (room == 0) {
+            // Full: the body must end here, else it is too large.
+            char probe = 0;
+            if (readSome(&probe, 1, result) > 0)
+                return boost::asio::error::message_size;
+            break;
+        }
+        const std::size_t stored = readSome(chunk.data(), std::min(chunk.size(), room), result);
         body.append(chunk.data(), stored);
         if (stored == chunk.size() && chunk.size() < (1u << 20))
             chunk.resize(chunk.size() * 2);

@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,10 @@ public:
     // Throws UrlError for an unparsable address or redirect location.
     boost::system::error_code open(const std::string& url, const Request& request);
     const std::string& headerBlock() const { return reader_->headerBlock(); }
-    // Appends the body to `body` until its end; returns eof on a whole body, else the error.
-    boost::system::error_code readAll(std::string& body);
+    // Appends the body to `body` until its end; returns eof on a whole body, else the error
+    // (message_size once more than `limit` bytes came: `body` then ends at the limit).
+    boost::system::error_code readAll(std::string& body,
+                                      std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 private:
     boost::system::error_code openOnce(const Url& url, const Request& request);

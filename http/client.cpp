@@ -19,7 +19,8 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
         return false;
     headers = stream.headerBlock();
     std::string content;
-    const error_code read = stream.readAll(content);
+    const error_code read =
+        request.bodyLimit > 0 ? stream.readAll(content, request.bodyLimit) : stream.readAll(content);
     if (readError)
         *readError = read == boost::asio::error::eof ? error_code() : read;
     body = std::move(content);

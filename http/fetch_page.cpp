@@ -27,6 +27,7 @@ bool fetchPage(const std::string& url, std::string& headers, std::string& body)
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a page trickling in is not waited for without end
+    request.bodyLimit = kPageLimit;             // nor one that never ends kept in memory
     return get(url, request, headers, body);
 }
 

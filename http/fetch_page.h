@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace brevane::http {
@@ -11,7 +12,9 @@ namespace brevane::http {
 // is returned as far as it arrived, still with true. Returns false on any failure of the
 // open and leaves both outputs as they were. Throws UrlError for an unparsable address.
 // Safe to call from any number of threads at once.
+// A body longer than kPageLimit is cut there (and still returned with true).
 bool fetchPage(const std::string& url, std::string& headers, std::string& body);
+inline constexpr std::size_t kPageLimit = 64u << 20;
 
 // Time-outs of every later page request: the open, and each read of the body as well as
 // the whole body (300 s each unless changed). Tests shorten them.

@@ -3,6 +3,7 @@
 #include "http/url.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace brevane::http {
@@ -22,6 +23,9 @@ struct Request {
     // The whole body, from the accepted header on; zero for none. Without it a peer that
     // sends a byte now and then holds the request for ever.
     std::chrono::milliseconds bodyTimeout{0};
+    // Most body bytes a whole-body read keeps; zero for no limit. A longer body is cut
+    // there and counts as a failed read.
+    std::size_t bodyLimit = 0;
 };
 
 inline constexpr int kMaxRedirects = 20;

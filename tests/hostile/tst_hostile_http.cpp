@@ -44,6 +44,12 @@ struct Sites {
         site.on("/silence", silence());
         site.on("/garbage", raw("HELLO THERE\r\n\r\nnot http at all"));
         site.on("/trickle", trickle(200));
+        site.on("/endless-body", [](Connection& peer) {
+            const std::string block(1 << 20, 'b');
+            if (peer.send("HTTP/1.0 200 OK\r\n\r\n"))
+                while (peer.send(block)) {
+                }
+        });
         site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
 };
@@ -101,6 +107,22 @@ TEST(HostileHttp, HugeAnnouncedLengthIsNotAllocated)
     std::string headers, body;
     EXPECT_TRUE(http::fetchPage(sites.site.base() + "/huge-length", headers, body));
     EXPECT_EQ(body, "short body");
+}
+
+// A body without end is not kept in memory without end.
+TEST(HostileHttp, EndlessPageIsCut)
+{
+    Sites sites;
+    http::setPageTimeouts(kTimeout, 120s); // the size ends it, not the time
+    const std::string url = sites.site.base() + "/endless-body";
+    auto size = within<std::size_t>(60s, [url] {
+        std::string headers, body;
+        http::fetchPage(url, headers, body);
+        return body.size();
+    });
+    shortenTimeouts();
+    ASSERT_TRUE(size) << "hung";
+    EXPECT_EQ(*size, http::kPageLimit);
 }
 
 // A body that keeps coming a byte at a time, each byte well within the read time-out,
