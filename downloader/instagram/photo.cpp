@@ -2,7 +2,9 @@
 
 #include "downloader/instagram/text.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace brevane::downloader::instagram {
 
@@ -26,13 +28,30 @@ Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wst
 bool Photo::Impl::writeThumbnail() const {
     if (!thumbnailData || thumbnailData->empty())
         return false;
-    std::ofstream file(widePath(thumbnailPath), std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(reinterpret_cast<const char*>(thumbnailData->data()),
-               static_cast<std::streamsize>(thumbnailData->size()));
-    file.close();
-    return !file.fail();
+    return writeWholeFile(thumbnailPath, *thumbnailData);
+}
+
+bool writeWholeFile(const std::wstring& path, const Bytes& bytes) {
+    const auto target = widePath(path);
+    auto temporary = target;
+    temporary += ".part";
+    std::error_code error;
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return false;
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (file.fail()) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (!error)
+        return true;
+    std::filesystem::remove(temporary, error);
+    return false;
 }
 
 void Photo::Impl::readThumbnail() {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -264,13 +263,6 @@ bool exists(const std::wstring& path)
     return !path.empty() && std::filesystem::exists(widePath(path), error);
 }
 
-bool writeFile(const std::wstring& path, const Bytes& bytes)
-{
-    std::ofstream file(widePath(path), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
 } // namespace
 
 int walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
@@ -299,7 +291,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
             // The bytes go to the file only: the view may be reading thumbnailData.
             const auto bytes = fetchBytes(impl->desc.smallPicUrl);
             if (!bytes->empty())
-                writeFile(impl->thumbnailPath, *bytes);
+                writeWholeFile(impl->thumbnailPath, *bytes);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -126,7 +127,12 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         auto user = findUser(*folder, name);
         ASSERT_TRUE(user);
         EXPECT_LE(user->photoList().size(), ids.size());
-        checkPictures(out.path() / name, expected);
+        const int whole = checkPictures(out.path() / name, expected);
+        int temporary = 0;
+        for (const auto& entry : fs::directory_iterator(out.path() / name))
+            temporary += entry.path().extension() == ".part";
+        std::cout << "kill " << round + 1 << " after " << delay << " ms: " << user->photoList().size()
+                  << " photos stored, " << whole << " whole pictures, " << temporary << " partial\n";
     }
     site().clearFaults();
 
