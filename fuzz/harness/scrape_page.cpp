@@ -7,6 +7,7 @@
 
 #include <boost/regex.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,13 @@ namespace {
 // the linear scan may well find more, and no comparison is possible).
 std::optional<std::string> patternCapture(const std::string& page, const char* pattern)
 {
+    // Compiled once per pattern: compiling them for every input would cost more than the search.
+    static std::map<const char*, boost::regex> compiled;
+    auto found = compiled.find(pattern);
+    if (found == compiled.end())
+        found = compiled.emplace(pattern, boost::regex(pattern, boost::regex::perl)).first;
+    const boost::regex& regex = found->second;
     try {
-        const boost::regex regex(pattern, boost::regex::perl);
         boost::smatch match;
         if (!boost::regex_search(page, match, regex))
             return std::string();
