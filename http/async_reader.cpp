@@ -9,6 +9,8 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <string>
 
@@ -18,6 +20,18 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using boost::system::error_code;
 using asio::ip::tcp;
+
+namespace {
+
+bool sameHost(const Url& a, const Url& b)
+{
+    return a.effectivePort() == b.effectivePort() &&
+           std::equal(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
 
 AsyncReader::AsyncReader(asio::io_context& io) : io_(io), resolver_(io), socket_(io), deadline_(io) {}
 
@@ -140,6 +154,8 @@ void AsyncReader::onHeader(error_code error)
             return finishOpen(ClientError::TooManyRedirects);
         if (head.error)
             return finishOpen(head.error);
+        if (request_.sameHostRedirects && !sameHost(head.location, url_))
+            return finishOpen(asio::error::operation_not_supported);
         disarm();
         close();
         socket_ = tcp::socket(io_);

@@ -54,6 +54,7 @@ void DownloaderInstance::open()
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a trickle would hold its connection slot for ever
+    request.sameHostRedirects = true;          // a picture never sends us to another host
     reader_->asyncOpen(url_, request,
                        [self = shared_from_this()](boost::system::error_code error) { self->handleOpen(error); });
 }

@@ -28,6 +28,7 @@ bool fetchPage(const std::string& url, std::string& headers, std::string& body)
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a page trickling in is not waited for without end
     request.bodyLimit = kPageLimit;             // nor one that never ends kept in memory
+    request.sameHostRedirects = true;           // a page never sends us to another host
     return get(url, request, headers, body);
 }
 

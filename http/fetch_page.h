@@ -12,7 +12,8 @@ namespace brevane::http {
 // is returned as far as it arrived, still with true. Returns false on any failure of the
 // open and leaves both outputs as they were. Throws UrlError for an unparsable address.
 // Safe to call from any number of threads at once.
-// A body longer than kPageLimit is cut there (and still returned with true).
+// A body longer than kPageLimit is cut there (and still returned with true). Redirects
+// are followed on the address's host and port only.
 bool fetchPage(const std::string& url, std::string& headers, std::string& body);
 inline constexpr std::size_t kPageLimit = 64u << 20;
 

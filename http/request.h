@@ -26,6 +26,9 @@ struct Request {
     // Most body bytes a whole-body read keeps; zero for no limit. A longer body is cut
     // there and counts as a failed read.
     std::size_t bodyLimit = 0;
+    // Follow 301 and 302 only to the host and port of the address; a redirect elsewhere
+    // is refused like an unsupported scheme.
+    bool sameHostRedirects = false;
 };
 
 inline constexpr int kMaxRedirects = 20;

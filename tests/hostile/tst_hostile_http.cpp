@@ -35,6 +35,8 @@ struct Sites {
         site.on("/loop/a", redirect(site.base() + "/loop/b", 301));
         site.on("/loop/b", redirect(site.base() + "/loop/a"));
         site.on("/to-file", redirect("file://" + secret.string()));
+        site.on("/to-other", redirect(other.base() + "/x"));
+        site.on("/to-other-by-name", redirect("http://LocalHost:" + std::to_string(other.port()) + "/x", 301));
         site.on("/to-https", redirect("https://127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-scheme-relative", redirect("//127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-userinfo", redirect(site.base() + "@127.0.0.1:" + std::to_string(other.port()) + "/x"));
@@ -59,7 +61,7 @@ struct Case {
     bool accepted;
 };
 
-// Redirect chains stop after 20, loops end, file: and https: targets are refused, a
+// Redirect chains stop after 20, loops end, file: and https: targets and other hosts are refused, a
 // redirect that names no usable address fails; stalled answers end within the time-outs.
 TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
 {
@@ -69,6 +71,8 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
         {"/chain/0", false},  // 21
         {"/loop/a", false},
         {"/to-file", false},
+        {"/to-other", false},
+        {"/to-other-by-name", false},
         {"/to-https", false},
         {"/to-scheme-relative", false},
         {"/to-userinfo", false},
@@ -174,7 +178,7 @@ DownloadOutcome download(const std::string& url, const fs::path& path, std::chro
 TEST(HostileHttp, DownloadsFailAndLeaveNothing)
 {
     Sites sites;
-    for (const char* path : {"/chain/0", "/loop/a", "/to-file", "/to-https", "/to-scheme-relative",
+    for (const char* path : {"/chain/0", "/loop/a", "/to-file", "/to-other", "/to-other-by-name", "/to-https", "/to-scheme-relative",
                              "/to-userinfo", "/no-location", "/endless-header-slow", "/endless-header-fast",
                              "/silence", "/garbage"}) {
         SCOPED_TRACE(path);

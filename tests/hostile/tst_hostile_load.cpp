@@ -136,7 +136,7 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     for (const std::string& link :
          {o + "/p/a/", "//127.0.0.1:" + otherPort + "/p/b/", "/\\127.0.0.1:" + otherPort + "/p/c/",
           std::string("../../p/d/"), std::string("/p/good/"), std::string("/p/offsite/"), std::string("/p/userinfo/"),
-          std::string("/p/local/"), std::string("/p/redirect-local/"), std::string("/p/loop/"),
+          std::string("/p/local/"), std::string("/p/redirect-local/"), std::string("/p/redirect-other/"), std::string("/p/loop/"),
           std::string("/p/trickle/"), std::string("/p/stalled/"), std::string("/p/big-title/"),
           std::string("/p/broken-text/")})
         list += photoElement(link);
@@ -155,6 +155,10 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
             page(photoPage(s, "900_5", caption, s + "/pic/to-file_t.jpg", s + "/pic/to-file_l.jpg")));
     site.on("/pic/to-file_t.jpg", redirect(secretUrl));
     site.on("/pic/to-file_l.jpg", redirect(secretUrl, 301));
+    site.on("/p/redirect-other/",
+            page(photoPage(s, "900_10", caption, s + "/pic/to-other_t.jpg", s + "/pic/to-other_l.jpg")));
+    site.on("/pic/to-other_t.jpg", redirect(o + "/t.jpg"));
+    site.on("/pic/to-other_l.jpg", redirect("http://localhost:" + otherPort + "/l.jpg", 301));
     site.on("/p/loop/", page(photoPage(s, "900_6", caption, s + "/loop/a", s + "/loop/b")));
     site.on("/loop/a", redirect(s + "/loop/b"));
     site.on("/loop/b", redirect(s + "/loop/a"));
