@@ -46,7 +46,6 @@ struct SampleSite::Impl : SiteHandler {
     void answering(bool begins) override;
 
     void acceptLoop();
-    void reapFinished();
     std::optional<PictureSpec> picture(const std::string& file) const;
 
     Options options;
@@ -67,10 +66,11 @@ struct SampleSite::Impl : SiteHandler {
     std::unique_ptr<tcp::acceptor> acceptor;
     unsigned short boundPort = 0;
     std::thread acceptThread;
+    // Connection threads are detached and counted: a site left running until the process
+    // ends (tests do that for detached loads) then leaves no finished thread unjoined.
     std::mutex threadsMutex;
-    std::map<std::uint64_t, std::thread> connections;
-    std::vector<std::uint64_t> finished;
-    std::uint64_t nextConnection = 0;
+    std::condition_variable connectionsDone;
+    int connections = 0;
 };
 
 SampleSite::SampleSite(Options options) : impl_(std::make_unique<Impl>(std::move(options)))
@@ -117,14 +117,10 @@ void SampleSite::stop()
     ::shutdown(d.acceptor->native_handle(), SHUT_RDWR);
     d.acceptThread.join();
     d.acceptor.reset();
-    std::map<std::uint64_t, std::thread> connections;
     {
-        std::lock_guard lock(d.threadsMutex);
-        connections.swap(d.connections);
-        d.finished.clear();
+        std::unique_lock lock(d.threadsMutex);
+        d.connectionsDone.wait(lock, [&d] { return d.connections == 0; });
     }
-    for (auto& [id, thread] : connections)
-        thread.join();
     d.running = false;
 }
 
@@ -141,33 +137,20 @@ void SampleSite::Impl::acceptLoop()
         }
         if (error)
             continue;
-        reapFinished();
-        std::lock_guard lock(threadsMutex);
-        const std::uint64_t id = nextConnection++;
-        connections.emplace(id, std::thread([this, id, s = std::move(socket)]() mutable {
-            serveConnection(std::move(s), *this);
+        {
             std::lock_guard lock(threadsMutex);
-            finished.push_back(id);
-        }));
-    }
-}
-
-void SampleSite::Impl::reapFinished()
-{
-    std::vector<std::thread> done;
-    {
-        std::lock_guard lock(threadsMutex);
-        for (std::uint64_t id : finished) {
-            auto it = connections.find(id);
-            if (it != connections.end()) {
-                done.push_back(std::move(it->second));
-                connections.erase(it);
-            }
+            ++connections;
         }
-        finished.clear();
+        // The socket goes before the count: even a moved-from socket refers to the site's
+        // io_context, and once the count drops stop() may return and the site go away.
+        std::thread([this, s = std::make_unique<tcp::socket>(std::move(socket))]() mutable {
+            serveConnection(std::move(*s), *this);
+            s.reset();
+            std::lock_guard lock(threadsMutex);
+            if (--connections == 0)
+                connectionsDone.notify_all();
+        }).detach();
     }
-    for (auto& thread : done)
-        thread.join();
 }
 
 bool SampleSite::Impl::waitMs(int ms)
