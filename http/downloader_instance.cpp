@@ -117,6 +117,7 @@ void DownloaderInstance::settle(DownloadState state)
     if (state != Finished)
         file_->discard();
     reader_->close();
+    slot_.release(); // the connection is gone: the next transfer may start before we report
     file_->reportState(state);
 }
 

@@ -118,8 +118,11 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
         names.push_back(load->user->name());
         if (names.back() == "zed") {
             EXPECT_EQ(load->ids(), (std::vector<std::string>{"103_1", "102_1", "101_1"}));
-            EXPECT_EQ(load->photos[1]->thumbnail(), nullptr); // its thumbnail file is gone
-            EXPECT_EQ(*load->photos[0]->thumbnail(), ig::Bytes({'t', 'h', 'u', 'm', 'b', ' ', '1', '0', '3', '_', '1'}));
+            // Thumbnails stay on disk until the view shows them; the removed one is not read.
+            EXPECT_EQ(load->photos[0]->thumbnail(), nullptr);
+            std::ifstream thumbnail(fs::path(load->photos[0]->thumbnailFile()), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(thumbnail), {}), "thumb 103_1");
+            EXPECT_FALSE(fs::exists(fs::path(load->photos[1]->thumbnailFile())));
         } else if (names.back() == "amy") {
             EXPECT_TRUE(load->photos.empty());
         } else {
