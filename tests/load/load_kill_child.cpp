@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     namespace ig = brevane::downloader::instagram;
     if (argc != 3)
         return 2;

@@ -25,8 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fileBytes(const fs::path& path)
-{
+std::string fileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -40,8 +39,7 @@ struct SiteBytes {
 
 // Every file in the user's folders is a known photo's picture under its final name,
 // whole, or a transfer's temporary file; returns how many pictures are whole.
-int checkPictures(const fs::path& user, const SiteBytes& expected)
-{
+int checkPictures(const fs::path& user, const SiteBytes& expected) {
     int whole = 0;
     for (const auto& [folder, bytes] : {std::pair{user, &expected.large},
                                         std::pair{user / ".thumb.glimmet", &expected.thumbnail}}) {
@@ -65,8 +63,7 @@ int checkPictures(const fs::path& user, const SiteBytes& expected)
     return whole;
 }
 
-pid_t startChild(const fs::path& folder, const std::string& name)
-{
+pid_t startChild(const fs::path& folder, const std::string& name) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::execl(LOAD_KILL_CHILD, LOAD_KILL_CHILD, folder.c_str(), name.c_str(), nullptr);
@@ -75,16 +72,15 @@ pid_t startChild(const fs::path& folder, const std::string& name)
     return child;
 }
 
-void killChild(pid_t child)
-{
+void killChild(pid_t child) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child ended by itself: " << status;
 }
 
-TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
-{
+TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate) {
     const std::string name = "killed";
     constexpr int photoCount = 300;
     site().addUser(name, photoCount);
@@ -120,7 +116,8 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         const int delay = std::uniform_int_distribution<int>(round == 0 ? 0 : 100, 1500)(random);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         killChild(child);
-        SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) + " ms");
+        SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) +
+                     " ms");
 
         auto folder = ig::createFolderHandle(out.wide());
         ASSERT_TRUE(ig::loadStore(*folder));
@@ -131,8 +128,9 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         int temporary = 0;
         for (const auto& entry : fs::directory_iterator(out.path() / name))
             temporary += entry.path().extension() == ".part";
-        std::cout << "kill " << round + 1 << " after " << delay << " ms: " << user->photoList().size()
-                  << " photos stored, " << whole << " whole pictures, " << temporary << " partial\n";
+        std::cout << "kill " << round + 1 << " after " << delay
+                  << " ms: " << user->photoList().size() << " photos stored, " << whole
+                  << " whole pictures, " << temporary << " partial\n";
     }
     site().clearFaults();
 
