@@ -7,8 +7,8 @@
 #include "feedback/fetchad.h"
 #include "http/user_agent.h"
 
+#include <QFutureInterface>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Feedback {
 
@@ -65,7 +65,13 @@ void Advertisement::retreive(const QString& context)
     auto* watcher = new QFutureWatcher<FetchedAd>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
     auto chosen = provider->pick(context.toStdString());
-    watcher->setFuture(QtConcurrent::run(backgroundPool(), fetchAd, std::move(chosen)));
+    QFutureInterface<FetchedAd> promise;
+    promise.reportStarted();
+    watcher->setFuture(promise.future());
+    runInBackground([promise, chosen = std::move(chosen)]() mutable {
+        promise.reportAndMoveResult(fetchAd(std::move(chosen)));
+        promise.reportFinished();
+    });
 }
 
 void Advertisement::internalRetreived()

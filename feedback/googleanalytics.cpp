@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -55,7 +54,7 @@ void GoogleAnalytics::addEvent(const QString& category, const QString& action,
 {
     const QString address = eventHitAddress(account, category, action, label, value,
                                             msecsSinceLocalEpoch(), desktopSize());
-    backgroundPool()->start([hit = address.toLatin1().toStdString()] { sendHit(hit); });
+    runInBackground([hit = address.toLatin1().toStdString()] { sendHit(hit); });
 }
 
 } // namespace Feedback
