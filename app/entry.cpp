@@ -104,7 +104,7 @@ int run(int& argc, char** argv)
     notification.reset();
     settings.reset();
     // Downloads that finished after the view models went still reach the store.
-    brevane::downloader::instagram::flushStoreSaves();
+    brevane::downloader::instagram::closeStoreSaves();
     return result;
 }
 

@@ -53,11 +53,13 @@ public:
         return *saver;
     }
 
-    void request(const std::shared_ptr<FolderHandle>& folder, bool urgent)
+    bool request(const std::shared_ptr<FolderHandle>& folder, bool urgent)
     {
         if (!folder)
-            return;
+            return false;
         std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
         Entry& entry = entries_[folder.get()];
         if (!entry.pending) {
             entry.pending = folder;
@@ -66,13 +68,15 @@ public:
         ++entry.requests;
         entry.urgent = entry.urgent || urgent;
         wake_.notify_all();
+        return true;
     }
 
-    void flush()
+    void flush(bool close)
     {
         std::vector<std::shared_ptr<FolderHandle>> folders;
         {
             std::lock_guard lock(mutex_);
+            closed_ = closed_ || close;
             for (auto& [key, entry] : entries_) {
                 if (entry.pending)
                     folders.push_back(take(entry));
@@ -190,19 +194,25 @@ private:
     std::condition_variable idle_;
     std::map<const FolderHandle*, Entry> entries_;
     int saving_ = 0;
+    bool closed_ = false; // the process is exiting: what the archive code needs may be gone
     StoreSaveStats stats_;
 };
 
 } // namespace
 
-void requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent)
+bool requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent)
 {
-    StoreSaver::instance().request(folder, urgent);
+    return StoreSaver::instance().request(folder, urgent);
 }
 
 void flushStoreSaves()
 {
-    StoreSaver::instance().flush();
+    StoreSaver::instance().flush(false);
+}
+
+void closeStoreSaves()
+{
+    StoreSaver::instance().flush(true);
 }
 
 StoreSaveStats storeSaveStats()

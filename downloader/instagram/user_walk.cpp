@@ -224,8 +224,9 @@ private:
             auto photo = record_->addPhoto(impl);
             if (context_->folder) {
                 context_->storeChanged = true;
-                requestStoreSave(context_->folder);
-                impl->download(OnDownload{context_});
+                // Once the process has written its last store, a picture would have no record.
+                if (requestStoreSave(context_->folder))
+                    impl->download(OnDownload{context_});
             }
             if (context_->callback.onPhoto)
                 context_->callback.onPhoto(photo);

@@ -12,6 +12,14 @@
 
 #include <csignal>
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build checks for reports; its slow unwinding and leak scan make the time
+// meaningless, so only a hang counts there.
+constexpr qint64 quitLimitMs = 20000;
+#else
+constexpr qint64 quitLimitMs = 2000;
+#endif
+
 class QuitMidWorkTest : public QObject {
     Q_OBJECT
 private slots:
@@ -32,6 +40,8 @@ private slots:
         QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
         env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
         env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
+        // In a sanitizer build: Qt's own scene graph leaks are not ours to report.
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=0:suppressions=" LSAN_SUPPRESSIONS));
 
         for (const auto& name : names) {
             QProcess sync;
@@ -55,7 +65,11 @@ private slots:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(GLIMMET_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(finalPictures(folder).size() >= 20, 60000);
+        QElapsedTimer waiting;
+        waiting.start();
+        while (finalPictures(folder).size() < 20 && program.state() == QProcess::Running && waiting.elapsed() < 60000)
+            QTest::qWait(100);
+        QVERIFY2(finalPictures(folder).size() >= 20, program.readAll().constData());
 
         // The same way out as closing the window: the event loop ends and the teardown runs.
         QElapsedTimer quitting;
@@ -65,10 +79,9 @@ private slots:
         const qint64 took = quitting.elapsed();
         const QByteArray output = program.readAll();
         qInfo("quit took %lld ms", static_cast<long long>(took));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, output.constData());
         QVERIFY2(!output.contains("Sanitizer") && !output.contains("runtime error"), output.constData());
-        QVERIFY2(took <= 2000, qPrintable(QStringLiteral("quit took %1 ms").arg(took)));
+        QVERIFY2(took <= quitLimitMs, qPrintable(QStringLiteral("quit took %1 ms").arg(took)));
 
         QFile store(folder + QStringLiteral("/.glimmet.xml"));
         QVERIFY(store.open(QIODevice::ReadOnly));
