@@ -604,6 +604,9 @@ Item {
                 Behavior on height { SmoothedAnimation { duration: 200; velocity: -1 } }
                 cellWidth: 125
                 cellHeight: 125
+                // Clipped and never scrolled: cells beyond its height are never seen, and a
+                // start with thousands of photos must not build them.
+                cacheBuffer: 0
                 interactive: false
                 clip: true
                 visible: !entry.initState

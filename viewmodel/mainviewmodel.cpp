@@ -156,6 +156,20 @@ void MainViewModel::insertUser(UserViewModel* user)
     m_userList->insert(0, ComponentModel::ItemPointer(user));
 }
 
+bool MainViewModel::deliverNext()
+{
+    if (!m_restored.empty()) {
+        const auto handle = std::move(m_restored.front());
+        m_restored.pop_front();
+        insertUser(new UserViewModel(handle, m_folder, m_photos));
+    }
+    if (m_restored.empty() && m_restoreEnded && m_state != DoneState) {
+        m_state = DoneState;
+        emit stateChanged(m_state);
+    }
+    return !m_restored.empty();
+}
+
 void MainViewModel::receiveMessage(QString message)
 {
     emit messageReceived(message);
@@ -208,7 +222,9 @@ bool MainViewModel::event(QEvent* event)
 {
     switch (int(event->type())) {
     case LoadUserEvent::eventType:
-        insertUser(new UserViewModel(static_cast<LoadUserEvent*>(event)->value(), m_folder, m_photos));
+        m_restored.push_back(static_cast<LoadUserEvent*>(event)->value());
+        if (m_restored.size() == 1)
+            DeliveryPacer::instance().schedule(this, this);
         return true;
     case UserNameEvent::eventType: {
         m_fetchingName = false;
@@ -220,11 +236,10 @@ bool MainViewModel::event(QEvent* event)
         return true;
     }
     case LoadFolderFinishEvent::eventType:
-        // Whatever the outcome, the start-up is over.
-        if (m_state != DoneState) {
-            m_state = DoneState;
-            emit stateChanged(m_state);
-        }
+        // Whatever the outcome, the start-up is over once the users before it have joined.
+        m_restoreEnded = true;
+        if (m_restored.empty())
+            deliverNext();
         return true;
     default:
         return QObject::event(event);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "feedback/ad.h"
+#include "viewmodel/deliverypacer.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 
 class QAction;
@@ -19,6 +21,7 @@ class NotifyListModel;
 } // namespace ComponentModel
 namespace brevane::downloader::instagram {
 struct FolderHandle;
+class UserHandle;
 }
 
 namespace ViewModel {
@@ -28,7 +31,7 @@ class UserViewModel;
 
 // The object behind the main window: the followed users, the query and its "Follow" command,
 // the thumbnail and banner pictures, the start-up folder load and the last advertisement.
-class MainViewModel : public QObject {
+class MainViewModel : public QObject, private PacedQueue {
     Q_OBJECT
     Q_MOC_INCLUDE(<QAction>)
     Q_MOC_INCLUDE(<QQuickImageProvider>)
@@ -84,6 +87,7 @@ protected:
 
 private:
     void insertUser(UserViewModel* user);
+    bool deliverNext() override;
     void followNext();
     void follow(const QString& query, const QString& userName);
 
@@ -101,6 +105,10 @@ private:
     // being fetched.
     QStringList m_pendingQueries;
     bool m_fetchingName = false;
+    // Restored users wait here and join the list one at a time, each a step of the pacer;
+    // a null entry stands for the end of the folder load.
+    std::deque<std::shared_ptr<brevane::downloader::instagram::UserHandle>> m_restored;
+    bool m_restoreEnded = false;
 };
 
 } // namespace ViewModel

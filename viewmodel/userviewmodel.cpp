@@ -154,23 +154,47 @@ bool UserViewModel::event(QEvent* event)
 {
     switch (int(event->type())) {
     case LoadUserStartEvent::eventType:
-        m_user = static_cast<LoadUserStartEvent*>(event)->value();
-        emit nameChanged(name());
+        queue({static_cast<LoadUserStartEvent*>(event)->value(), {}});
         return true;
     case LoadPhotoEvent::eventType:
-        addPhoto(event);
+        queue({{}, static_cast<LoadPhotoEvent*>(event)->value()});
         return true;
-    case LoadUserFinishEvent::eventType:
-        finish(event);
+    case LoadUserFinishEvent::eventType: {
+        const LoadFinish result = static_cast<LoadUserFinishEvent*>(event)->value();
+        queue({{}, {}, true, result.load, result.status});
         return true;
+    }
     default:
         return QObject::event(event);
     }
 }
 
-void UserViewModel::addPhoto(const QEvent* event)
+void UserViewModel::queue(Delivery delivery)
 {
-    const auto& record = static_cast<const LoadPhotoEvent*>(event)->value();
+    m_deliveries.push_back(std::move(delivery));
+    if (m_deliveries.size() == 1)
+        DeliveryPacer::instance().schedule(this, this);
+}
+
+bool UserViewModel::deliverNext()
+{
+    if (m_deliveries.empty())
+        return false;
+    const Delivery next = std::move(m_deliveries.front());
+    m_deliveries.pop_front();
+    if (next.finish) {
+        finish(next.load, next.status);
+    } else if (next.user) {
+        m_user = next.user;
+        emit nameChanged(name());
+    } else {
+        addPhoto(next.photo);
+    }
+    return !m_deliveries.empty();
+}
+
+void UserViewModel::addPhoto(const std::shared_ptr<instagram::Photo>& record)
+{
     if (!record)
         return;
     const bool isNew = m_state == LoadState;
@@ -181,13 +205,12 @@ void UserViewModel::addPhoto(const QEvent* event)
         m_photoList->append(item);
 }
 
-void UserViewModel::finish(const QEvent* event)
+void UserViewModel::finish(unsigned load, int status)
 {
-    const LoadFinish result = static_cast<const LoadUserFinishEvent*>(event)->value();
-    if (result.load != m_currentLoad)
+    if (load != m_currentLoad)
         return;
     m_currentLoad = 0;
-    if (!isSuccess(result.status)) {
+    if (!isSuccess(status)) {
         setState(ErrorState);
         setError(ParseError);
         return;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "viewmodel/deliverypacer.h"
+
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 class QAction;
@@ -19,6 +22,7 @@ class Controller;
 namespace brevane::downloader::instagram {
 struct FolderHandle;
 struct LoadUserCallback;
+class Photo;
 class User;
 class UserHandle;
 } // namespace brevane::downloader::instagram
@@ -28,8 +32,9 @@ namespace ViewModel {
 class DeliveryTarget;
 
 // One followed user: name, photo grid, load state and the commands update, stop, unfollow.
-// Results of its loads arrive as events posted from the load threads.
-class UserViewModel : public QObject {
+// Results of its loads arrive as events posted from the load threads; they wait in a queue
+// that the delivery pacer works off in short slices.
+class UserViewModel : public QObject, private PacedQueue {
     Q_OBJECT
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
@@ -90,8 +95,18 @@ private:
     bool startUpdate();
     void setState(State state);
     void setError(Error error);
-    void addPhoto(const QEvent* event);
-    void finish(const QEvent* event);
+    bool deliverNext() override;
+    void addPhoto(const std::shared_ptr<brevane::downloader::instagram::Photo>& record);
+    void finish(unsigned load, int status);
+
+    struct Delivery {
+        std::shared_ptr<brevane::downloader::instagram::User> user; // a load's start
+        std::shared_ptr<brevane::downloader::instagram::Photo> photo;
+        bool finish = false;
+        unsigned load = 0;
+        int status = 0;
+    };
+    void queue(Delivery delivery);
 
     ImageProviderPointer m_photos;
     std::unique_ptr<ComponentModel::NotifyList> m_photoList;
@@ -110,6 +125,7 @@ private:
     unsigned m_currentLoad = 0;
     unsigned m_loadCount = 0;
     std::shared_ptr<DeliveryTarget> m_target;
+    std::deque<Delivery> m_deliveries;
 };
 
 } // namespace ViewModel

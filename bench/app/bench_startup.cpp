@@ -2,7 +2,8 @@
 // goes (the model's state becomes done), until every restored user has replayed its
 // photos, and until their updates against the unreachable site have ended; then the
 // peak memory of the process and the longest gap between two ticks of a 10 ms timer on
-// the GUI thread. run_startup_bench.sh runs it once per folder.
+// the GUI thread (with a window: once the window has been built, window_ms).
+// run_startup_bench.sh runs it once per folder.
 // Usage: glimmet-bench-startup <home> <label> [--window] [--follow]
 //   --window  shows the main window (offscreen) over the model, as the program does
 //   --follow  instead of measuring the start, follows a pasted address on a sample site
@@ -85,6 +86,9 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            // GLIMMET_BENCH_GAPS=<ms> lists every gap longer than that, to find its cause.
+            if (m_report > 0 && now - m_last > m_report * 1000000)
+                std::fprintf(stderr, "gap of %.1f ms ending at %.1f ms\n", (now - m_last) / 1e6, now / 1e6);
             m_longest = std::max(m_longest, now - m_last);
             m_last = now;
         });
@@ -101,6 +105,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    const int m_report = qEnvironmentVariableIntValue("GLIMMET_BENCH_GAPS");
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
@@ -167,12 +172,16 @@ int main(int argc, char** argv)
     gap.start();
     auto model = std::make_unique<MainViewModel>();
     std::unique_ptr<Mvvm::Dialog> dialog;
+    double windowMs = 0;
     if (window) {
         dialog = std::make_unique<Mvvm::Dialog>();
         if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), model.get(), Mvvm::Dialog::MainWindow)) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }
+        // Building the window is one step whatever the store holds; the gap counts from here.
+        windowMs = clock.nsecsElapsed() / 1e6;
+        gap.start();
     }
     double doneMs = -1, replayedMs = -1, settledMs = -1, followGapMs = -1;
     long doneHwm = -1;
@@ -223,9 +232,9 @@ int main(int argc, char** argv)
     const long peak = statusKiB("VmHWM");
     last = progress(*model, true);
     std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
-                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld gap_ms=%.1f\n",
+                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld window_ms=%.1f gap_ms=%.1f\n",
                 argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm, peak,
-                statusKiB("VmRSS"), followGapMs);
+                statusKiB("VmRSS"), windowMs, followGapMs);
     dialog.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model.reset();
