@@ -114,7 +114,7 @@ TEST_F(Store, SavingTwiceGivesTheSameBytes) {
     EXPECT_EQ(readFile(storeFile), first);
 }
 
-TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnails) {
+TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths) {
     addUser(*handle, "anna", {"9_1", "100_3", "x", "10_2"}, true);
     ASSERT_TRUE(saveStore(*handle));
     std::filesystem::remove(folder.path() / "anna-10_2-t.jpg");
@@ -129,12 +129,11 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnails) {
         EXPECT_TRUE(photo->impl->downloaded);
         EXPECT_EQ(photo->localFile(), photo->impl->filePath);
         EXPECT_EQ(photo->impl->desc.bigPicUrl, "http://img/" + photo->impl->desc.id + "_l.jpg");
-        if (photo->impl->desc.id == "10_2") {
-            EXPECT_FALSE(photo->thumbnail()) << "its thumbnail file is gone";
-        } else {
-            ASSERT_TRUE(photo->thumbnail());
-            EXPECT_EQ(photo->thumbnail()->size(), 3u);
-        }
+        // Thumbnails stay on disk until the view asks: the record knows only where.
+        EXPECT_FALSE(photo->thumbnail());
+        const std::filesystem::path thumbnail = widePath(photo->thumbnailFile());
+        EXPECT_EQ(thumbnail.filename(), "anna-" + photo->impl->desc.id + "-t.jpg");
+        EXPECT_EQ(std::filesystem::exists(thumbnail), photo->impl->desc.id != "10_2");
     }
     // Written again, the file order of the records is kept.
     ASSERT_TRUE(saveStore(*back));
