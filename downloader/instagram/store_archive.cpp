@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 namespace ig = brevane::downloader::instagram;
@@ -72,7 +73,7 @@ void linkUserWrappers(Users& users) {
 }
 
 // Whether only the closing root tag is left after the users.
-bool onlyRootEndLeft(const std::string& text, std::istream& stream) {
+bool onlyRootEndLeft(std::string_view text, std::istream& stream) {
     const auto at = stream.tellg();
     if (at < 0)
         return false;
@@ -82,7 +83,7 @@ bool onlyRootEndLeft(const std::string& text, std::istream& stream) {
             ++i;
     };
     skipSpace();
-    static const std::string rootEnd = "</boost_serialization>";
+    static constexpr std::string_view rootEnd = "</boost_serialization>";
     if (text.compare(i, rootEnd.size(), rootEnd) != 0)
         return false;
     i += rootEnd.size();
@@ -202,18 +203,19 @@ bool writeStoreText(const Users& users, std::string& text) {
     }
 }
 
-bool readStoreText(std::string text, Users& users) {
+bool readStoreText(const std::string& text, Users& users) {
     bool whole = false;
-    text = readableStoreText(text, whole);
+    std::string readable = readableStoreText(text, whole);
     bool ok = false;
     try {
-        if (!text.empty()) {
-            std::istringstream stream(text);
+        if (!readable.empty()) {
+            // Moved in: a large store is not copied once more.
+            std::istringstream stream(std::move(readable));
             boost::archive::xml_iarchive archive(stream);
             archive >> boost::serialization::make_nvp("Users", users);
             // The archive checks its closing tag when destroyed and would throw from
             // the destructor; it skips that while an exception is in flight.
-            if (!onlyRootEndLeft(text, stream))
+            if (!onlyRootEndLeft(stream.view(), stream))
                 throw DamagedStore();
         }
         ok = whole;

@@ -13,6 +13,6 @@ bool writeStoreText(const Users& users, std::string& text);
 // Reads a store text into an empty list. The text is checked against the store's
 // layout first, so that the archive reader only ever sees a well-formed prefix of
 // it. On false the list holds the users read whole before the damage.
-bool readStoreText(std::string text, Users& users);
+bool readStoreText(const std::string& text, Users& users);
 
 } // namespace brevane::downloader::instagram

@@ -63,6 +63,12 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::string& content
         std::error_code error;
         return std::filesystem::exists(path, error) || error ? ReadResult::Failed : ReadResult::Missing;
     }
+    // Room for the whole file at once: growing block by block copied a large store
+    // several times over.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError)
+        content.reserve(static_cast<std::size_t>(size) + 1);
     constexpr std::size_t block = 65535;
     for (;;) {
         const std::size_t used = content.size();
