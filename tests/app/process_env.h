@@ -19,6 +19,15 @@ inline QProcessEnvironment isolatedEnvironment(const QString& home, const QStrin
     return env;
 }
 
+// The same, with the web viewer and our site both served by the test's sample site.
+inline QProcessEnvironment siteEnvironment(const QString& home, const QString& tmp, const QString& siteBase)
+{
+    QProcessEnvironment env = isolatedEnvironment(home, tmp);
+    env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), siteBase);
+    env.insert(QStringLiteral("GLIMMET_SITE_BASE"), siteBase);
+    return env;
+}
+
 inline QString settingsFile(const QString& home)
 {
     return home + QStringLiteral("/.config/glimmet.example/Kestro Glimmet.conf");

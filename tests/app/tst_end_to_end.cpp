@@ -22,9 +22,7 @@ private slots:
 
         QTemporaryDir home, tmp;
         const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
-        QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
-        env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
-        env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
+        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
 
         // The store gets its user from the command line tool, as from an earlier run.
         QProcess sync;

@@ -37,9 +37,7 @@ private slots:
 
         QTemporaryDir home, tmp;
         const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
-        QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
-        env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
-        env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
+        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
         // In a sanitizer build: Qt's own scene graph leaks are not ours to report.
         env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=0:suppressions=" LSAN_SUPPRESSIONS));
 
