@@ -1,10 +1,13 @@
 #include "downloader/instagram/store_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
-#include <fstream>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brevane::downloader::instagram {
@@ -54,31 +57,51 @@ std::filesystem::path keptName(const std::filesystem::path& path, int n) {
     return path.parent_path() / name;
 }
 
+// Faults in the pages of a large buffer in one call; where the kernel cannot, they
+// come one by one as before.
+void prefault(char* buffer, std::size_t size) {
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 } // namespace
 
 ReadResult readWholeFile(const std::filesystem::path& path, std::string& content) {
     content.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::error_code error;
-        return std::filesystem::exists(path, error) || error ? ReadResult::Failed : ReadResult::Missing;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return ReadResult::Failed;
     }
-    // Room for the whole file at once: growing block by block copied a large store
-    // several times over.
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError)
-        content.reserve(static_cast<std::size_t>(size) + 1);
-    constexpr std::size_t block = 65535;
+    // Room for the whole file at once, its pages faulted in with one call: page by page
+    // and block by block, a large store cost several times more than reading it.
+    const std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+    content.reserve(capacity);
+    prefault(content.data(), capacity);
+    content.resize(capacity);
+    std::size_t used = 0;
+    bool ok = true;
     for (;;) {
-        const std::size_t used = content.size();
-        content.resize(used + block);
-        file.read(content.data() + used, block);
-        content.resize(used + static_cast<std::size_t>(file.gcount()));
-        if (!file)
+        if (used == content.size()) // the file grew while we read it
+            content.resize(content.size() * 2);
+        const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
             break;
+        }
+        used += static_cast<std::size_t>(got);
     }
-    return file.eof() && !file.bad() ? ReadResult::Read : ReadResult::Failed;
+    ::close(fd);
+    content.resize(used);
+    return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
 bool replaceFile(const std::filesystem::path& path, const std::string& text) {

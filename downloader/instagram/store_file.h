@@ -7,8 +7,8 @@ namespace brevane::downloader::instagram {
 
 enum class ReadResult { Read, Missing, Failed };
 
-// Reads a whole file in blocks. Missing: it does not exist; Failed: it exists but
-// could not be opened or read to its end.
+// Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
+// opened or read to its end.
 ReadResult readWholeFile(const std::filesystem::path& path, std::string& content);
 
 // Replaces the file with the text so that it holds either its old or its new
