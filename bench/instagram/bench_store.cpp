@@ -1,7 +1,10 @@
 // saveStore and loadStore with 1,000, 10,000 and 100,000 photos: time, file size and
-// peak memory, against writing and reading the same bytes raw. Each case runs in a
-// child process so that its peak memory is its own.
+// peak memory, against writing and reading the same bytes raw; and the direct read of
+// the store text against the archive reader's read of it. Each case runs in a child
+// process so that its peak memory is its own.
 #include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/store_archive.h"
+#include "downloader/instagram/users.h"
 #include "downloader/instagram/text.h"
 
 #include <chrono>
@@ -80,8 +83,9 @@ int main() {
     const auto folder = std::filesystem::temp_directory_path() / ("glimmet-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto store = folder / ".glimmet.xml";
-    std::printf("%8s %10s %10s %10s %8s %10s %10s %8s %9s %9s\n", "photos", "file KiB", "save ms", "raw w ms",
-                "ratio", "load ms", "raw r ms", "ratio", "save MiB", "load MiB");
+    std::printf("%8s %10s %10s %10s %8s %10s %10s %8s %10s %10s %8s %9s %9s\n", "photos", "file KiB", "save ms",
+                "raw w ms", "ratio", "load ms", "raw r ms", "ratio", "direct ms", "archive ms", "ratio", "save MiB",
+                "load MiB");
     for (const int photos : {1000, 10000, 100000}) {
         const double savePeak = inChild([&] {
             auto handle = createFolderHandle(pathToWide(folder));
@@ -112,6 +116,16 @@ int main() {
             std::printf("%10.1f %10.1f %8.1f ", load * 1e3, raw * 1e3, load / raw);
             if (!ok)
                 std::printf("(load failed) ");
+            const std::string text = content.str();
+            Users direct, viaArchive;
+            const double t2 = now();
+            const bool directOk = readStoreText(text, direct);
+            const double t3 = now();
+            const bool archiveOk = readStoreTextWithArchive(text, viaArchive);
+            const double t4 = now();
+            std::printf("%10.1f %10.1f %8.2f ", (t3 - t2) * 1e3, (t4 - t3) * 1e3, (t3 - t2) / (t4 - t3));
+            if (!directOk || !archiveOk)
+                std::printf("(read failed) ");
         });
         std::printf("%9.1f %9.1f\n", savePeak, loadPeak);
     }

@@ -2,6 +2,7 @@
 
 #include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/store_layout.h"
+#include "downloader/instagram/store_records.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/users.h"
 
@@ -61,16 +62,6 @@ template <class T> struct PointerListReader {
 
     std::vector<std::shared_ptr<T>>& list;
 };
-
-void linkUserWrappers(Users& users) {
-    for (const auto& impl : users.userImpls) {
-        if (impl->user.lock())
-            continue;
-        auto user = std::make_shared<User>(impl);
-        impl->user = user;
-        users.users.push_back(std::move(user));
-    }
-}
 
 // Whether only the closing root tag is left after the users.
 bool onlyRootEndLeft(std::string_view text, std::istream& stream) {
@@ -143,14 +134,7 @@ template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigne
     const std::lock_guard lock(u.photoMutex);
     ig::PointerListReader<ig::Photo::Impl> photos(u.photoImpls);
     ar >> make_nvp("Photos", photos);
-    for (const auto& impl : u.photoImpls) {
-        auto photo = std::make_shared<ig::Photo>(impl);
-        impl->photo = photo;
-        u.photos.push_back(std::move(photo));
-        u.photoIds.insert(impl->desc.id);
-    }
-    std::stable_sort(u.photos.begin(), u.photos.end(),
-                     [](const auto& a, const auto& b) { return ig::newerThan(a->impl->desc, b->impl->desc); });
+    ig::linkReadPhotos(u);
     // Stores written before the element existed: updates stop at the newest photo, as they did.
     if (version >= 2)
         ar >> make_nvp("NewestComplete", u.newestCompleteId);
@@ -203,7 +187,9 @@ bool writeStoreText(const Users& users, std::string& text) {
     }
 }
 
-bool readStoreText(const std::string& text, Users& users) {
+bool readStoreText(const std::string& text, Users& users) { return readStoreRecords(text, users); }
+
+bool readStoreTextWithArchive(const std::string& text, Users& users) {
     bool whole = false;
     std::string readable = readableStoreText(text, whole);
     bool ok = false;

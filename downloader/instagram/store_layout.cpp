@@ -1,6 +1,12 @@
 #include "downloader/instagram/store_layout.h"
 
+#include "downloader/instagram/newest_photo.h"
+#include "downloader/instagram/store_records.h"
+#include "downloader/instagram/text.h"
+#include "downloader/instagram/users.h"
+
 #include <array>
+#include <memory>
 #include <cctype>
 #include <string_view>
 #include <utility>
@@ -23,14 +29,31 @@ struct Attribute {
     std::string_view value;
 };
 
+// The records met so far, when the check also reads them.
+struct Records {
+    std::vector<std::shared_ptr<void>> objects;         // by object id
+    std::vector<std::shared_ptr<User::Impl>> userEntries; // the user list's entries read whole
+    std::shared_ptr<void> entry;                         // the entry of the item being read
+    User::Impl* user = nullptr;                          // the user whose photos are being read
+    Photo::Impl* photo = nullptr;                        // the photo being read
+};
+
 class LayoutCheck {
 public:
-    explicit LayoutCheck(const std::string& text) : text_(text) { classIds_.fill(-1); }
+    explicit LayoutCheck(const std::string& text, Records* records = nullptr) : text_(text), records_(records) {
+        classIds_.fill(-1);
+    }
+
+    // Whether the text is sound; the records read hold the users read whole either way.
+    bool read() { return document() && (skipSpace(), pos_ == text_.size()); }
+
+    // The user records' class version: 2 adds NewestComplete.
+    unsigned long userVersion() const { return userVersion_; }
 
     // The text itself when it is sound; else the users read whole before the damage
     // closed as a document of their own, or nothing when no user list was reached.
     std::string readable(bool& whole) {
-        whole = document() && (skipSpace(), pos_ == text_.size());
+        whole = read();
         if (whole)
             return text_;
         if (usersCount_.first == 0)
@@ -46,11 +69,11 @@ private:
     bool document() {
         skipSpace();
         mark_ = pos_;
-        if (!skipLiteral("<?xml"))
+        if (!skipLiteral("<?xml") || !skipRequiredSpace() || !skipLiteral("version") || !skipEquals() ||
+            !skipLiteral("\"1.0\""))
             return false;
         const auto declarationEnd = text_.find("?>", pos_);
-        if (declarationEnd == std::string::npos ||
-            text_.find_first_of("<>", pos_) < declarationEnd)
+        if (declarationEnd == std::string::npos || text_.find_first_of("<>?", pos_) < declarationEnd)
             return false;
         pos_ = declarationEnd + 2;
         skipSpace();
@@ -105,28 +128,59 @@ private:
         bool isNew = false;
         if (!pointer(kind, attributes, isNew))
             return false;
+        // A user listed twice would have one wrapper for two entries.
+        if (kind == UserKind && !isNew)
+            return false;
+        const auto entry = records_ ? records_->entry : nullptr;
         if (isNew && !(kind == UserKind ? user() : photo()))
             return false;
-        return endTag("px") && endTag("item");
+        if (!endTag("px") || !endTag("item"))
+            return false;
+        if (records_ && kind == UserKind) {
+            records_->userEntries.push_back(std::static_pointer_cast<User::Impl>(entry));
+        } else if (records_) {
+            records_->user->photoImpls.push_back(std::static_pointer_cast<Photo::Impl>(entry));
+        }
+        return true;
     }
 
     bool user() {
-        return leaf("ParsedUrl") && leaf("Title") && list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind) &&
-               (userVersion_ < 2 || leaf("NewestComplete"));
+        User::Impl* user = records_ ? records_->user : nullptr;
+        return leaf("ParsedUrl", user ? &user->parsedUrl : nullptr) && leaf("Title", user ? &user->title : nullptr) &&
+               list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind) &&
+               (userVersion_ < 2 || leaf("NewestComplete", user ? &user->newestCompleteId : nullptr));
     }
 
     bool photo() {
-        static constexpr std::array<const char*, 9> fields = {
-            "id", "userName", "filter", "webUrl", "originalUrl", "smallPicUrl", "mediumPicUrl", "bigPicUrl",
-            "title_utf8"};
+        static constexpr std::array<std::pair<const char*, std::string PhotoDesc::*>, 9> fields = {{
+            {"id", &PhotoDesc::id},
+            {"userName", &PhotoDesc::userName},
+            {"filter", &PhotoDesc::filter},
+            {"webUrl", &PhotoDesc::webUrl},
+            {"originalUrl", &PhotoDesc::originalUrl},
+            {"smallPicUrl", &PhotoDesc::smallPicUrl},
+            {"mediumPicUrl", &PhotoDesc::mediumPicUrl},
+            {"bigPicUrl", &PhotoDesc::bigPicUrl},
+            {"title_utf8", &PhotoDesc::title_utf8},
+        }};
+        Photo::Impl* photo = records_ ? records_->photo : nullptr;
         std::vector<Attribute> attributes;
         if (!startTag("desc", attributes) || !objectClass(DescKind, attributes))
             return false;
-        for (const char* field : fields) {
-            if (!leaf(field))
+        for (const auto& [name, field] : fields) {
+            if (!leaf(name, photo ? &(photo->desc.*field) : nullptr))
                 return false;
         }
-        return endTag("desc") && leaf("thumbnail") && leaf("file");
+        std::string thumbnail, file;
+        if (!endTag("desc") || !leaf("thumbnail", &thumbnail) || !leaf("file", &file))
+            return false;
+        if (photo) {
+            // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.
+            photo->thumbnailPath = utf8ToWide(thumbnail);
+            photo->filePath = utf8ToWide(file);
+            photo->downloaded = true;
+        }
+        return true;
     }
 
     // Class information of an object: in full where the class first appears, none after.
@@ -159,17 +213,65 @@ private:
         } else if (!isObjectId(value(attributes, "object_id"), objectKinds_.size())) {
             unsigned long earlier = 0;
             const auto reference = value(attributes, "object_id_reference");
-            return reference.size() > 1 && reference[0] == '_' && number(reference.substr(1), earlier) &&
-                   earlier < objectKinds_.size() && objectKinds_[earlier] == kind;
+            if (!(reference.size() > 1 && reference[0] == '_' && number(reference.substr(1), earlier) &&
+                  earlier < objectKinds_.size() && objectKinds_[earlier] == kind))
+                return false;
+            if (records_)
+                records_->entry = records_->objects[earlier];
+            return true;
         }
         objectKinds_.push_back(kind);
         isNew = true;
+        if (records_)
+            newObject(kind);
         return true;
     }
 
-    bool leaf(const char* name) {
+    // Made as the archive reader makes it, before its contents are read.
+    void newObject(Kind kind) {
+        if (kind == UserKind) {
+            auto user = std::make_shared<User::Impl>(std::string(), std::string());
+            records_->user = user.get();
+            records_->entry = std::move(user);
+        } else {
+            auto photo = std::make_shared<Photo::Impl>(PhotoDesc(), nullptr, std::wstring(), std::wstring());
+            records_->photo = photo.get();
+            records_->entry = std::move(photo);
+        }
+        records_->objects.push_back(records_->entry);
+    }
+
+    // An element of text only; with `into`, its text unescaped is kept there.
+    bool leaf(const char* name, std::string* into = nullptr) {
         std::vector<Attribute> attributes;
-        return startTag(name, attributes) && attributes.empty() && content() && endTag(name);
+        if (!startTag(name, attributes) || !attributes.empty())
+            return false;
+        const std::size_t begin = pos_;
+        if (!content())
+            return false;
+        if (into && records_)
+            unescape(std::string_view(text_).substr(begin, pos_ - begin), *into);
+        return endTag(name);
+    }
+
+    // The five entities back to their characters; content() has checked there are no others.
+    static void unescape(std::string_view escaped, std::string& into) {
+        into.clear();
+        into.reserve(escaped.size());
+        for (std::size_t amp; (amp = escaped.find('&')) != std::string_view::npos;) {
+            into.append(escaped.substr(0, amp));
+            escaped.remove_prefix(amp);
+            static constexpr std::array<std::pair<std::string_view, char>, 5> entities = {
+                {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
+            for (const auto& [entity, character] : entities) {
+                if (escaped.substr(0, entity.size()) == entity) {
+                    into += character;
+                    escaped.remove_prefix(entity.size());
+                    break;
+                }
+            }
+        }
+        into.append(escaped);
     }
 
     bool numberLeaf(const char* name, unsigned long& result) {
@@ -280,6 +382,20 @@ private:
             ++pos_;
     }
 
+    bool skipRequiredSpace() {
+        const std::size_t before = pos_;
+        skipSpace();
+        return pos_ > before;
+    }
+
+    bool skipEquals() {
+        skipSpace();
+        if (!skipLiteral("="))
+            return false;
+        skipSpace();
+        return true;
+    }
+
     bool skipLiteral(std::string_view literal) {
         if (text_.compare(pos_, literal.size(), literal) != 0)
             return false;
@@ -288,6 +404,7 @@ private:
     }
 
     const std::string& text_;
+    Records* records_;
     std::size_t pos_ = 0;
     std::size_t mark_ = 0;
     bool hasItemVersion_ = true;
@@ -303,5 +420,25 @@ private:
 } // namespace
 
 std::string readableStoreText(const std::string& text, bool& whole) { return LayoutCheck(text).readable(whole); }
+
+bool readStoreRecords(const std::string& text, Users& users) {
+    Records records;
+    LayoutCheck check(text, &records);
+    const bool whole = check.read();
+    // Only users read whole count; their photos are linked in list order, as the
+    // archive reader does it while it reads them.
+    for (const auto& entry : records.userEntries) {
+        auto& user = *entry;
+        const std::lock_guard lock(user.photoMutex);
+        linkReadPhotos(user);
+        // Stores written before the newest-complete mark: updates stop at the newest photo, as they did.
+        if (check.userVersion() < 2)
+            user.newestCompleteId = newestWellFormedId(user.photoImpls);
+    }
+    const std::lock_guard lock(users.mutex);
+    users.userImpls = std::move(records.userEntries);
+    linkUserWrappers(users);
+    return whole;
+}
 
 } // namespace brevane::downloader::instagram

@@ -13,4 +13,11 @@ namespace brevane::downloader::instagram {
 // not even the user list could be reached.
 std::string readableStoreText(const std::string& text, bool& whole);
 
+struct Users;
+
+// Reads a store text straight into an empty list in one pass of the same check, with
+// the archive reader's result on every text the check lets through. On false the list
+// holds the users read whole before the damage.
+bool readStoreRecords(const std::string& text, Users& users);
+
 } // namespace brevane::downloader::instagram

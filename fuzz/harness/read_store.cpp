@@ -1,5 +1,6 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
+#include "fuzz/harness/store_description.h"
 
 #include "downloader/instagram/store_archive.h"
 #include "downloader/instagram/store_layout.h"
@@ -26,6 +27,10 @@ void readStore(const std::uint8_t* data, std::size_t size)
     const bool read = ig::readStoreText(text, users);
     require(!read || whole, "a store read whole that its layout check refused");
     require(users.users.size() == users.userImpls.size(), "users without their wrappers");
+    // The direct read must leave exactly what the archive reader leaves.
+    ig::Users viaArchive;
+    require(ig::readStoreTextWithArchive(text, viaArchive) == read, "the two readers disagree on soundness");
+    require(describeStore(viaArchive) == describeStore(users), "the two readers read different records");
     std::string saved;
     require(ig::writeStoreText(users, saved), "the users read could not be written");
     ig::Users again;

@@ -1,0 +1,30 @@
+#include "downloader/instagram/store_records.h"
+
+#include "downloader/instagram/users.h"
+
+#include <algorithm>
+
+namespace brevane::downloader::instagram {
+
+void linkReadPhotos(User::Impl& user) {
+    for (const auto& impl : user.photoImpls) {
+        auto photo = std::make_shared<Photo>(impl);
+        impl->photo = photo;
+        user.photos.push_back(std::move(photo));
+        user.photoIds.insert(impl->desc.id);
+    }
+    std::stable_sort(user.photos.begin(), user.photos.end(),
+                     [](const auto& a, const auto& b) { return newerThan(a->impl->desc, b->impl->desc); });
+}
+
+void linkUserWrappers(Users& users) {
+    for (const auto& impl : users.userImpls) {
+        if (impl->user.lock())
+            continue;
+        auto user = std::make_shared<User>(impl);
+        impl->user = user;
+        users.users.push_back(std::move(user));
+    }
+}
+
+} // namespace brevane::downloader::instagram

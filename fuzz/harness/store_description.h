@@ -1,0 +1,44 @@
+#pragma once
+
+#include "downloader/instagram/text.h"
+#include "downloader/instagram/users.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace brevane::fuzz {
+
+// Everything a store read leaves in the list, as text, so that two readers can be
+// compared: each record's fields, which entries share a record, the wrappers and
+// their order, and which wrapper each record points back to.
+inline std::string describeStore(const downloader::instagram::Users& users) {
+    std::map<const void*, std::size_t> numbers;
+    const auto number = [&](const void* record) { return numbers.emplace(record, numbers.size()).first->second; };
+    std::ostringstream out;
+    for (const auto& user : users.users)
+        out << "wrapper #" << number(user.get()) << " of #" << number(user->impl.get()) << '\n';
+    for (const auto& impl : users.userImpls) {
+        out << "user #" << number(impl.get()) << " wrapper #" << number(impl->user.lock().get()) << " [" << impl->title
+            << "] [" << impl->parsedUrl << "] newest complete [" << impl->newestCompleteId << "]\n";
+        for (const auto& photo : impl->photoImpls) {
+            const auto& d = photo->desc;
+            out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
+                << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
+                << d.smallPicUrl << "][" << d.mediumPicUrl << "][" << d.bigPicUrl << "][" << d.title_utf8 << "]["
+                << downloader::instagram::wideToUtf8(photo->thumbnailPath) << "]["
+                << downloader::instagram::wideToUtf8(photo->filePath) << "] downloaded " << photo->downloaded
+                << " bytes " << (photo->thumbnailData != nullptr) << '\n';
+        }
+        out << "  shown:";
+        for (const auto& photo : impl->photos)
+            out << " #" << number(photo.get()) << " of #" << number(photo->impl.get());
+        out << "\n  ids:";
+        for (const auto& id : impl->photoIds)
+            out << " [" << id << ']';
+        out << '\n';
+    }
+    return out.str();
+}
+
+} // namespace brevane::fuzz
