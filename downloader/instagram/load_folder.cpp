@@ -14,7 +14,8 @@ namespace {
 
 using FolderLoadContext = LoadContext<LoadFolderCallback>;
 
-// A stored photo counts as downloaded only when its picture is on disk.
+// A stored photo counts as downloaded only when its picture is on disk. Checked in
+// the user's replay: a look at every picture of every user held up the start.
 void checkPictureFiles(const User::Impl& user)
 {
     std::lock_guard lock(user.photoMutex);
@@ -28,6 +29,7 @@ void checkPictureFiles(const User::Impl& user)
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
 {
     try {
+        checkPictureFiles(*handle->impl);
         if (callback.onStart)
             callback.onStart(handle->user);
         if (callback.onPhoto) {
@@ -55,7 +57,6 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
         users = context->folder->userList->userImpls;
     }
     for (const auto& user : users) {
-        checkPictureFiles(*user);
         try {
             if (callback.onUser)
                 callback.onUser(std::make_shared<UserHandleImpl>(user));
