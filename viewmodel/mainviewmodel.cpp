@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 
 #include <thread>
@@ -158,7 +159,12 @@ void MainViewModel::insertUser(UserViewModel* user)
 
 bool MainViewModel::deliverNext()
 {
-    if (!m_restored.empty()) {
+    // Restored users are few and cheap to add, and the busy overlay goes once they are
+    // all in: they go in together, not one a turn between every user's photos, within
+    // half the time the window may be busy.
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_restored.empty() && clock.nsecsElapsed() < 50'000'000) {
         const auto handle = std::move(m_restored.front());
         m_restored.pop_front();
         insertUser(new UserViewModel(handle, m_folder, m_photos));

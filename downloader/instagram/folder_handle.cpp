@@ -36,25 +36,26 @@ std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder) {
 bool loadStore(FolderHandle& handle) {
     const std::lock_guard lock(handle.mutex);
     const auto path = storePath(handle);
-    std::string text;
-    switch (readWholeFile(path, text)) {
+    FileBytes bytes;
+    switch (readWholeFile(path, bytes)) {
     case ReadResult::Missing:
         return false;
     case ReadResult::Failed:
         // It is there but we cannot have it: move it out of the way of later saves.
-        if (!keepAside(path, nullptr))
+        if (!keepAside(path, std::nullopt))
             handle.keepStoreFile = true;
         return false;
     case ReadResult::Read:
         break;
     }
+    const std::string_view text = bytes.view();
     if (text.empty())
         return false;
     handle.userList = std::make_shared<Users>();
     if (readStoreText(text, *handle.userList))
         return true;
     // Later saves write only what was read; keep the rest for whoever can mend it.
-    if (!keepAside(path, &text) && !keepAside(path, nullptr))
+    if (!keepAside(path, text) && !keepAside(path, std::nullopt))
         handle.keepStoreFile = true;
     return false;
 }

@@ -187,9 +187,9 @@ bool writeStoreText(const Users& users, std::string& text) {
     }
 }
 
-bool readStoreText(const std::string& text, Users& users) { return readStoreRecords(text, users); }
+bool readStoreText(std::string_view text, Users& users) { return readStoreRecords(text, users); }
 
-bool readStoreTextWithArchive(const std::string& text, Users& users) {
+bool readStoreTextWithArchive(std::string_view text, Users& users) {
     bool whole = false;
     std::string readable = readableStoreText(text, whole);
     bool ok = false;

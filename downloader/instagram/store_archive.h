@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brevane::downloader::instagram {
 
@@ -13,11 +14,11 @@ bool writeStoreText(const Users& users, std::string& text);
 // Reads a store text into an empty list, straight from the text: the archive reader
 // is several times slower on a large store. On false the list holds the users read
 // whole before the damage.
-bool readStoreText(const std::string& text, Users& users);
+bool readStoreText(std::string_view text, Users& users);
 
 // The same through the archive reader, which is the reference the direct read is held
 // to in the tests. The text is checked against the store's layout first, so that the
 // archive reader only ever sees a well-formed prefix of it.
-bool readStoreTextWithArchive(const std::string& text, Users& users);
+bool readStoreTextWithArchive(std::string_view text, Users& users);
 
 } // namespace brevane::downloader::instagram

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
-#include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +26,7 @@ bool writeAll(int fd, std::string_view text) {
 }
 
 // Writes a new file that must not exist yet; on failure nothing is left behind.
-bool writeNewFile(const std::filesystem::path& path, const std::string& text) {
+bool writeNewFile(const std::filesystem::path& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
@@ -57,20 +55,10 @@ std::filesystem::path keptName(const std::filesystem::path& path, int n) {
     return path.parent_path() / name;
 }
 
-// Faults in the pages of a large buffer in one call; where the kernel cannot, they
-// come one by one as before.
-void prefault(char* buffer, std::size_t size) {
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-}
-
 } // namespace
 
-ReadResult readWholeFile(const std::filesystem::path& path, std::string& content) {
-    content.clear();
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content) {
+    content = FileBytes();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
@@ -79,28 +67,28 @@ ReadResult readWholeFile(const std::filesystem::path& path, std::string& content
         ::close(fd);
         return ReadResult::Failed;
     }
-    // Room for the whole file at once, its pages faulted in with one call: page by page
-    // and block by block, a large store cost several times more than reading it.
-    const std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
-    content.reserve(capacity);
-    prefault(content.data(), capacity);
-    content.resize(capacity);
-    std::size_t used = 0;
+    // Room for the whole file at once, not cleared first: growing block by block, and
+    // clearing what the read overwrites anyway, cost a large store more than reading it.
+    std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+    content.data = std::make_unique_for_overwrite<char[]>(capacity);
     bool ok = true;
     for (;;) {
-        if (used == content.size()) // the file grew while we read it
-            content.resize(content.size() * 2);
-        const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+        if (content.size == capacity) { // the file grew while we read it
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), content.data.get(), content.size);
+            content.data = std::move(larger);
+            capacity *= 2;
+        }
+        const ssize_t got = ::read(fd, content.data.get() + content.size, capacity - content.size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
             ok = got == 0;
             break;
         }
-        used += static_cast<std::size_t>(got);
+        content.size += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    content.resize(used);
     return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
@@ -124,13 +112,13 @@ bool replaceFile(const std::filesystem::path& path, const std::string& text) {
     return false;
 }
 
-bool keepAside(const std::filesystem::path& path, const std::string* content) {
+bool keepAside(const std::filesystem::path& path, std::optional<std::string_view> content) {
     for (int n = 1; n <= 1000; ++n) {
         const auto kept = keptName(path, n);
         std::error_code error;
         if (std::filesystem::exists(kept, error)) {
-            std::string earlier;
-            if (content && readWholeFile(kept, earlier) == ReadResult::Read && earlier == *content)
+            FileBytes earlier;
+            if (content && readWholeFile(kept, earlier) == ReadResult::Read && earlier.view() == *content)
                 return true;
             continue;
         }

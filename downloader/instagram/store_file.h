@@ -1,15 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace brevane::downloader::instagram {
 
 enum class ReadResult { Read, Missing, Failed };
 
+// A whole file's bytes.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+
+    std::string_view view() const { return {data.get(), size}; }
+};
+
 // Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
 // opened or read to its end.
-ReadResult readWholeFile(const std::filesystem::path& path, std::string& content);
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);
 
 // Replaces the file with the text so that it holds either its old or its new
 // content, whatever happens: a temporary file in the same folder is written,
@@ -20,6 +31,6 @@ bool replaceFile(const std::filesystem::path& path, const std::string& text);
 // (name + ".unreadable", then "-2", "-3", ...). With content, that content is
 // written there unless an earlier kept copy holds the same bytes; without, the
 // file itself is renamed there. False when nothing could be kept.
-bool keepAside(const std::filesystem::path& path, const std::string* content);
+bool keepAside(const std::filesystem::path& path, std::optional<std::string_view> content);
 
 } // namespace brevane::downloader::instagram

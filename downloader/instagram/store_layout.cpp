@@ -40,7 +40,7 @@ struct Records {
 
 class LayoutCheck {
 public:
-    explicit LayoutCheck(const std::string& text, Records* records = nullptr) : text_(text), records_(records) {
+    explicit LayoutCheck(std::string_view text, Records* records = nullptr) : text_(text), records_(records) {
         classIds_.fill(-1);
     }
 
@@ -55,12 +55,12 @@ public:
     std::string readable(bool& whole) {
         whole = read();
         if (whole)
-            return text_;
+            return std::string(text_);
         if (usersCount_.first == 0)
             return {};
-        std::string repaired = text_.substr(0, usersCount_.first);
+        std::string repaired(text_.substr(0, usersCount_.first));
         repaired += std::to_string(wholeUsers_);
-        repaired.append(text_, usersCount_.second, wholeUsersEnd_ - usersCount_.second);
+        repaired.append(text_.substr(usersCount_.second, wholeUsersEnd_ - usersCount_.second));
         repaired += "\n\t</Users>\n</Users>\n</boost_serialization>\n";
         return repaired;
     }
@@ -73,7 +73,7 @@ private:
             !skipLiteral("\"1.0\""))
             return false;
         const auto declarationEnd = text_.find("?>", pos_);
-        if (declarationEnd == std::string::npos || text_.find_first_of("<>?", pos_) < declarationEnd)
+        if (declarationEnd == std::string_view::npos || text_.find_first_of("<>?", pos_) < declarationEnd)
             return false;
         pos_ = declarationEnd + 2;
         skipSpace();
@@ -250,7 +250,7 @@ private:
         if (!content())
             return false;
         if (into && records_)
-            unescape(std::string_view(text_).substr(begin, pos_ - begin), *into);
+            unescape(text_.substr(begin, pos_ - begin), *into);
         return endTag(name);
     }
 
@@ -280,7 +280,7 @@ private:
             return false;
         mark_ = pos_;
         const auto end = text_.find('<', pos_);
-        if (end == std::string::npos || !number(std::string_view(text_).substr(pos_, end - pos_), result))
+        if (end == std::string_view::npos || !number(text_.substr(pos_, end - pos_), result))
             return false;
         pos_ = end;
         return endTag(name);
@@ -290,11 +290,11 @@ private:
     bool content() {
         mark_ = pos_;
         const auto end = text_.find('<', pos_);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return false;
         static constexpr std::array<std::string_view, 5> entities = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
         // Only within the element: a search to the end of the text would make the check quadratic.
-        const auto element = std::string_view(text_).substr(0, end);
+        const auto element = text_.substr(0, end);
         for (auto amp = element.find('&', pos_); amp != std::string_view::npos; amp = element.find('&', amp + 1)) {
             bool known = false;
             for (const auto entity : entities)
@@ -322,13 +322,13 @@ private:
             const std::size_t nameStart = pos_;
             while (pos_ < text_.size() && (std::islower(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                 ++pos_;
-            const auto attributeName = std::string_view(text_).substr(nameStart, pos_ - nameStart);
+            const auto attributeName = text_.substr(nameStart, pos_ - nameStart);
             if (attributeName.empty() || !skipLiteral("=\""))
                 return false;
             const auto valueEnd = text_.find('"', pos_);
-            if (valueEnd == std::string::npos)
+            if (valueEnd == std::string_view::npos)
                 return false;
-            const auto attributeValue = std::string_view(text_).substr(pos_, valueEnd - pos_);
+            const auto attributeValue = text_.substr(pos_, valueEnd - pos_);
             if (attributeValue.find_first_of("<>&") != std::string_view::npos)
                 return false;
             for (const auto& earlier : attributes) {
@@ -403,7 +403,7 @@ private:
         return true;
     }
 
-    const std::string& text_;
+    std::string_view text_;
     Records* records_;
     std::size_t pos_ = 0;
     std::size_t mark_ = 0;
@@ -419,9 +419,9 @@ private:
 
 } // namespace
 
-std::string readableStoreText(const std::string& text, bool& whole) { return LayoutCheck(text).readable(whole); }
+std::string readableStoreText(std::string_view text, bool& whole) { return LayoutCheck(text).readable(whole); }
 
-bool readStoreRecords(const std::string& text, Users& users) {
+bool readStoreRecords(std::string_view text, Users& users) {
     Records records;
     LayoutCheck check(text, &records);
     const bool whole = check.read();

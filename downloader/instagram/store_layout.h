@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brevane::downloader::instagram {
 
@@ -11,13 +12,13 @@ namespace brevane::downloader::instagram {
 // writer makes them) comes back whole. Otherwise the users that precede the damage
 // come back closed as a complete document with their count, and an empty text when
 // not even the user list could be reached.
-std::string readableStoreText(const std::string& text, bool& whole);
+std::string readableStoreText(std::string_view text, bool& whole);
 
 struct Users;
 
 // Reads a store text straight into an empty list in one pass of the same check, with
 // the archive reader's result on every text the check lets through. On false the list
 // holds the users read whole before the damage.
-bool readStoreRecords(const std::string& text, Users& users);
+bool readStoreRecords(std::string_view text, Users& users);
 
 } // namespace brevane::downloader::instagram
