@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,16 @@ std::filesystem::path keptName(const std::filesystem::path& path, int n) {
     return path.parent_path() / name;
 }
 
+// Faults in the pages of a large buffer in one call before the read fills them; where
+// the kernel cannot, they come one by one during the read.
+void prefault(char* buffer, std::size_t size) {
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 } // namespace
 
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content) {
@@ -67,10 +79,12 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content) 
         ::close(fd);
         return ReadResult::Failed;
     }
-    // Room for the whole file at once, not cleared first: growing block by block, and
-    // clearing what the read overwrites anyway, cost a large store more than reading it.
+    // Room for the whole file at once, not cleared first and faulted in at once: growing
+    // block by block, clearing what the read overwrites anyway and faulting page by page
+    // cost a large store more than reading it.
     std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
     content.data = std::make_unique_for_overwrite<char[]>(capacity);
+    prefault(content.data.get(), capacity);
     bool ok = true;
     for (;;) {
         if (content.size == capacity) { // the file grew while we read it
