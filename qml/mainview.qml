@@ -492,7 +492,8 @@ Item {
 
                     AnimatedImage {
                         anchors.fill: parent
-                        source: "qrc:/image/progress"
+                        // Loaded only while shown: a start builds a row for every user at once.
+                        source: entry.loadState ? "qrc:/image/progress" : ""
                         visible: !entry.errorState
                         playing: entry.loadState
                     }
@@ -703,6 +704,8 @@ Item {
 
                 Text {
                     id: titleText
+                    // Laid out from the first hover on: a start shows hundreds of cells at once.
+                    property bool wanted: false
                     anchors {
                         left: parent.left
                         leftMargin: 7
@@ -712,7 +715,7 @@ Item {
                     }
                     color: "#fff"
                     elide: Text.ElideRight
-                    text: cell.title
+                    text: wanted ? cell.title : ""
                 }
             }
 
@@ -721,6 +724,7 @@ Item {
                 anchors.fill: parent
                 hoverEnabled: true
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onContainsMouseChanged: titleText.wanted = true
                 onPressed: (mouse) => {
                     if (mouse.button === Qt.RightButton) {
                         photoMenu.target = cell.photo;

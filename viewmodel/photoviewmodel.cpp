@@ -14,22 +14,22 @@ namespace ViewModel {
 
 PhotoViewModel::PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos,
                                QObject* parent)
-    : QObject(parent), m_photos(std::move(photos)), m_isNew(isNew),
-      m_previewPhotoAction(createAction(&PhotoViewModel::previewPhoto)),
-      m_showPhotoAction(createAction(&PhotoViewModel::showPhoto)),
-      m_copyUrlAction(createAction(&PhotoViewModel::copyUrl)), m_record(std::move(record))
+    : QObject(parent), m_photos(std::move(photos)), m_isNew(isNew), m_record(std::move(record))
 {
     takeThumbnail();
 }
 
 PhotoViewModel::~PhotoViewModel() = default;
 
-QAction* PhotoViewModel::createAction(void (PhotoViewModel::*slot)())
+QAction* PhotoViewModel::action(QAction*& made, void (PhotoViewModel::*slot)()) const
 {
-    auto* action = new QAction(this);
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, slot);
-    return action;
+    if (!made) {
+        auto* self = const_cast<PhotoViewModel*>(this);
+        made = new QAction(self);
+        made->setEnabled(true);
+        connect(made, &QAction::triggered, self, slot);
+    }
+    return made;
 }
 
 void PhotoViewModel::takeThumbnail()

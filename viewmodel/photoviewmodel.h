@@ -41,9 +41,9 @@ public:
     QString title() const;
     QString photo() const { return m_photoId; }
     bool isNew() const { return m_isNew; }
-    QAction* previewPhotoAction() const { return m_previewPhotoAction; }
-    QAction* showPhotoAction() const { return m_showPhotoAction; }
-    QAction* copyUrlAction() const { return m_copyUrlAction; }
+    QAction* previewPhotoAction() const { return action(m_previewPhotoAction, &PhotoViewModel::previewPhoto); }
+    QAction* showPhotoAction() const { return action(m_showPhotoAction, &PhotoViewModel::showPhoto); }
+    QAction* copyUrlAction() const { return action(m_copyUrlAction, &PhotoViewModel::copyUrl); }
     const PhotoPointer& record() const { return m_record; }
 
 signals:
@@ -55,16 +55,18 @@ public slots:
     void copyUrl();
 
 private:
-    QAction* createAction(void (PhotoViewModel::*slot)());
+    // Made when first asked for: a start restores thousands of photos, and only the
+    // few on screen or under the menu ever need theirs.
+    QAction* action(QAction*& made, void (PhotoViewModel::*slot)()) const;
     QString localFile() const;
     void takeThumbnail();
 
     ImageProviderPointer m_photos;
     QString m_photoId;
     bool m_isNew;
-    QAction* m_previewPhotoAction;
-    QAction* m_showPhotoAction;
-    QAction* m_copyUrlAction;
+    mutable QAction* m_previewPhotoAction = nullptr;
+    mutable QAction* m_showPhotoAction = nullptr;
+    mutable QAction* m_copyUrlAction = nullptr;
     PhotoPointer m_record;
 };
 
