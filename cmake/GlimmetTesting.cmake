@@ -13,6 +13,11 @@ add_custom_target(threaded_tests)
 set(GLIMMET_TSAN_OPTIONS
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
 
+# In a GLIMMET_SANITIZE build, Qt tests that show pictures report what Qt's scene graph keeps
+# past the window's end; full stacks let the suppressions name those Qt functions.
+set(GLIMMET_QT_LEAK_OPTIONS ASAN_OPTIONS=fast_unwind_on_malloc=0
+  LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
+
 # The label and build target of a threaded test.
 function(_glimmet_test_properties name out)
   set(properties "")
@@ -50,6 +55,9 @@ function(glimmet_add_qt_test name)
   if(GLIMMET_TSAN)
     # Qt's crash handler would attach gdb to the instrumented process, which takes many minutes.
     list(APPEND environment "${GLIMMET_TSAN_OPTIONS}" QTEST_DISABLE_STACK_DUMP=1)
+  endif()
+  if(GLIMMET_SANITIZE)
+    list(APPEND environment ${GLIMMET_QT_LEAK_OPTIONS})
   endif()
   _glimmet_test_properties(${name} properties)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" ${properties})
