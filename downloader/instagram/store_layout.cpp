@@ -6,8 +6,8 @@
 #include "downloader/instagram/users.h"
 
 #include <array>
-#include <memory>
 #include <cctype>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,6 +28,10 @@ struct Attribute {
     std::string_view name;
     std::string_view value;
 };
+
+// The only entities element text may hold, and what each stands for.
+constexpr std::array<std::pair<std::string_view, char>, 5> entities = {
+    {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
 
 // The records met so far, when the check also reads them.
 struct Records {
@@ -261,8 +265,6 @@ private:
         for (std::size_t amp; (amp = escaped.find('&')) != std::string_view::npos;) {
             into.append(escaped.substr(0, amp));
             escaped.remove_prefix(amp);
-            static constexpr std::array<std::pair<std::string_view, char>, 5> entities = {
-                {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}}};
             for (const auto& [entity, character] : entities) {
                 if (escaped.substr(0, entity.size()) == entity) {
                     into += character;
@@ -292,13 +294,12 @@ private:
         const auto end = text_.find('<', pos_);
         if (end == std::string_view::npos)
             return false;
-        static constexpr std::array<std::string_view, 5> entities = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
         // Only within the element: a search to the end of the text would make the check quadratic.
         const auto element = text_.substr(0, end);
         for (auto amp = element.find('&', pos_); amp != std::string_view::npos; amp = element.find('&', amp + 1)) {
             bool known = false;
-            for (const auto entity : entities)
-                known = known || element.substr(amp, entity.size()) == entity;
+            for (const auto& entity : entities)
+                known = known || element.substr(amp, entity.first.size()) == entity.first;
             if (!known)
                 return false;
         }
