@@ -135,14 +135,17 @@ void MainViewModel::follow(const QString& query, const QString& userName)
     UserViewModel* existing = nullptr;
     for (int i = m_userList->count() - 1; i >= 0 && !existing; --i) {
         auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
-        if (user->name().compare(userName, Qt::CaseInsensitive) == 0)
+        if (user->isUser(userName))
             existing = user;
     }
     if (existing) {
         existing->update();
     } else {
         ViewModel::outputPath(); // makes the folder again if it has gone
-        insertUser(new UserViewModel(query, m_folder, m_photos));
+        auto* user = new UserViewModel(query, m_folder, m_photos);
+        // A name typed while the address still names the row finds this user.
+        user->setFoundName(userName);
+        insertUser(user);
     }
 
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));

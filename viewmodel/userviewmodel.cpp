@@ -84,6 +84,12 @@ QString UserViewModel::name() const
     return m_user ? QString::fromStdWString(m_user->wideName()) : m_queryText;
 }
 
+bool UserViewModel::isUser(const QString& userName) const
+{
+    const QString known = m_user || m_foundName.isEmpty() ? name() : m_foundName;
+    return known.compare(userName, Qt::CaseInsensitive) == 0;
+}
+
 QObject* UserViewModel::photoListModel() const
 {
     return m_photoListModel.get();

@@ -64,6 +64,12 @@ public:
     ~UserViewModel() override;
 
     QString name() const;
+    // Whether this is the user of that name, compared without case: by the name its load
+    // found or, until then, by the name its typed address was found to have.
+    bool isUser(const QString& userName) const;
+    // The name the typed address was found to have; the row shows the address until its
+    // own load names the user.
+    void setFoundName(const QString& userName) { m_foundName = userName; }
     QObject* photoListModel() const;
     ComponentModel::NotifyList* photoList() const { return m_photoList.get(); }
     State state() const { return m_state; }
@@ -117,6 +123,7 @@ private:
     QAction* m_stopAction;
     QAction* m_removeAction;
     QString m_queryText;
+    QString m_foundName;
     int m_newPhotoCount = 0;
     std::shared_ptr<brevane::downloader::instagram::User> m_user;
     FolderPointer m_folder;

@@ -285,9 +285,14 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QVERIFY2(clock.elapsed() < 1000, "the GUI thread waited for the page");
     QCOMPARE(vm.userList()->count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 2, 20000);
+    // While vera's row still shows the address (its own load fetches the page again), her
+    // typed name finds that row.
+    QCOMPARE(userAt(vm, 1)->name(), siteAddress(site().listPath("vera")));
+    follow(vm, QStringLiteral("Vera"));
+    QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
-    // The third query found ulla already there: counted, not added.
-    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
+    // The third and fourth queries found their users already there: counted, not added.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
     QCOMPARE(vm.userList()->count(), 2);
     QVERIFY(drainLoads());
 
