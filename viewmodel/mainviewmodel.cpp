@@ -163,8 +163,8 @@ void MainViewModel::insertUser(UserViewModel* user)
 bool MainViewModel::deliverNext()
 {
     // Restored users are few and cheap to add, and the busy overlay goes once they are
-    // all in: they go in together, not one a turn between every user's photos, within
-    // half the time the window may be busy.
+    // all in: they go in together rather than one a turn between every user's photos,
+    // for at most 50 ms a turn so that the window still answers.
     QElapsedTimer clock;
     clock.start();
     while (!m_restored.empty() && clock.nsecsElapsed() < 50'000'000) {
