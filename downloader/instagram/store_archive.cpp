@@ -1,6 +1,5 @@
 #include "downloader/instagram/store_archive.h"
 
-#include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/store_layout.h"
 #include "downloader/instagram/store_records.h"
 #include "downloader/instagram/text.h"
@@ -134,12 +133,9 @@ template <class Archive> void load(Archive& ar, ig::User::Impl& u, const unsigne
     const std::lock_guard lock(u.photoMutex);
     ig::PointerListReader<ig::Photo::Impl> photos(u.photoImpls);
     ar >> make_nvp("Photos", photos);
-    ig::linkReadPhotos(u);
-    // Stores written before the element existed: updates stop at the newest photo, as they did.
+    ig::linkReadPhotos(u, version >= 2);
     if (version >= 2)
         ar >> make_nvp("NewestComplete", u.newestCompleteId);
-    else
-        u.newestCompleteId = ig::newestWellFormedId(u.photoImpls);
 }
 
 template <class Archive> void save(Archive& ar, const ig::Users& users, const unsigned int) {
@@ -186,8 +182,6 @@ bool writeStoreText(const Users& users, std::string& text) {
         return false;
     }
 }
-
-bool readStoreText(std::string_view text, Users& users) { return readStoreRecords(text, users); }
 
 bool readStoreTextWithArchive(std::string_view text, Users& users) {
     bool whole = false;

@@ -11,9 +11,9 @@ struct Users;
 // user's photo guard while it writes. False when the archive could not be written.
 bool writeStoreText(const Users& users, std::string& text);
 
-// Reads a store text into an empty list, straight from the text: the archive reader
-// is several times slower on a large store. On false the list holds the users read
-// whole before the damage.
+// Reads a store text into an empty list, straight from the text in one pass of the
+// layout check (store_layout.cpp): the archive reader is several times slower on a
+// large store. On false the list holds the users read whole before the damage.
 bool readStoreText(std::string_view text, Users& users);
 
 // The same through the archive reader, which is the reference the direct read is held

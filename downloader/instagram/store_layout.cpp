@@ -1,6 +1,6 @@
 #include "downloader/instagram/store_layout.h"
 
-#include "downloader/instagram/newest_photo.h"
+#include "downloader/instagram/store_archive.h"
 #include "downloader/instagram/store_records.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/users.h"
@@ -422,7 +422,7 @@ private:
 
 std::string readableStoreText(std::string_view text, bool& whole) { return LayoutCheck(text).readable(whole); }
 
-bool readStoreRecords(std::string_view text, Users& users) {
+bool readStoreText(std::string_view text, Users& users) {
     Records records;
     LayoutCheck check(text, &records);
     const bool whole = check.read();
@@ -431,10 +431,7 @@ bool readStoreRecords(std::string_view text, Users& users) {
     for (const auto& entry : records.userEntries) {
         auto& user = *entry;
         const std::lock_guard lock(user.photoMutex);
-        linkReadPhotos(user);
-        // Stores written before the newest-complete mark: updates stop at the newest photo, as they did.
-        if (check.userVersion() < 2)
-            user.newestCompleteId = newestWellFormedId(user.photoImpls);
+        linkReadPhotos(user, check.userVersion() >= 2);
     }
     const std::lock_guard lock(users.mutex);
     users.userImpls = std::move(records.userEntries);

@@ -14,11 +14,5 @@ namespace brevane::downloader::instagram {
 // not even the user list could be reached.
 std::string readableStoreText(std::string_view text, bool& whole);
 
-struct Users;
-
-// Reads a store text straight into an empty list in one pass of the same check, with
-// the archive reader's result on every text the check lets through. On false the list
-// holds the users read whole before the damage.
-bool readStoreRecords(std::string_view text, Users& users);
 
 } // namespace brevane::downloader::instagram

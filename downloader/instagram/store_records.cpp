@@ -1,12 +1,13 @@
 #include "downloader/instagram/store_records.h"
 
+#include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/users.h"
 
 #include <algorithm>
 
 namespace brevane::downloader::instagram {
 
-void linkReadPhotos(User::Impl& user) {
+void linkReadPhotos(User::Impl& user, bool hasNewestComplete) {
     for (const auto& impl : user.photoImpls) {
         auto photo = std::make_shared<Photo>(impl);
         impl->photo = photo;
@@ -15,6 +16,8 @@ void linkReadPhotos(User::Impl& user) {
     }
     std::stable_sort(user.photos.begin(), user.photos.end(),
                      [](const auto& a, const auto& b) { return newerThan(a->impl->desc, b->impl->desc); });
+    if (!hasNewestComplete)
+        user.newestCompleteId = newestWellFormedId(user.photoImpls);
 }
 
 void linkUserWrappers(Users& users) {
