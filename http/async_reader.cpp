@@ -79,6 +79,8 @@ void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler
     request_ = std::move(request);
     openHandler_ = std::move(handler);
     redirects_ = 0;
+    // One deadline for the whole open: a chain of slow redirects is not given it anew per hop.
+    openDeadline_ = std::chrono::steady_clock::now() + request_.openTimeout;
     if (url.scheme != "http") {
         // Only plain HTTP: "https" cannot be spoken here and "file" must never be read.
         asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::operation_not_supported); });
@@ -94,7 +96,13 @@ void AsyncReader::startHop(const Url& url)
     buffer_.clear();
     newParser();
     timedOut_ = false;
-    arm(request_.openTimeout);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(openDeadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::timed_out); });
+        return;
+    }
+    arm(std::min(request_.openTimeout, left));
     error_code notNumeric;
     const auto address = asio::ip::make_address(url_.host, notNumeric);
     if (!notNumeric) {

@@ -76,6 +76,7 @@ private:
     Url url_;
     std::string requestText_;
     int redirects_ = 0;
+    std::chrono::steady_clock::time_point openDeadline_;
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     std::string headerBlock_;

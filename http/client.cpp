@@ -1,6 +1,7 @@
 #include "http/client.h"
 
 #include "http/blocking_stream.h"
+#include "http/errors.h"
 
 #include <boost/asio/error.hpp>
 
@@ -25,6 +26,26 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
         *readError = read == boost::asio::error::eof ? error_code() : read;
     body = std::move(content);
     return true;
+}
+
+error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
+                 const std::function<bool()>& stopped)
+{
+    try {
+        BlockingStream stream(stopped);
+        if (const error_code opened = stream.open(url, request))
+            return opened;
+        std::string content;
+        const error_code read =
+            request.bodyLimit > 0 ? stream.readAll(content, request.bodyLimit) : stream.readAll(content);
+        if (read != boost::asio::error::eof)
+            return read ? read : make_error_code(ClientError::ShortBody);
+        headers = stream.headerBlock();
+        body = std::move(content);
+        return {};
+    } catch (const UrlError&) {
+        return ClientError::BadAddress;
+    }
 }
 
 bool open(const std::string& url, const Request& request, error_code* error)

@@ -4,6 +4,7 @@
 
 #include <boost/system/error_code.hpp>
 
+#include <functional>
 #include <string>
 
 namespace brevane::http {
@@ -27,6 +28,15 @@ namespace brevane::http {
 // returns false and leaves both outputs alone; `error`, when given, tells why.
 bool get(const std::string& url, const Request& request, std::string& headers, std::string& body,
          boost::system::error_code* error = nullptr, boost::system::error_code* readError = nullptr);
+
+// One whole-body request. No error only when the final status was 200 and the body
+// arrived whole (to its Content-Length, or to the close when none was given) within
+// `request.bodyLimit`; then the header block and the body are assigned. Anything else is
+// the error and leaves both alone: the open's failure, a time-out, a reset, a body cut
+// short (ShortBody) or over its cap (TooLarge), an unparsable address (BadAddress), or a
+// stop (Cancelled: `stopped`, when set, is asked several times a second while waiting).
+boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers,
+                                std::string& body, const std::function<bool()>& stopped = {});
 
 // Opens `url` (request sent, response header accepted) and closes without reading the body.
 bool open(const std::string& url, const Request& request, boost::system::error_code* error = nullptr);

@@ -29,6 +29,7 @@ std::shared_ptr<Controller> DownloadFile::start(const std::shared_ptr<DownloadSe
 {
     stateChanged_ = std::move(callbacks.stateChanged);
     progress_ = std::move(callbacks.progress);
+    failed_ = std::move(callbacks.failed);
     auto control = std::make_shared<Controller::Impl>();
     auto io = service->ioService();
     auto instance = std::make_shared<DownloaderInstance>(io, url, shared_from_this(), control);
@@ -68,6 +69,12 @@ void DownloadFile::reportState(DownloadState state) const
 {
     if (stateChanged_)
         stateChanged_(state);
+}
+
+void DownloadFile::reportFailure(const boost::system::error_code& error) const
+{
+    if (failed_)
+        failed_(error);
 }
 
 void DownloadFile::reportProgress(std::uint64_t total) const

@@ -26,6 +26,7 @@ public:
     void discard(); // close and remove the temporary file
 
     void reportState(DownloadState state) const;
+    void reportFailure(const boost::system::error_code& error) const;
     void reportProgress(std::uint64_t total) const;
 
 private:
@@ -34,6 +35,7 @@ private:
     WriterFile writer_;
     std::function<void(DownloadState)> stateChanged_;
     std::function<void(std::uint64_t)> progress_;
+    std::function<void(const boost::system::error_code&)> failed_;
     bool settled_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "http/controller.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,12 @@ enum DownloadState {
 struct DownloadCallbacks {
     std::function<void(DownloadState)> stateChanged;
     std::function<void(std::uint64_t)> progress; // body bytes received so far
+    // Why a transfer failed, just before Failed is reported (see failureReason).
+    std::function<void(const boost::system::error_code&)> failed;
 };
+
+// Most bytes one transfer writes: a longer body (announced or not) fails, its file removed.
+inline constexpr std::uint64_t kPictureLimit = 128u << 20;
 
 class DownloadService {
 public:

@@ -1,6 +1,7 @@
 #include "http/downloader_instance.h"
 
 #include "http/download_file.h"
+#include "http/errors.h"
 #include "http/retry_after.h"
 
 #include <boost/asio/post.hpp>
@@ -12,7 +13,13 @@ namespace brevane::http {
 namespace {
 std::atomic<std::int64_t> openTimeoutMs{300'000};
 std::atomic<std::int64_t> readTimeoutMs{300'000};
+std::atomic<std::uint64_t> sizeLimit{kPictureLimit};
 } // namespace
+
+void DownloaderInstance::setSizeLimit(std::uint64_t limit)
+{
+    sizeLimit = limit;
+}
 
 void DownloaderInstance::setTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read)
 {
@@ -31,7 +38,7 @@ void DownloaderInstance::start()
 {
     if (!writer_->isOpen()) {
         // Nowhere to put the bytes: fail at once rather than report a file that is not there.
-        boost::asio::post(*io_, [self = shared_from_this()] { self->settle(Failed); });
+        boost::asio::post(*io_, [self = shared_from_this()] { self->settle(Failed, ClientError::CannotWrite); });
         return;
     }
     waitForSlot();
@@ -64,7 +71,9 @@ void DownloaderInstance::handleOpen(boost::system::error_code error)
     if (error && retryLater(error))
         return;
     if (error)
-        return settle(Failed);
+        return settle(Failed, error);
+    if (const auto announced = reader_->contentLength(); announced && *announced > sizeLimit)
+        return settle(Failed, ClientError::TooLarge); // refused before a byte is written
     file_->reportState(Started);
     readNext();
 }
@@ -82,7 +91,7 @@ bool DownloaderInstance::retryLater(boost::system::error_code error)
     retryTimer_.expires_after(delay);
     retryTimer_.async_wait([self = shared_from_this()](boost::system::error_code) {
         if (self->control_->isStopped())
-            return self->settle(Failed); // nothing was started: "Failed alone"
+            return self->settle(Failed, ClientError::Cancelled); // nothing was started: "Failed alone"
         self->waitForSlot();
     });
     return true;
@@ -102,22 +111,26 @@ void DownloaderInstance::handleRead(boost::system::error_code error, std::size_t
         return settle(Stopped);
     if (!error) {
         total_ += count;
+        if (total_ > sizeLimit)
+            return settle(Failed, ClientError::TooLarge);
         file_->reportProgress(total_);
         if (count > 0 && writer_->write(buffer_.data(), count) != 1)
-            return settle(Failed); // a file missing bytes must never be taken for whole
+            return settle(Failed, ClientError::CannotWrite); // a file missing bytes is never taken for whole
         return readNext();
     }
     if (error == boost::asio::error::eof)
-        return settle(file_->commit() ? Finished : Failed);
-    settle(Failed);
+        return file_->commit() ? settle(Finished) : settle(Failed, ClientError::CannotWrite);
+    settle(Failed, error);
 }
 
-void DownloaderInstance::settle(DownloadState state)
+void DownloaderInstance::settle(DownloadState state, boost::system::error_code why)
 {
     if (state != Finished)
         file_->discard();
     reader_->close();
     slot_.release(); // the connection is gone: the next transfer may start before we report
+    if (state == Failed)
+        file_->reportFailure(why);
     file_->reportState(state);
 }
 

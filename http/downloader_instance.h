@@ -27,6 +27,8 @@ public:
 
     // Time-outs of the open and of each read, for every transfer; tests shorten them.
     static void setTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read);
+    // The size cap of every later transfer (kPictureLimit unless changed); tests lower it.
+    static void setSizeLimit(std::uint64_t limit);
 
 private:
     void waitForSlot();
@@ -35,7 +37,7 @@ private:
     void handleOpen(boost::system::error_code error);
     void readNext();
     void handleRead(boost::system::error_code error, std::size_t count);
-    void settle(DownloadState state);
+    void settle(DownloadState state, boost::system::error_code why = {});
 
     std::shared_ptr<boost::asio::io_context> io_;
     std::shared_ptr<AsyncReader> reader_;

@@ -19,7 +19,7 @@ void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds r
     readTimeoutMs = read.count();
 }
 
-bool fetchPage(const std::string& url, std::string& headers, std::string& body)
+FetchResult fetchPage(const std::string& url, std::string& headers, std::string& body, const PageOptions& options)
 {
     Request request;
     request.connectionType.clear(); // no Connection header at all
@@ -27,9 +27,9 @@ bool fetchPage(const std::string& url, std::string& headers, std::string& body)
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a page trickling in is not waited for without end
-    request.bodyLimit = kPageLimit;             // nor one that never ends kept in memory
+    request.bodyLimit = options.limit;          // nor one that never ends kept in memory
     request.sameHostRedirects = true;           // a page never sends us to another host
-    return get(url, request, headers, body);
+    return {fetch(url, request, headers, body, options.stopped)};
 }
 
 } // namespace brevane::http

@@ -2,6 +2,7 @@
 
 #include "http/url.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 
@@ -27,21 +28,43 @@ void TransferSlots::acquire(const std::string& host, std::function<void()> begin
     begin();
 }
 
-void TransferSlots::acquireBlocking(const std::string& host)
+bool TransferSlots::acquireBlocking(const std::string& host, const std::function<bool()>& stopped)
 {
     struct Wait {
         std::mutex mutex;
         std::condition_variable granted;
         bool done = false;
+        bool abandoned = false;
     };
     auto wait = std::make_shared<Wait>(); // the granting thread may still touch it after we go on
-    acquire(host, [wait] {
-        std::lock_guard lock(wait->mutex);
-        wait->done = true;
-        wait->granted.notify_all();
+    acquire(host, [wait, host] {
+        {
+            std::lock_guard lock(wait->mutex);
+            wait->done = true;
+            if (!wait->abandoned) {
+                wait->granted.notify_all();
+                return;
+            }
+        }
+        TransferSlots::instance().release(host); // nobody waits for it any more
     });
     std::unique_lock lock(wait->mutex);
-    wait->granted.wait(lock, [&] { return wait->done; });
+    while (!wait->done) {
+        if (!stopped) {
+            wait->granted.wait(lock, [&] { return wait->done; });
+            break;
+        }
+        if (wait->granted.wait_for(lock, std::chrono::milliseconds(50), [&] { return wait->done; }))
+            break;
+        lock.unlock();
+        const bool stop = stopped();
+        lock.lock();
+        if (stop && !wait->done) {
+            wait->abandoned = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void TransferSlots::release(const std::string& host)

@@ -20,8 +20,9 @@ public:
     // Runs `begin` now when a slot of `host` is free, else when one is released (then on
     // the releasing thread, so `begin` must not block).
     void acquire(const std::string& host, std::function<void()> begin);
-    // Blocks the calling thread until it holds a slot of `host`.
-    void acquireBlocking(const std::string& host);
+    // Blocks the calling thread until it holds a slot of `host` (true), or until
+    // `stopped`, asked several times a second, says yes (false: no slot is held).
+    bool acquireBlocking(const std::string& host, const std::function<bool()>& stopped = {});
     void release(const std::string& host);
 
     int openNow(const std::string& host); // for tests

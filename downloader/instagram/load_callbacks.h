@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace brevane::downloader::instagram {
 
@@ -17,6 +18,10 @@ struct LoadUserCallback {
     std::function<void(const std::shared_ptr<Photo>&)> onPhoto;
     // Exactly once, last, with a LoadStatus.
     std::function<void(int)> onFinish;
+    // A list page, photo page or picture of this load that did not arrive whole: what it
+    // was ("list page <address>", "photo page <address>", "picture <id>") and why. The
+    // load goes on. Pages report on the load's thread, pictures on the I/O thread.
+    std::function<void(const std::string& what, const std::string& reason)> onFetchFailed;
 };
 
 struct LoadFolderCallback {

@@ -13,6 +13,8 @@ enum LoadStatus : int {
     UserNameInvalid = 7,  // the name cannot be a single safe folder name
     FolderUnwritable = 8, // the user's folders could not be created
     ListPageFailed = 9,   // not even the user's first list page could be read
+    LoadIncomplete = 10,  // a later list page or a photo page could not be read: the
+                          // next update takes the walk up where it failed
 };
 
 } // namespace brevane::downloader::instagram

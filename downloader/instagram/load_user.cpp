@@ -77,13 +77,13 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     if (context->callback.onStart)
         context->callback.onStart(user);
     restoreMissingFiles(context, user->impl);
-    int pagesRead = 0;
-    const int count = walkUser(context, user->impl, folders, listAddress, &pagesRead);
-    // A site that could not be reached is a failure, not "nothing new".
-    finish(*context, context->stopped() ? LoadStopped
-                     : pagesRead == 0  ? ListPageFailed
-                     : count == 0      ? NothingNew
-                                       : LoadOk);
+    const WalkResult walk = walkUser(context, user->impl, folders, listAddress);
+    // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
+    finish(*context, context->stopped()      ? LoadStopped
+                     : walk.pagesRead == 0 ? ListPageFailed
+                     : walk.failed         ? LoadIncomplete
+                     : walk.added == 0     ? NothingNew
+                                           : LoadOk);
 }
 
 void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::string& address)
@@ -91,8 +91,15 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
     if (context->stopped())
         return finish(*context, LoadStopped);
     std::string page;
-    if (!fetchText(address, page))
+    const auto fetched =
+        fetchText(address, page, [controller = context->controller] { return controller->isStopped(); });
+    if (!fetched) {
+        if (context->stopped())
+            return finish(*context, LoadStopped);
+        if (context->callback.onFetchFailed)
+            context->callback.onFetchFailed("address " + address, fetched.reason());
         return finish(*context, AddressFailed);
+    }
     // Read as found, so that a name unfit for a folder is told from no name.
     const std::string name = findFirst(page, 0, std::string(patterns::userName));
     if (name.empty())

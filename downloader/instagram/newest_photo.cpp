@@ -4,12 +4,17 @@
 
 namespace brevane::downloader::instagram {
 
+bool isWellFormedId(const std::string& id)
+{
+    return std::count(id.begin(), id.end(), '_') == 1;
+}
+
 std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos)
 {
     const PhotoDesc* newest = nullptr;
     for (const auto& photo : photos) {
         const PhotoDesc& desc = photo->desc;
-        if (std::count(desc.id.begin(), desc.id.end(), '_') != 1)
+        if (!isWellFormedId(desc.id))
             continue;
         if (!newest || newerThan(desc, *newest))
             newest = &desc;

@@ -47,7 +47,8 @@ public:
     void readThumbnail();
     // Starts the download of the large picture to filePath on the I/O thread; onDone
     // runs there once the file is complete. Never stopped; a failed start is dropped.
-    void download(std::function<void()> onDone);
+    // onFailed, when set, hears why a transfer that started did not end whole.
+    void download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed = {});
 
     PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;

@@ -3,6 +3,7 @@
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/text.h"
+#include "http/errors.h"
 
 #include <mutex>
 #include <set>
@@ -44,6 +45,12 @@ void OnDownload::operator()() const
     requestStoreSave(context->folder);
 }
 
+void OnDownloadFailed::operator()(const std::string& reason) const
+{
+    if (context->callback.onFetchFailed)
+        context->callback.onFetchFailed("picture " + id, reason);
+}
+
 void OnDownloadChangeState::operator()(http::DownloadState state) const
 {
     if (state == http::Started)
@@ -56,7 +63,8 @@ void OnDownloadChangeState::operator()(http::DownloadState state) const
         onDone();
 }
 
-bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone)
+bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
+                   std::function<void(const std::string&)> onFailed)
 {
     if (photo->filePath.empty() || !isViewerAddress(photo->desc.bigPicUrl))
         return false;
@@ -65,6 +73,10 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
     try {
         http::DownloadCallbacks callbacks;
         callbacks.stateChanged = OnDownloadChangeState{std::move(onDone), photo};
+        if (onFailed)
+            callbacks.failed = [onFailed = std::move(onFailed)](const boost::system::error_code& error) {
+                onFailed(http::failureReason(error));
+            };
         // Photo downloads are never stopped: the Controller is dropped.
         http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, widePath(photo->filePath),
                             std::move(callbacks));
@@ -75,9 +87,9 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
     }
 }
 
-void Photo::Impl::download(std::function<void()> onDone)
+void Photo::Impl::download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed)
 {
-    downloadPhoto(shared_from_this(), std::move(onDone));
+    downloadPhoto(shared_from_this(), std::move(onDone), std::move(onFailed));
 }
 
 } // namespace brevane::downloader::instagram

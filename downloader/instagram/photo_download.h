@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace brevane::downloader::instagram {
 
@@ -15,6 +16,13 @@ namespace brevane::downloader::instagram {
 struct OnDownload {
     std::shared_ptr<LoadContext<LoadUserCallback>> context;
     void operator()() const;
+};
+
+// Tells the load's caller that a picture did not arrive, and why.
+struct OnDownloadFailed {
+    std::shared_ptr<LoadContext<LoadUserCallback>> context;
+    std::string id;
+    void operator()(const std::string& reason) const;
 };
 
 // The download's state handler: a finished transfer marks the photo, then onDone.
@@ -27,6 +35,7 @@ struct OnDownloadChangeState {
 // Starts the download of the photo's large picture to its file on the I/O thread.
 // False when nothing was started: no file path or address, a download of the same
 // photo still running, or an address the client refuses.
-bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone);
+bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
+                   std::function<void(const std::string&)> onFailed = {});
 
 } // namespace brevane::downloader::instagram

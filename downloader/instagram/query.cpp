@@ -21,12 +21,8 @@ std::string queryToUserName(const std::string& query) {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
     std::string headers, body;
-    try {
-        if (!http::fetchPage(plainHttpAddress(query), headers, body))
-            return {};
-    } catch (...) {
+    if (!http::fetchPage(plainHttpAddress(query), headers, body))
         return {};
-    }
     return userNameFromPage(body);
 }
 

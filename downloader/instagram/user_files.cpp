@@ -38,21 +38,17 @@ std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, con
     return UserFolders{pathToWide(pictures), pathToWide(thumbnails)};
 }
 
-bool fetchText(const std::string& address, std::string& body)
+http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped)
 {
-    try {
-        std::string headers;
-        return http::fetchPage(address, headers, body);
-    } catch (...) {
-        return false;
-    }
+    std::string headers;
+    return http::fetchPage(address, headers, body, {http::kPageLimit, stopped});
 }
 
-std::shared_ptr<Bytes> fetchBytes(const std::string& address)
+std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
 {
     auto bytes = std::make_shared<Bytes>();
-    std::string body;
-    if (isViewerAddress(address) && fetchText(address, body))
+    std::string body, headers;
+    if (isViewerAddress(address) && http::fetchPage(address, headers, body, {http::kThumbnailLimit, stopped}))
         bytes->assign(body.begin(), body.end());
     return bytes;
 }

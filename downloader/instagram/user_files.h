@@ -3,6 +3,9 @@
 #include "downloader/instagram/load_callbacks.h"
 #include "downloader/instagram/load_context.h"
 #include "downloader/instagram/photo.h"
+#include "http/fetch_page.h"
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -23,10 +26,14 @@ struct UserFolders {
 // existing folder is fine). Nothing when either cannot be made.
 std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name);
 
-// The whole response body of an address on the viewer site, or an empty vector; never null.
-std::shared_ptr<Bytes> fetchBytes(const std::string& address);
+// Asked while a fetch waits: yes ends it at once.
+using StopCheck = std::function<bool()>;
 
-// A page fetch that also counts an address the client refuses as a failure.
-bool fetchText(const std::string& address, std::string& body);
+// The whole response body of a thumbnail on the viewer site (at most
+// http::kThumbnailLimit), or an empty vector when it did not arrive whole; never null.
+std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped = {});
+
+// A whole page or nothing: a body cut short, over its cap or refused is a failure.
+http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped = {});
 
 } // namespace brevane::downloader::instagram

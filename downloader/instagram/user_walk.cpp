@@ -33,6 +33,7 @@ constexpr std::size_t kPhotosAtOnce = 4;
 struct FetchedPhoto {
     enum class State { Stopped, Failed, Broken, Read };
     State state = State::Stopped;
+    std::string reason; // Failed: why the page did not arrive
     PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
 };
@@ -40,6 +41,11 @@ struct FetchedPhoto {
 // Fetches a photo page and, unless the photo is known already, its thumbnail. Each
 // fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
 // of it on a thread of its own.
+StopCheck stopCheck(const UserLoadContext& context)
+{
+    return [controller = context.controller] { return controller->isStopped(); };
+}
+
 FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
 {
     FetchedPhoto fetched;
@@ -47,14 +53,18 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
         return fetched;
     try {
         std::string page;
-        if (!fetchText(address, page)) {
-            fetched.state = FetchedPhoto::State::Failed;
+        if (const auto result = fetchText(address, page, stopCheck(context)); !result) {
+            // A stop is no failure of the site's: the walk ends as stopped.
+            if (!context.stopped()) {
+                fetched.state = FetchedPhoto::State::Failed;
+                fetched.reason = result.reason();
+            }
             return fetched;
         }
         fetched.desc = parsePhotoPage(page);
         fetched.state = FetchedPhoto::State::Read;
         if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
-            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl);
+            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, stopCheck(context));
     } catch (...) {
         fetched.state = FetchedPhoto::State::Broken;
     }
@@ -78,8 +88,10 @@ public:
         hasStop_ = !stop_.id.empty();
     }
 
-    int run(std::string address, int& pagesRead)
+    WalkResult run(std::string address)
     {
+        WalkResult result;
+        int& pagesRead = result.pagesRead;
         bool complete = false;
         std::set<std::string> visited;
         while (!context_->stopped()) {
@@ -106,22 +118,49 @@ public:
         }
         if (complete && !failed_)
             remember();
-        return count_;
+        result.added = count_;
+        result.failed = failed_;
+        return result;
     }
 
 private:
     using PendingPhoto = Pending<FetchedPhoto>;
 
+    struct FetchedList {
+        http::FetchResult result;
+        std::string page;
+    };
+
     bool takeListPage(const std::string& address, std::string& page)
     {
-        if (nextList_.valid() && nextListAddress_ == address) {
-            auto fetched = nextList_.take();
-            if (!fetched)
-                return false;
-            page = std::move(*fetched);
-            return true;
+        FetchedList fetched;
+        if (nextList_.valid() && nextListAddress_ == address)
+            fetched = nextList_.take();
+        else
+            fetched = fetchList(*context_, address);
+        if (!fetched.result) {
+            if (!context_->stopped())
+                fetchFailed("list page " + address, fetched.result.reason());
+            return false;
         }
-        return fetchText(address, page);
+        page = std::move(fetched.page);
+        return true;
+    }
+
+    static FetchedList fetchList(const UserLoadContext& context, const std::string& address)
+    {
+        FetchedList fetched;
+        fetched.result = context.stopped() ? http::FetchResult{http::ClientError::Cancelled}
+                                           : fetchText(address, fetched.page, stopCheck(context));
+        return fetched;
+    }
+
+    // Whatever was not fetched leaves the walk incomplete: the mark stays where it is.
+    void fetchFailed(const std::string& what, const std::string& reason)
+    {
+        failed_ = true;
+        if (context_->callback.onFetchFailed)
+            context_->callback.onFetchFailed(what, reason);
     }
 
     void prefetchListPage(const std::string& address)
@@ -129,13 +168,7 @@ private:
         if (address.empty() || nextList_.valid() || context_->stopped())
             return;
         nextListAddress_ = address;
-        nextList_ = Pending<std::optional<std::string>>::start([context = context_, address] {
-            std::optional<std::string> page;
-            std::string body;
-            if (!context->stopped() && fetchText(address, body))
-                page = std::move(body);
-            return page;
-        });
+        nextList_ = Pending<FetchedList>::start([context = context_, address] { return fetchList(*context, address); });
     }
 
     PendingPhoto startPhoto(const std::string& address)
@@ -162,14 +195,14 @@ private:
                 return false;
             PhotoStep step;
             if (!overlapping_) {
-                step = recordPhoto(fetchPhoto(*context_, *record_, links[i]));
+                step = recordPhoto(fetchPhoto(*context_, *record_, links[i]), links[i]);
             } else {
                 next = std::max(next, i);
                 while (next < links.size() && next < i + kPhotosAtOnce && !context_->stopped())
                     ahead.push_back(startPhoto(links[next++]));
                 if (ahead.empty())
                     return false;
-                step = recordPhoto(ahead.front().take());
+                step = recordPhoto(ahead.front().take(), links[i]);
                 ahead.pop_front();
             }
             switch (step) {
@@ -182,8 +215,7 @@ private:
             case PhotoStep::Reached:
                 return true; // what was fetched ahead is dropped
             case PhotoStep::Failed:
-                failed_ = true;
-                break;
+                break; // reported; the walk goes on but ends incomplete
             case PhotoStep::Passed:
                 allNew = false;
                 break;
@@ -194,26 +226,29 @@ private:
         return false;
     }
 
-    PhotoStep recordPhoto(FetchedPhoto fetched)
+    PhotoStep recordPhoto(FetchedPhoto fetched, const std::string& address)
     {
         switch (fetched.state) {
         case FetchedPhoto::State::Stopped:
         case FetchedPhoto::State::Broken:
             return PhotoStep::Skipped;
         case FetchedPhoto::State::Failed:
+            fetchFailed("photo page " + address, fetched.reason);
             return PhotoStep::Failed;
         case FetchedPhoto::State::Read:
             break;
         }
         try {
             PhotoDesc& desc = fetched.desc;
+            if (firstSeen_.empty())
+                firstSeen_ = desc.id;
             if (record_->hasPhoto(desc.id))
-                return hasStop_ && (desc.id == stop_.id || !newerThan(desc, stop_)) ? PhotoStep::Reached
-                                                                                     : PhotoStep::Passed;
+                return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
             if (context_->stopped())
                 return PhotoStep::Skipped;
             // Fetched ahead as known, but no longer: a photo of the same id came before.
-            auto thumbnail = fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl);
+            auto thumbnail =
+                fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, stopCheck(*context_));
             if (desc.bigPicUrl.empty() || context_->stopped())
                 return PhotoStep::Skipped;
             const std::string id = desc.id;
@@ -226,7 +261,7 @@ private:
                 context_->storeChanged = true;
                 // Once the process has written its last store, a picture would have no record.
                 if (requestStoreSave(context_->folder))
-                    impl->download(OnDownload{context_});
+                    impl->download(OnDownload{context_}, OnDownloadFailed{context_, id});
             }
             if (context_->callback.onPhoto)
                 context_->callback.onPhoto(photo);
@@ -236,10 +271,22 @@ private:
         }
     }
 
+    // A known photo ends the walk when it is where the last complete walk began, or
+    // older. Ids without a place in time cannot be compared: once a walk has completed
+    // with such a mark, any known photo ends the walk.
+    bool reachesStop(const PhotoDesc& desc) const
+    {
+        if (!hasStop_)
+            return false;
+        return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
+    }
+
     void remember()
     {
         std::lock_guard lock(record_->photoMutex);
-        const std::string newest = newestWellFormedId(record_->photoImpls);
+        std::string newest = newestWellFormedId(record_->photoImpls);
+        if (newest.empty())
+            newest = firstSeen_; // the site's newest photo, when no id has a place in time
         if (record_->newestCompleteId == newest)
             return;
         record_->newestCompleteId = newest;
@@ -254,7 +301,8 @@ private:
     bool failed_ = false;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
     int count_ = 0;
-    Pending<std::optional<std::string>> nextList_;
+    std::string firstSeen_; // the id of the first photo page read in this walk
+    Pending<FetchedList> nextList_;
     std::string nextListAddress_;
 };
 
@@ -266,14 +314,10 @@ bool exists(const std::wstring& path)
 
 } // namespace
 
-int walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-             const UserFolders& folders, const std::string& listAddress, int* pagesRead)
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
+                    const UserFolders& folders, const std::string& listAddress)
 {
-    int pages = 0;
-    const int count = Walk(context, record, folders).run(listAddress, pages);
-    if (pagesRead)
-        *pagesRead = pages;
-    return count;
+    return Walk(context, record, folders).run(listAddress);
 }
 
 void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)
@@ -286,11 +330,11 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         const auto& impl = photo->impl;
         if (!impl->filePath.empty() && !exists(impl->filePath)) {
             impl->downloaded = false;
-            impl->download(OnDownload{context});
+            impl->download(OnDownload{context}, OnDownloadFailed{context, impl->desc.id});
         }
         if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.
-            const auto bytes = fetchBytes(impl->desc.smallPicUrl);
+            const auto bytes = fetchBytes(impl->desc.smallPicUrl, stopCheck(*context));
             if (!bytes->empty())
                 writeWholeFile(impl->thumbnailPath, *bytes);
         }

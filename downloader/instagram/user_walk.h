@@ -16,10 +16,14 @@ using UserLoadContext = LoadContext<LoadUserCallback>;
 // does not have yet. Known photos newer than the newest one of the last complete walk
 // are passed over; the walk ends at the first known photo that is that one or older,
 // or after the last page. Only a walk that got there moves the remembered id, so a
-// walk cut short (stop, failed page) is resumed by the next one. Returns the number
-// of photos added; `pagesRead` tells how many list pages arrived.
-int walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-             const UserFolders& folders, const std::string& listAddress, int* pagesRead = nullptr);
+// walk cut short (stop, failed page) is resumed by the next one.
+struct WalkResult {
+    int added = 0;       // photos added
+    int pagesRead = 0;   // list pages that arrived whole
+    bool failed = false; // a list or photo page did not arrive: the walk is not complete
+};
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
+                    const UserFolders& folders, const std::string& listAddress);
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.

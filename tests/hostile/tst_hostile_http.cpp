@@ -91,7 +91,7 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite) {
         auto result = within<std::pair<bool, std::string>>(kTimeout + kSlack, [url] {
             std::string headers, body = "untouched";
             try {
-                const bool ok = http::fetchPage(url, headers, body);
+                const bool ok = static_cast<bool>(http::fetchPage(url, headers, body));
                 return std::pair{ok, body};
             } catch (const http::UrlError&) {
                 return std::pair{false, body};
@@ -108,27 +108,26 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite) {
     EXPECT_EQ(sites.other.connections(), 0);
 }
 
-// An announced length far beyond what comes is not taken as a reason to allocate it.
-TEST(HostileHttp, HugeAnnouncedLengthIsNotAllocated) {
+// An announced length beyond the cap is refused before anything is read or allocated.
+TEST(HostileHttp, HugeAnnouncedLengthIsRefused) {
     Sites sites;
     std::string headers, body;
-    EXPECT_TRUE(http::fetchPage(sites.site.base() + "/huge-length", headers, body));
-    EXPECT_EQ(body, "short body");
+    EXPECT_EQ(http::fetchPage(sites.site.base() + "/huge-length", headers, body).error, http::ClientError::TooLarge);
+    EXPECT_EQ(body, "");
 }
 
-// A body without end is not kept in memory without end.
-TEST(HostileHttp, EndlessPageIsCut) {
+// A body without end is not kept in memory without end, and is no page.
+TEST(HostileHttp, EndlessPageFailsAtItsCap) {
     Sites sites;
     http::setPageTimeouts(kTimeout, 120s); // the size ends it, not the time
     const std::string url = sites.site.base() + "/endless-body";
-    auto size = within<std::size_t>(60s, [url] {
+    auto error = within<boost::system::error_code>(60s, [url] {
         std::string headers, body;
-        http::fetchPage(url, headers, body);
-        return body.size();
+        return http::fetchPage(url, headers, body).error;
     });
     shortenTimeouts();
-    ASSERT_TRUE(size) << "hung";
-    EXPECT_EQ(*size, http::kPageLimit);
+    ASSERT_TRUE(error) << "hung";
+    EXPECT_EQ(*error, http::ClientError::TooLarge);
 }
 
 // A body that keeps coming a byte at a time, each byte well within the read time-out,

@@ -177,7 +177,7 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs) {
     auto folder = ig::createFolderHandle(box.out.wstring());
     const auto outcome = follow(folder, "linky", 20 * kTimeout + 2 * kSlack);
     ASSERT_TRUE(outcome) << "the load hung";
-    EXPECT_EQ(outcome->status, ig::LoadOk);
+    EXPECT_EQ(outcome->status, ig::LoadIncomplete) << "the trickling photo page did not arrive";
     EXPECT_EQ(readFile(box.out / "linky" / "900_1.jpg"), kGoodLarge);
     EXPECT_EQ(readFile(box.out / "linky" / ".thumb.glimmet" / "900_1.jpg"), kGoodThumbnail);
     box.expectNothingOutside();

@@ -40,7 +40,8 @@ struct Recorder {
                 [this](std::uint64_t total) {
                     std::lock_guard lock(mutex);
                     totals.push_back(total);
-                }};
+                },
+                {}};
     }
     bool settled()
     {

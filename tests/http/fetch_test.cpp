@@ -7,7 +7,9 @@
 #include <boost/asio/error.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace brevane::http;
@@ -179,7 +181,7 @@ TEST_F(FetchTest, BodyEndsAtContentLengthOrAtTheClose)
     EXPECT_EQ(body, "<feed/>");
 }
 
-TEST_F(FetchTest, BodyCutShortIsReturnedAsFarAsItCame)
+TEST_F(FetchTest, BodyCutShortIsAFailedPageButGetTellsHowFarItCame)
 {
     site.serve("/cut", "text/plain", std::string(1000, 'z'));
     Fault cut;
@@ -189,7 +191,11 @@ TEST_F(FetchTest, BodyCutShortIsReturnedAsFarAsItCame)
     ASSERT_TRUE(get(url("/cut"), Request(), headers, body, nullptr, &readError));
     EXPECT_EQ(body, std::string(500, 'z'));
     EXPECT_EQ(readError, ClientError::ShortBody);
-    EXPECT_TRUE(fetchPage(url("/cut"), headers, body));
+    body = "before";
+    const auto page = fetchPage(url("/cut"), headers, body);
+    EXPECT_EQ(page.error, ClientError::ShortBody);
+    EXPECT_EQ(page.reason(), "cut short");
+    EXPECT_EQ(body, "before");
 }
 
 TEST_F(FetchTest, TimeOutsEndTheOpenAndTheRead)
@@ -215,17 +221,66 @@ TEST_F(FetchTest, TimeOutsEndTheOpenAndTheRead)
     EXPECT_EQ(readError, boost::asio::error::timed_out);
 }
 
-TEST_F(FetchTest, UnparsableAddressesThrow)
+TEST_F(FetchTest, UnparsableAddressesFailWithTheirReason)
 {
-    EXPECT_THROW(fetchPage("not an address", headers, body), UrlError);
-    EXPECT_THROW(fetchPage(url("/a b"), headers, body), UrlError);
-    EXPECT_THROW(fetchPage(url("/a\r\nX: 1"), headers, body), UrlError);
+    EXPECT_EQ(fetchPage("not an address", headers, body).error, ClientError::BadAddress);
+    EXPECT_EQ(fetchPage(url("/a b"), headers, body).error, ClientError::BadAddress);
+    EXPECT_EQ(fetchPage(url("/a\r\nX: 1"), headers, body).error, ClientError::BadAddress);
     Fault relative;
     relative.status = 302;
     relative.location = "/n/alice/";
     site.setFault("/relative", relative);
-    EXPECT_THROW(fetchPage(url("/relative"), headers, body), UrlError);
+    EXPECT_EQ(fetchPage(url("/relative"), headers, body).error, ClientError::BadAddress);
     EXPECT_TRUE(site.requests().size() == 1u);
+}
+
+// A stop ends a fetch at once, whatever it waits for: a busy site's Retry-After, a
+// header or a body that is slow to come.
+TEST_F(FetchTest, StopEndsAWaitingFetch)
+{
+    using namespace std::chrono_literals;
+    Fault retry;
+    retry.status = 503;
+    retry.retryAfter = "60";
+    Fault slowHeader;
+    slowHeader.headerDelayMs = 60'000;
+    Fault slowBody;
+    slowBody.bodyDelayMs = 60'000;
+    site.serve("/wait", "text/plain", "late");
+    for (const auto& [name, fault] : {std::pair{"retry-after", retry}, std::pair{"slow header", slowHeader},
+                                      std::pair{"slow body", slowBody}}) {
+        site.setFault("/wait", fault);
+        site.clearRequests();
+        std::atomic<bool> stop{false};
+        auto fetched = std::async(std::launch::async, [&] {
+            std::string h, b;
+            return fetchPage(url("/wait"), h, b, {kPageLimit, [&stop] { return stop.load(); }}).error;
+        });
+        while (site.requests().empty())
+            std::this_thread::sleep_for(5ms);
+        stop = true;
+        // Far below any of the waits above: only the stop can have ended it.
+        ASSERT_EQ(fetched.wait_for(5s), std::future_status::ready) << name;
+        EXPECT_EQ(fetched.get(), ClientError::Cancelled) << name;
+    }
+}
+
+// The open time-out covers the whole chain of redirects, not each hop.
+TEST_F(FetchTest, OneOpenDeadlineAcrossRedirects)
+{
+    setPageTimeouts(std::chrono::milliseconds(900), std::chrono::milliseconds(900));
+    for (int hop = 0; hop < 4; ++hop) {
+        Fault slow;
+        slow.headerDelayMs = 400;
+        slow.status = 302;
+        slow.location = url("/hop" + std::to_string(hop + 1));
+        site.setFault("/hop" + std::to_string(hop), slow);
+    }
+    site.serve("/hop4", "text/plain", "end");
+    const auto page = fetchPage(url("/hop0"), headers, body);
+    setPageTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
+    EXPECT_EQ(page.error, boost::asio::error::timed_out);
+    EXPECT_LT(site.requests().size(), 4u);
 }
 
 TEST_F(FetchTest, ClosedPortFails)
@@ -246,7 +301,7 @@ TEST_F(FetchTest, ManyThreadsAtOnce)
     for (int i = 0; i < 12; ++i)
         threads.emplace_back([&, i] {
             std::string h;
-            ok[i] = fetchPage(url(site.thumbnailPath(ids[i % ids.size()])), h, bodies[i]);
+            ok[i] = static_cast<bool>(fetchPage(url(site.thumbnailPath(ids[i % ids.size()])), h, bodies[i]));
         });
     for (auto& t : threads)
         t.join();

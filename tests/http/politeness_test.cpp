@@ -53,6 +53,7 @@ struct Transfer {
                     if (state != Started)
                         end.set_value(state);
                 },
+                {},
                 {}};
     }
     DownloadState wait()
@@ -112,7 +113,7 @@ TEST_F(PolitenessTest, BusyAnswersAreAskedAgainAtMostThreeTimes)
         site.setFault(site.thumbnailPath(id), c.fault);
         std::string headers;
         std::string body;
-        EXPECT_EQ(fetchPage(url(site.thumbnailPath(id)), headers, body), c.fetched) << c.name;
+        EXPECT_EQ(static_cast<bool>(fetchPage(url(site.thumbnailPath(id)), headers, body)), c.fetched) << c.name;
         EXPECT_EQ(site.requests().size(), c.requests) << c.name;
         if (c.fetched) {
             EXPECT_EQ(body, site.thumbnailBytes(id)) << c.name;

@@ -103,6 +103,10 @@ ig::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& se
             self->requestsAtStop = site().requests().size();
         }
     };
+    callback.onFetchFailed = [self](const std::string& what, const std::string& reason) {
+        std::lock_guard lock(self->mutex);
+        self->failures.push_back(what + ": " + reason);
+    };
     callback.onFinish = [self](int status) {
         std::lock_guard lock(self->mutex);
         self->status = status;

@@ -42,6 +42,7 @@ struct LoadRecord {
     int starts = 0;
     int finishes = 0;
     int status = -1;
+    std::vector<std::string> failures; // "<what>: <reason>" as onFetchFailed told them
     std::promise<int> finished;
     std::promise<std::shared_ptr<brevane::Controller>> controller;
     int stopAfterPhotos = -1;  // calls stop() once this many photos were reported

@@ -229,7 +229,7 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
     TempDir out;
     auto folder = ig::createFolderHandle(out.wide());
     auto first = follow(folder, "frank");
-    EXPECT_EQ(first->status, ig::LoadOk);
+    EXPECT_EQ(first->status, ig::LoadIncomplete);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"600_1", "500_1"}));
 
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}});

@@ -106,7 +106,7 @@ TEST(WalkOverlap, PhotoPageFailingAheadIsFetchedByTheNextUpdate)
     auto folder = ig::createFolderHandle(out.wide());
 
     auto first = follow(folder, "quinn");
-    EXPECT_EQ(first->status, ig::LoadOk);
+    EXPECT_EQ(first->status, ig::LoadIncomplete);
     auto expected = ids;
     expected.erase(expected.begin() + 6);
     EXPECT_EQ(first->ids(), expected);

@@ -198,7 +198,8 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
     if (error || !site.waitMs(reply.fault.bodyDelayMs))
         return;
     if (!head) {
-        const std::size_t size = reply.fault.closeEarly ? reply.body.size() / 2 : reply.body.size();
+        const bool cut = reply.fault.closeEarly || reply.fault.resetEarly;
+        const std::size_t size = cut ? reply.body.size() / 2 : reply.body.size();
         if (reply.fault.trickleMs > 0) {
             const std::size_t piece = std::max<std::size_t>(1, reply.fault.trickleBytes);
             for (std::size_t at = 0; at < size && !error; at += piece) {
@@ -214,6 +215,12 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
             answering.end();
             if (!error)
                 asio::write(socket, asio::buffer(reply.body.data() + size - last, last), error);
+        }
+        if (!error && reply.fault.resetEarly) {
+            socket.set_option(asio::socket_base::linger(true, 0), error); // close sends RST
+            guard.unregister();
+            socket.close(error);
+            return;
         }
         if (error || reply.fault.closeEarly)
             return;

@@ -259,7 +259,9 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
     reply.latencyMs = options.latencyMs;
 
     auto fault = faults.find(request.path);
-    if (fault != faults.end() && fault->second.times != 0) {
+    if (fault != faults.end() && fault->second.after > 0) {
+        --fault->second.after;
+    } else if (fault != faults.end() && fault->second.times != 0) {
         reply.fault = fault->second;
         if (fault->second.times > 0)
             --fault->second.times;

@@ -16,10 +16,12 @@ struct Fault {                       // per exact path (without query), for test
     int headerDelayMs = 0;           // wait before the status line
     int bodyDelayMs = 0;             // wait between header block and body
     bool closeEarly = false;         // send half the body then close
+    bool resetEarly = false;         // send half the body then reset the connection
     long long contentLength = -2;    // -2 = correct, -1 = send none, else this value
     bool keepOpen = false;           // keep the connection open after the body
     std::string retryAfter;          // Retry-After header value when non-empty
     int times = -1;                  // how many requests the fault applies to (-1 = always)
+    int after = 0;                   // requests of the path answered normally before it applies
     bool interimContinue = false;    // send "100 Continue" before the real answer
     bool chunked = false;            // send the body chunked (no Content-Length)
     int trickleMs = 0;               // send the body in pieces with this pause between them

@@ -1,0 +1,139 @@
+// A site that cuts, resets or floods what it sends: the load fails loudly, writes no
+// partial file under a final name, and a clean update afterwards completes every photo.
+#include "load_test_support.h"
+
+#include "downloader/instagram/load_status.h"
+#include "downloader/instagram/load_user.h"
+#include "http/download_service.h"
+#include "http/downloader_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace ig = brevane::downloader::instagram;
+namespace fs = std::filesystem;
+using namespace loadtest;
+using sample_site::Fault;
+
+namespace {
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> leftovers(const fs::path& out)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (entry.path().extension() == ".part")
+            found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+struct FaultCase {
+    const char* name;
+    // The faulted path, given the user and its photo ids (newest first).
+    std::function<std::string(const std::string&, const std::vector<std::string>&)> path;
+    Fault fault;
+    int status;                   // of the follow
+    std::size_t photosAdded;      // by the follow
+    bool pictureMissing;          // the faulted photo's picture is absent after the follow
+    bool thumbnailMissing;        // its thumbnail is absent after the follow
+    const char* failure;          // a reason the follow reported, or "" for none
+    std::uint64_t sizeLimit = brevane::http::kPictureLimit;
+};
+
+class LoadFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
+{
+    const FaultCase& c = GetParam();
+    const std::string user = std::string("faulty_") + c.name;
+    site().addUser(user, 45); // three list pages of 20
+    const auto ids = site().photoIds(user);
+    const std::string third = ids[2];
+    site().setFault(c.path(user, ids), c.fault);
+    brevane::http::DownloaderInstance::setSizeLimit(c.sizeLimit);
+
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto load = follow(folder, user);
+    ASSERT_TRUE(waitForLoads());
+    brevane::http::DownloaderInstance::setSizeLimit(brevane::http::kPictureLimit);
+
+    EXPECT_EQ(load->status, c.status);
+    EXPECT_EQ(load->photos.size(), c.photosAdded);
+    EXPECT_EQ(fs::exists(out.path() / user / (third + ".jpg")), !c.pictureMissing);
+    EXPECT_EQ(fs::exists(out.path() / user / ".thumb.glimmet" / (third + ".jpg")), !c.thumbnailMissing);
+    EXPECT_EQ(leftovers(out.path()), std::vector<std::string>());
+    if (*c.failure) {
+        bool told = false;
+        for (const auto& failure : load->failures)
+            told = told || failure.find(c.failure) != std::string::npos;
+        EXPECT_TRUE(told) << "expected a failure with \"" << c.failure << "\"";
+    } else {
+        EXPECT_EQ(load->failures, std::vector<std::string>());
+    }
+
+    // The fault has passed: the next update fetches whatever was missed.
+    site().clearFaults();
+    ASSERT_TRUE(load->user);
+    auto again = update(folder, load->user);
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(load->photos.size() + again->photos.size(), ids.size());
+    EXPECT_EQ(again->failures, std::vector<std::string>());
+    for (const auto& id : ids) {
+        EXPECT_EQ(fileText(out.path() / user / (id + ".jpg")), site().largePictureBytes(id)) << id;
+        EXPECT_EQ(fileText(out.path() / user / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
+    }
+    EXPECT_EQ(leftovers(out.path()), std::vector<std::string>());
+
+    // And the walk is complete now: a further update stops at once.
+    auto settled = update(folder, load->user);
+    EXPECT_EQ(settled->status, ig::NothingNew);
+}
+
+Fault once(std::function<void(Fault&)> shape, int after = 0)
+{
+    Fault fault;
+    fault.times = 1;
+    fault.after = after;
+    shape(fault);
+    return fault;
+}
+
+using Path = std::function<std::string(const std::string& user, const std::vector<std::string>& ids)>;
+
+const Path listPage = [](const std::string& user, const auto&) { return site().listPath(user); };
+const Path photoPage = [](const std::string&, const auto& ids) { return site().photoPath(ids[2]); };
+const Path thumbnail = [](const std::string&, const auto& ids) { return site().thumbnailPath(ids[2]); };
+const Path picture = [](const std::string&, const auto& ids) { return site().largePicturePath(ids[2]); };
+
+void cut(Fault& fault) { fault.closeEarly = true; }
+
+// Each fault strikes once; the third photo is the one struck where a photo is.
+const FaultCase faultCases[] = {
+    {"cut_first_list_page", listPage, once(cut), ig::ListPageFailed, 0, true, true, "list page"},
+    // Pages two and three share the first page's path.
+    {"cut_second_list_page", listPage, once(cut, 1), ig::LoadIncomplete, 20, false, false, "cut short"},
+    {"cut_photo_page", photoPage, once(cut), ig::LoadIncomplete, 44, true, true, "photo page"},
+    {"cut_thumbnail", thumbnail, once(cut), ig::LoadOk, 45, false, true, ""},
+    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), ig::LoadOk, 45, true, false,
+     "picture"},
+    {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), ig::LoadOk, 45,
+     true, false, "over its size cap"},
+    // With a lowered cap every picture of the user is over it; the struck one says so only as it comes.
+    {"picture_over_cap_unannounced", picture, once([](Fault& f) { f.contentLength = -1; }), ig::LoadOk, 45, true,
+     false, "over its size cap", 100 * 1024},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFaults, ::testing::ValuesIn(faultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
