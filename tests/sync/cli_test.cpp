@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -186,11 +187,34 @@ TEST_F(SyncCli, FailedDownloadsGiveCodeFourAndTheNextUpdateMendsThem)
     const Outcome follow = sync({"follow", "frank"});
     EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
     EXPECT_TRUE(contains(follow.err, "frank: 1 picture could not be downloaded")) << follow.err;
+    EXPECT_TRUE(contains(follow.out, "picture " + id + " could not be downloaded: status 500")) << follow.out;
     EXPECT_EQ(sync({"list"}).out, "frank\t2\t1\n");
 
     site().clearFaults();
     EXPECT_EQ(sync({"update"}).exitCode, 0);
     EXPECT_EQ(sync({"list"}).out, "frank\t2\t0\n");
+}
+
+// A list page cut short is no last page: the run says so with code 4, and the next
+// update walks on from there.
+TEST_F(SyncCli, CutListPageGivesCodeFourAndTheNextUpdateCompletesTheWalk)
+{
+    const auto ids = site().photoIds("alice"); // two list pages of two and one
+    sample_site::Fault cut;
+    cut.closeEarly = true;
+    cut.after = 1; // the second page shares the first's path
+    cut.times = 1;
+    site().setFault(site().listPath("alice"), cut);
+    const Outcome follow = sync({"follow", "alice"});
+    site().clearFaults();
+    EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
+    EXPECT_TRUE(contains(follow.out, "could not be read: cut short")) << follow.out;
+    EXPECT_TRUE(contains(follow.err, "alice: some pages could not be read")) << follow.err;
+    EXPECT_EQ(sync({"list"}).out, "alice\t2\t0\n");
+
+    const Outcome update = sync({"update"});
+    EXPECT_EQ(update.exitCode, 0) << update.out << update.err;
+    EXPECT_EQ(sync({"list"}).out, "alice\t3\t0\n");
 }
 
 TEST_F(SyncCli, DamagedStoreGivesCodeFiveAndChangesNothing)
@@ -255,18 +279,22 @@ TEST_F(SyncCli, UsageHelpVersionAndQuiet)
     EXPECT_EQ(quiet.err, "");
 }
 
-// A timer stopping the service sends SIGTERM: the walk stops, the pictures already
-// found still arrive and are stored, and the program then ends by that signal.
+// A timer stopping the service sends SIGTERM: the walk stops at once, even while a page
+// is slow to come, the pictures already found still arrive and are stored, and the
+// program then ends by that signal.
 TEST_F(SyncCli, TerminationStopsTheWalkButKeepsWhatWasFound)
 {
     const auto ids = site().photoIds("gina");
     ASSERT_EQ(ids.size(), 3u);
     sample_site::Fault slow;
-    slow.headerDelayMs = 1500;
+    slow.headerDelayMs = 120'000;
     site().setFault(site().photoPath(ids[1]), slow);
+    const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = runAndSignal(
         GLIMMET_SYNC, {"follow", "gina", "--output", out_.string()},
         {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}}, "new photo " + ids[0], SIGTERM);
+    // Far below the page's delay: only the stop can have ended the run.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     site().clearFaults();
     EXPECT_EQ(outcome.signal, SIGTERM) << outcome.out << outcome.err;
     EXPECT_TRUE(contains(outcome.out, "gina: stopped, 1 new photo, 1 of 1 picture downloaded")) << outcome.out;

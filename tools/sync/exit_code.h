@@ -8,7 +8,7 @@ enum ExitCode : int {
     ExitFailure = 1,          // the output folder or the store could not be written
     ExitUsage = 2,            // bad command line
     ExitUserFailed = 3,       // a user could not be loaded, or is not followed
-    ExitDownloadsFailed = 4,  // some pictures could not be downloaded
+    ExitDownloadsFailed = 4,  // some pages or pictures could not be fetched (the next update tries again)
     ExitStoreUnreadable = 5,  // the store exists but cannot be read; nothing was changed
     ExitFolderInUse = 6,      // another program has the output folder; nothing was changed
 };

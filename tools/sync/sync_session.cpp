@@ -11,12 +11,15 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace brevane::sync {
 
 namespace ig = downloader::instagram;
 using namespace std::chrono_literals;
+
+constexpr auto kStopGrace = 500ms;
 
 namespace {
 
@@ -26,7 +29,7 @@ struct Picture {
 };
 
 struct Event {
-    enum Kind { Start, Page, Photo, Finish };
+    enum Kind { Start, Page, Photo, Finish, FetchFailed };
     Event(Kind kind, std::size_t load) : kind(kind), load(load) {}
 
     Kind kind;
@@ -35,6 +38,7 @@ struct Event {
     std::vector<Picture> missing; // Start: stored photos whose picture is gone
     Picture picture;              // Photo
     int status = 0;               // Finish
+    std::string what, reason;     // FetchFailed
 };
 
 bool fileExists(const std::wstring& path)
@@ -78,6 +82,8 @@ std::string statusError(int status)
         return "the user's folder could not be created";
     case ig::ListPageFailed:
         return "the user's list page could not be read";
+    case ig::LoadIncomplete:
+        return "some pages could not be read; the next update tries again";
     default:
         return "the load failed (status " + std::to_string(status) + ")";
     }
@@ -113,6 +119,7 @@ struct SyncSession::Load {
     int total = 0;
     int done = 0;
     int downloadsFailed = 0;
+    bool incomplete = false; // a page of the walk did not arrive
 };
 
 namespace {
@@ -139,6 +146,12 @@ ig::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& sh
     callback.onFinish = [shared, index](int status) {
         Event event(Event::Finish, index);
         event.status = status;
+        shared->push(std::move(event));
+    };
+    callback.onFetchFailed = [shared, index](const std::string& what, const std::string& reason) {
+        Event event(Event::FetchFailed, index);
+        event.what = what;
+        event.reason = reason;
         shared->push(std::move(event));
     };
     setOnPage(callback, [shared, index](auto&&...) { shared->push(Event(Event::Page, index)); });
@@ -199,7 +212,15 @@ void SyncSession::run(const std::string& label, bool isUpdate, const std::shared
 
 void SyncSession::finish()
 {
+    std::optional<std::chrono::steady_clock::time_point> stopAt;
     for (;;) {
+        if (stopped()) {
+            // A stop waits a moment for pictures nearly done, not for a slow site.
+            if (!stopAt)
+                stopAt = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - *stopAt > kStopGrace)
+                break;
+        }
         // Read before the queue is drained: once no load runs, every event is queued.
         const bool idle = ig::runningUserLoads() == 0;
         pump(idle ? 0ms : 100ms);
@@ -275,10 +296,28 @@ void SyncSession::handleEvents()
             reporter_.event(load.label, "new photo " + event.picture.id);
             load.pending.push_back(std::move(event.picture));
             break;
+        case Event::FetchFailed:
+            if (event.what.rfind("picture ", 0) == 0) {
+                const std::string id = event.what.substr(8);
+                const auto erased = std::erase_if(load.pending, [&](const Picture& p) { return p.id == id; });
+                if (erased > 0) {
+                    ++load.downloadsFailed;
+                    reporter_.event(load.label, "picture " + id + " could not be downloaded: " + event.reason);
+                }
+            } else {
+                reporter_.event(load.label, event.what + " could not be read: " + event.reason);
+            }
+            break;
         case Event::Finish:
             load.status = event.status;
             if (event.status == ig::LoadOk || event.status == ig::LoadStopped)
                 break;
+            if (event.status == ig::LoadIncomplete) {
+                // What was found is kept; the rest is fetched by the next update.
+                load.incomplete = true;
+                reporter_.error(load.label, statusError(event.status));
+                break;
+            }
             if (event.status == ig::NothingNew) {
                 // Without a single list page the user was not looked at.
                 if (reportsPages<ig::LoadUserCallback> && load.pages == 0) {
@@ -325,6 +364,8 @@ void SyncSession::summarize(Load& load)
         text += plural(load.added, "new photo", "new photos") + ", " + std::to_string(load.done) + " of " +
                 plural(load.total, "picture", "pictures") + " downloaded";
     }
+    if (load.incomplete)
+        text += ", incomplete";
     if (load.downloadsFailed > 0) {
         text += ", " + std::to_string(load.downloadsFailed) + " failed";
         reporter_.summary(load.label, text);
@@ -383,7 +424,10 @@ int SyncSession::exitCode() const
 {
     if (usersFailed() > 0)
         return ExitUserFailed;
-    if (downloadsFailed() > 0)
+    bool incomplete = false;
+    for (const auto& load : loads_)
+        incomplete = incomplete || load->incomplete;
+    if (downloadsFailed() > 0 || incomplete)
         return ExitDownloadsFailed;
     return ExitOk;
 }
