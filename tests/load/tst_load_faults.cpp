@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <iterator>
 
 namespace ig = brevane::downloader::instagram;
@@ -97,6 +98,40 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
     // And the walk is complete now: a further update stops at once.
     auto settled = update(folder, load->user);
     EXPECT_EQ(settled->status, ig::NothingNew);
+}
+
+// A stop ends a load at once while its fetch waits for a busy site's Retry-After, or
+// for a page that is slow to come.
+TEST(LoadStop, EndsALoadWaitingForTheSite)
+{
+    using namespace std::chrono_literals;
+    Fault busy;
+    busy.status = 503;
+    busy.retryAfter = "60";
+    Fault slow;
+    slow.headerDelayMs = 120'000;
+    int round = 0;
+    for (const Fault& fault : {busy, slow}) {
+        const std::string user = "waiting_" + std::to_string(round++);
+        site().addUser(user, 5);
+        site().setFault(site().photoPath(site().photoIds(user)[0]), fault);
+        TempDir out;
+        auto folder = ig::createFolderHandle(out.wide());
+        auto record = std::make_shared<LoadRecord>();
+        const std::size_t before = site().requests().size();
+        auto controller = ig::loadUser(folder, user, record->callbacks(record));
+        // Stopped once the photo page has been asked for.
+        while (countRequests(Kind::PhotoPage, before) == 0)
+            std::this_thread::sleep_for(5ms);
+        controller->stop();
+        auto finished = record->finished.get_future();
+        // Far below the site's wait: only the stop can have ended it.
+        ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << user;
+        EXPECT_EQ(finished.get(), ig::LoadStopped) << user;
+        EXPECT_EQ(record->failures, std::vector<std::string>()) << "a stop is no failure of the site's";
+        site().clearFaults();
+        ASSERT_TRUE(waitForLoads());
+    }
 }
 
 Fault once(std::function<void(Fault&)> shape, int after = 0)

@@ -223,6 +223,34 @@ TEST(LoadUser, UnusualPhotoPages)
     EXPECT_EQ(folder->userList->userImpls.front()->photoList().size(), 3u);
 }
 
+// Ids without a place in time cannot be compared, yet after one complete walk an update
+// costs what it costs for any user: it ends at the first known photo.
+TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
+{
+    serveStaticUser("hilda", {{"4000"}, {"3000"}}, {{"2000"}, {"1000"}}); // digits, no underscore
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "hilda");
+    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_EQ(first->ids().size(), 4u);
+    ASSERT_TRUE(waitForLoads());
+
+    site().clearRequests();
+    auto again = update(folder, first->user);
+    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_EQ(countRequests(Kind::List), 1);
+    EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
+
+    // The same after a restart: the mark is stored.
+    ASSERT_TRUE(waitForLoads());
+    auto restarted = readStore(out.path());
+    auto user = findUser(*restarted, "hilda");
+    ASSERT_TRUE(user && user->user.lock());
+    site().clearRequests();
+    EXPECT_EQ(update(restarted, user->user.lock())->status, ig::NothingNew);
+    EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
+}
+
 TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
 {
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}}, false);
