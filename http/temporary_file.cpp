@@ -12,8 +12,7 @@ namespace brevane::http {
 
 namespace {
 
-std::string randomPart()
-{
+std::string randomPart() {
     static std::mutex mutex;
     static std::mt19937_64 generator{std::random_device{}() ^ (std::uint64_t(::getpid()) << 32)};
     std::uint64_t value;
@@ -32,8 +31,7 @@ std::string randomPart()
 
 } // namespace
 
-TemporaryFile createTemporaryFile(const std::filesystem::path& path)
-{
+TemporaryFile createTemporaryFile(const std::filesystem::path& path) {
     TemporaryFile result;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = path;

@@ -23,19 +23,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fileText(const fs::path& path)
-{
+std::string fileText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& text)
-{
+void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> namesIn(const fs::path& folder)
-{
+std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -43,8 +40,7 @@ std::vector<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked)
-{
+TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
     site().addUser("una", 1);
     const std::string id = site().photoIds("una")[0];
     const std::string path = site().largePicturePath(id);
@@ -86,8 +82,7 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked)
     EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
 }
 
-TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
-{
+TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
     TempDir out;
     TempDir outside;
     const fs::path user = out.path() / "zed";
@@ -101,8 +96,8 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
         thumbs / "101_1.jpg.77aa00bb11cc.part",
     };
     const std::vector<fs::path> kept = {
-        out.path() / "notes.part",        // not in a user folder
-        out.path() / ".glimmet.xml.bak",  // not a store temporary
+        out.path() / "notes.part",       // not in a user folder
+        out.path() / ".glimmet.xml.bak", // not a store temporary
         user / "101_1.jpg",
         user / "part",
         thumbs / "101_1.jpg",
@@ -139,8 +134,7 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
     EXPECT_EQ(fileText(outside.path() / "theirs.part"), "not ours");
 }
 
-TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
-{
+TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone) {
     site().addUser("tess", 2);
     TempDir out;
     auto folder = ig::createFolderHandle(out.wide());
