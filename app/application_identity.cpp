@@ -3,7 +3,14 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace App {
+
+QString instanceKey()
+{
+    return QStringLiteral("VHAMMGXQBIZIM-%1").arg(::getuid());
+}
 
 QString siteBase()
 {

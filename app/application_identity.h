@@ -8,7 +8,6 @@ class QSettings;
 
 namespace App {
 
-inline constexpr char instanceKey[] = "VHAMMGXQBIZIM";
 inline constexpr char showMessage[] = "show";
 inline constexpr char applicationVersion[] = "1.0.1.50";
 inline constexpr char applicationName[] = "Kestro Glimmet";
@@ -16,6 +15,10 @@ inline constexpr char applicationName[] = "Kestro Glimmet";
 // when the demo or a test points the program at another site.
 inline constexpr char organizationName[] = "glimmet.example";
 inline constexpr char windowIcon[] = ":/image/application-icon";
+
+// The single-instance key: "VHAMMGXQBIZIM-" and the user id, one per account, so that
+// another account's running instance (or a segment it left) never passes for ours.
+QString instanceKey();
 
 // Our site's base address: GLIMMET_SITE_BASE, else the built-in default. No trailing "/".
 QString siteBase();

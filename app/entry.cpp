@@ -47,7 +47,7 @@ bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
 int run(int& argc, char** argv)
 {
     // The system-wide named mutex of other platforms has no waiter here; left out.
-    ComponentModel::SingleApplication application(argc, argv, QString::fromLatin1(instanceKey));
+    ComponentModel::SingleApplication application(argc, argv, instanceKey());
     if (application.isRunning()) {
         application.sendMessage(QString::fromLatin1(showMessage));
         return 0;

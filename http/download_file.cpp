@@ -1,20 +1,21 @@
 #include "http/download_file.h"
 
 #include "http/downloader_instance.h"
+#include "http/temporary_file.h"
 
 namespace brevane::http {
 
 namespace {
-std::filesystem::path temporaryFor(const std::filesystem::path& path)
+std::FILE* openTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    return temporary;
+    TemporaryFile created = createTemporaryFile(path);
+    temporary = std::move(created.path);
+    return created.file;
 }
 } // namespace
 
 DownloadFile::DownloadFile(const std::filesystem::path& path)
-    : path_(path), temporary_(temporaryFor(path)), writer_(std::fopen(temporary_.c_str(), "wb"))
+    : path_(path), writer_(openTemporary(path, temporary_))
 {
 }
 

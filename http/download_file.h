@@ -9,8 +9,9 @@
 
 namespace brevane::http {
 
-// The destination of one transfer. The bytes go to "<path>.part"; commit() renames that
-// file to the destination, and a transfer that ends otherwise leaves no file behind.
+// The destination of one transfer. The bytes go to a temporary file of its own beside
+// the destination (createTemporaryFile); commit() renames that file to the destination,
+// and a transfer that ends otherwise leaves no file behind.
 class DownloadFile : public std::enable_shared_from_this<DownloadFile> {
 public:
     explicit DownloadFile(const std::filesystem::path& path);

@@ -4,6 +4,16 @@
 <context>
     <name>QObject</name>
     <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="44"/>
+        <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
+        <translation>Die Liste der gefolgten Benutzer %1 kann nicht gelesen werden%2. Sie bleibt, wie sie ist, und wird nicht überschrieben; neue Fotos werden daher nicht vermerkt. Reparieren oder verschieben Sie die Datei und starten Sie das Programm dann erneut.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="44"/>
+        <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
+        <translation>Fotos konnten nicht in %1 vermerkt werden%2. Schaffen Sie Platz auf dem Datenträger oder machen Sie den Ordner beschreibbar; das Programm versucht es weiter.</translation>
+    </message>
+    <message>
         <location filename="../app/entry.cpp" line="37"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Der Ordner %1 wird von einem anderen Programm verwendet (%2). Schließen Sie es und starten Sie %3 dann erneut.</translation>

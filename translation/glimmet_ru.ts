@@ -4,6 +4,16 @@
 <context>
     <name>QObject</name>
     <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="44"/>
+        <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
+        <translation>Список отслеживаемых пользователей %1 не удаётся прочитать%2. Он остаётся как есть и не перезаписывается, поэтому новые фотографии не записываются. Исправьте или переместите файл, затем запустите программу снова.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="44"/>
+        <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
+        <translation>Не удалось записать фотографии в %1%2. Освободите место на диске или разрешите запись в папку; программа продолжит попытки.</translation>
+    </message>
+    <message>
         <location filename="../app/entry.cpp" line="37"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Папка %1 используется другой программой (%2). Закройте её и запустите %3 снова.</translation>

@@ -22,6 +22,10 @@ using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
 // Page fetch of a pasted address -> MainViewModel: the user name found, or empty.
 using UserNameEvent = DeliveryEvent<std::string, 6>;
 
+// Store reads and saves -> MainViewModel: the folder's store status changed; the
+// receiver reads it from the folder handle.
+using StoreStatusEvent = DeliveryEvent<int, 7>;
+
 // User load or replay -> UserViewModel.
 using LoadUserStartEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::User>, 3>;
 using LoadPhotoEvent = DeliveryEvent<std::shared_ptr<brevane::downloader::instagram::Photo>, 4>;

@@ -37,6 +37,28 @@ void sendEvent(const QString& category, const QString& action, const QString& la
         analytics->addEvent(category, action, label, QString());
 }
 
+// What the user is told about a store that cannot be read or written; empty when fine.
+QString storeProblemText(const instagram::StoreStatus& status)
+{
+    const QString file = QString::fromUtf8(status.file);
+    const QString reason =
+        status.reason.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(status.reason));
+    switch (status.state) {
+    case instagram::StoreStatus::Unreadable:
+        return QObject::tr("The list of followed users %1 cannot be read%2. It is left as it is and nothing "
+                           "is written over it, so new photos are not recorded. Mend or move the file, "
+                           "then start the program again.")
+            .arg(file, reason);
+    case instagram::StoreStatus::Unwritable:
+        return QObject::tr("Photos could not be recorded in %1%2. Free some disk space or make the folder "
+                           "writable; the program keeps trying.")
+            .arg(file, reason);
+    case instagram::StoreStatus::Fine:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 MainViewModel::MainViewModel(QObject* parent)
@@ -53,6 +75,7 @@ MainViewModel::MainViewModel(QObject* parent)
                 &MainViewModel::onAdvertisementReceived);
 
     m_folder = instagram::createFolderHandle(outputPath().toStdWString());
+    m_folder->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
     // Never stopped from here: the handle is dropped.
     instagram::loadFolder(m_folder, {LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
 }
@@ -154,6 +177,16 @@ void MainViewModel::follow(const QString& query, const QString& userName)
             advertisement->retreive(QString());
 }
 
+void MainViewModel::showStoreStatus()
+{
+    const QString problem = storeProblemText(instagram::storeStatus(*m_folder));
+    if (problem == m_storeProblem)
+        return;
+    m_storeProblem = problem;
+    if (!problem.isEmpty())
+        emit messageReceived(problem);
+}
+
 void MainViewModel::insertUser(UserViewModel* user)
 {
     connect(user, &UserViewModel::removeTriggered, this, &MainViewModel::onItemRemoveTriggered);
@@ -244,6 +277,9 @@ bool MainViewModel::event(QEvent* event)
         followNext();
         return true;
     }
+    case StoreStatusEvent::eventType:
+        showStoreStatus();
+        return true;
     case LoadFolderFinishEvent::eventType:
         // Whatever the outcome, the start-up is over once the users before it have joined.
         m_restoreEnded = true;

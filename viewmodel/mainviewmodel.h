@@ -87,6 +87,7 @@ protected:
 
 private:
     void insertUser(UserViewModel* user);
+    void showStoreStatus();
     bool deliverNext() override;
     void followNext();
     void follow(const QString& query, const QString& userName);
@@ -109,6 +110,8 @@ private:
     // a null entry stands for the end of the folder load.
     std::deque<std::shared_ptr<brevane::downloader::instagram::UserHandle>> m_restored;
     bool m_restoreEnded = false;
+    // The store problem last told to the user, so that each is told once.
+    QString m_storeProblem;
 };
 
 } // namespace ViewModel

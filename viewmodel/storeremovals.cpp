@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace ViewModel {
@@ -30,11 +31,14 @@ void removeUserInBackground(std::shared_ptr<brevane::downloader::instagram::Fold
 {
     if (!folder || !user)
         return;
+    // Announced here, on the asking thread: a follow of the same name asked for after
+    // this waits until the user is out of the list.
+    brevane::downloader::instagram::announceRemoval(*folder, user->name());
     {
         std::lock_guard lock(pending().mutex);
         ++pending().running;
     }
-    std::thread([folder = std::move(folder), user = std::move(user)] {
+    auto work = [folder = std::move(folder), user = std::move(user)] {
         try {
             brevane::downloader::instagram::removeUser(folder, user);
         } catch (...) {
@@ -42,7 +46,12 @@ void removeUserInBackground(std::shared_ptr<brevane::downloader::instagram::Fold
         std::lock_guard lock(pending().mutex);
         --pending().running;
         pending().done.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        work(); // an announced removal must be applied, or that name's loads would wait
+    }
 }
 
 void waitForUserRemovals()

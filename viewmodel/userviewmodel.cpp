@@ -130,6 +130,9 @@ void UserViewModel::remove()
 {
     if (!m_removeAction->isEnabled())
         return;
+    // An unfollowed user's load must not go on recording into the record being dropped.
+    if (m_controller)
+        m_controller->stop();
     if (m_user)
         removeUserInBackground(m_folder, m_user);
     // The receiver deletes this object: nothing may follow the emission.

@@ -1,7 +1,9 @@
 #include "downloader/instagram/load_folder.h"
 
 #include "downloader/instagram/folder_handle.h"
+#include "downloader/instagram/folder_lock.h"
 #include "downloader/instagram/load_context.h"
+#include "downloader/instagram/local_files.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/user_handle_impl.h"
 
@@ -19,11 +21,8 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 void checkPictureFiles(const User::Impl& user)
 {
     std::lock_guard lock(user.photoMutex);
-    for (const auto& photo : user.photoImpls) {
-        std::error_code error;
-        photo->downloaded =
-            !photo->filePath.empty() && std::filesystem::exists(widePath(photo->filePath), error);
-    }
+    for (const auto& photo : user.photoImpls)
+        photo->downloaded = isFilePresent(photo->filePath);
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
@@ -45,6 +44,9 @@ void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallbac
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
+    // Before the store is read and any load starts: nothing of ours is writing there yet.
+    if (context->folder && FolderLock::heldHere(widePath(context->folder->folder)))
+        removeLeftovers(widePath(context->folder->folder));
     if (!context->folder || !loadStore(*context->folder)) {
         if (callback.onFinish)
             callback.onFinish(StoreUnreadable);

@@ -15,7 +15,8 @@ namespace brevane::downloader::instagram {
 struct FolderHandle;
 
 // Reads the folder's store on a detached thread and hands out one UserHandle per
-// stored user. Start user loads only after its onFinish: the read replaces the
+// stored user. When this process holds the folder's lock, what a killed run left
+// there is removed first (removeLeftovers). Start user loads only after its onFinish: the read replaces the
 // folder's user list.
 std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback);
 

@@ -70,6 +70,13 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
             return finish(*context, FolderUnwritable);
         folders = *made;
     }
+    if (context->folder) {
+        // An unfollow of this name asked for before this load is applied first, and a
+        // load stopped by it must not bring the user back.
+        waitForRemovals(*context->folder, name);
+        if (context->stopped())
+            return finish(*context, LoadStopped);
+    }
     const std::string listAddress = userListAddress(name);
     auto user = findOrAddUser(*context, name, listAddress);
     if (context->storeChanged)

@@ -1,6 +1,7 @@
 #include "downloader/instagram/photo.h"
 
 #include "downloader/instagram/text.h"
+#include "http/temporary_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,24 +34,21 @@ bool Photo::Impl::writeThumbnail() const {
 
 bool writeWholeFile(const std::wstring& path, const Bytes& bytes) {
     const auto target = widePath(path);
-    auto temporary = target;
-    temporary += ".part";
+    // A file of its own: two loads of the same user may write the same thumbnail.
+    const http::TemporaryFile temporary = http::createTemporaryFile(target);
+    if (!temporary.file)
+        return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, temporary.file) == 1;
+    const bool flushed = std::fflush(temporary.file) == 0 && !std::ferror(temporary.file);
     std::error_code error;
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (file.fail()) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
+    if (std::fclose(temporary.file) != 0 || !written || !flushed) {
+        std::filesystem::remove(temporary.path, error);
+        return false;
     }
-    std::filesystem::rename(temporary, target, error);
+    std::filesystem::rename(temporary.path, target, error);
     if (!error)
         return true;
-    std::filesystem::remove(temporary, error);
+    std::filesystem::remove(temporary.path, error);
     return false;
 }
 

@@ -5,30 +5,57 @@
 #include "downloader/instagram/text.h"
 #include "http/errors.h"
 
+#include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
+#include <vector>
 
 namespace brevane::downloader::instagram {
 namespace {
 
-// Photos whose transfer has not reported its end: an update must not start a second
-// transfer into the same file while the first still runs.
+// Transfers that have not reported their end, by destination file: an update, or a
+// follow after an unfollow, must never start a second transfer into the same file
+// while the first still runs. A photo whose file is on its way already waits for that
+// transfer and is marked with it.
 class RunningDownloads {
 public:
-    bool add(const Photo::Impl* photo)
+    struct Waiter {
+        std::shared_ptr<Photo::Impl> photo;
+        std::function<void()> onDone;
+    };
+
+    // True when the caller is to start the transfer. Otherwise the photo now waits for
+    // the one running, and `onDone` went with it.
+    bool add(const std::shared_ptr<Photo::Impl>& photo, std::function<void()>& onDone)
     {
         std::lock_guard lock(mutex_);
-        return photos_.insert(photo).second;
+        const auto [found, added] = running_.try_emplace(keyOf(*photo));
+        if (!added)
+            found->second.push_back({photo, std::move(onDone)});
+        return added;
     }
-    void remove(const Photo::Impl* photo)
+
+    // The transfer into the photo's file is over; returns the photos that waited for it.
+    std::vector<Waiter> finish(const Photo::Impl& photo)
     {
         std::lock_guard lock(mutex_);
-        photos_.erase(photo);
+        std::vector<Waiter> waiting;
+        const auto found = running_.find(keyOf(photo));
+        if (found != running_.end()) {
+            waiting = std::move(found->second);
+            running_.erase(found);
+        }
+        return waiting;
     }
 
 private:
+    static std::filesystem::path keyOf(const Photo::Impl& photo)
+    {
+        return widePath(photo.filePath).lexically_normal();
+    }
+
     std::mutex mutex_;
-    std::set<const Photo::Impl*> photos_;
+    std::map<std::filesystem::path, std::vector<Waiter>> running_;
 };
 
 RunningDownloads& runningDownloads()
@@ -55,12 +82,17 @@ void OnDownloadChangeState::operator()(http::DownloadState state) const
 {
     if (state == http::Started)
         return;
-    runningDownloads().remove(photo.get());
+    auto waiting = runningDownloads().finish(*photo);
     if (state != http::Finished)
         return;
     photo->downloaded = true;
     if (onDone)
         onDone();
+    for (const auto& waiter : waiting) {
+        waiter.photo->downloaded = true;
+        if (waiter.onDone)
+            waiter.onDone();
+    }
 }
 
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
@@ -68,8 +100,8 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 {
     if (photo->filePath.empty() || !isViewerAddress(photo->desc.bigPicUrl))
         return false;
-    if (!runningDownloads().add(photo.get()))
-        return false;
+    if (!runningDownloads().add(photo, onDone))
+        return true;
     try {
         http::DownloadCallbacks callbacks;
         callbacks.stateChanged = OnDownloadChangeState{std::move(onDone), photo};
@@ -82,7 +114,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
                             std::move(callbacks));
         return true;
     } catch (...) {
-        runningDownloads().remove(photo.get());
+        runningDownloads().finish(*photo);
         return false;
     }
 }

@@ -33,8 +33,9 @@ struct OnDownloadChangeState {
 };
 
 // Starts the download of the photo's large picture to its file on the I/O thread.
-// False when nothing was started: no file path or address, a download of the same
-// photo still running, or an address the client refuses.
+// When a transfer into the same file runs already, the photo waits for that one
+// instead and is marked when it finishes. False when nothing was started or joined:
+// no file path or address, or an address the client refuses.
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed = {});
 

@@ -32,12 +32,17 @@ bool writeNewFile(const std::filesystem::path& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(path.c_str());
-        return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    return true;
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error; // the caller tells why
+    }
+    return ok;
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -76,7 +81,9 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content) 
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return ReadResult::Failed;
     }
     // Room for the whole file at once, not cleared first and faulted in at once: growing
@@ -102,13 +109,16 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content) 
         }
         content.size += static_cast<std::size_t>(got);
     }
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
 bool replaceFile(const std::filesystem::path& path, const std::string& text) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+    const std::string stem =
+        path.filename().string() + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto temporary = path.parent_path() / (stem + std::to_string(counter++));
         if (!writeNewFile(temporary, text)) {
@@ -117,7 +127,9 @@ bool replaceFile(const std::filesystem::path& path, const std::string& text) {
             return false;
         }
         if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
             ::unlink(temporary.c_str());
+            errno = error;
             return false;
         }
         syncFolder(path.parent_path());

@@ -10,6 +10,9 @@ namespace brevane::downloader::instagram {
 
 enum class ReadResult { Read, Missing, Failed };
 
+// Follows the file's name in the names of replaceFile's temporary files.
+inline constexpr std::string_view temporaryMark = ".tmp-";
+
 // A whole file's bytes.
 struct FileBytes {
     std::unique_ptr<char[]> data;
@@ -19,12 +22,13 @@ struct FileBytes {
 };
 
 // Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
-// opened or read to its end.
+// opened or read to its end (errno says why).
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);
 
 // Replaces the file with the text so that it holds either its old or its new
-// content, whatever happens: a temporary file in the same folder is written,
-// flushed to disk and renamed over it.
+// content, whatever happens: a temporary file in the same folder (name +
+// temporaryMark + process and counter) is written, flushed to disk and renamed over
+// it. On false errno says why.
 bool replaceFile(const std::filesystem::path& path, const std::string& text);
 
 // Keeps a store that could not be read under a free name beside it

@@ -19,6 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto minInterval = std::chrono::seconds(1);
 constexpr auto maxDelay = std::chrono::seconds(10);
+constexpr auto firstRetry = std::chrono::seconds(1);
+constexpr auto longestRetry = std::chrono::seconds(60);
 
 // Photo records in the folder's list: the yardstick for how much a save would add.
 std::size_t countRecords(FolderHandle& folder)
@@ -71,7 +73,7 @@ public:
         return true;
     }
 
-    void flush(bool close)
+    bool flush(bool close)
     {
         std::vector<std::shared_ptr<FolderHandle>> folders;
         {
@@ -82,11 +84,24 @@ public:
                     folders.push_back(take(entry));
             }
         }
+        bool written = true;
         for (const auto& folder : folders)
-            save(folder);
+            written = save(folder) && written;
         // A save the thread has begun must end before the caller exits the process.
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return saving_ == 0; });
+        // That one may have failed too.
+        for (const auto& [key, entry] : entries_)
+            written = written && !(entry.pending && entry.backOff != Clock::duration::zero());
+        return written;
+    }
+
+    void setBackOff(Clock::duration first, Clock::duration longest)
+    {
+        std::lock_guard lock(mutex_);
+        firstRetry_ = first;
+        longestRetry_ = longest;
+        wake_.notify_all();
     }
 
     StoreSaveStats stats()
@@ -103,9 +118,14 @@ private:
         std::size_t recordsAtSave = 0;
         Clock::time_point firstRequest{};
         Clock::time_point lastSave{};
+        Clock::duration backOff{}; // since the last save failed; zero while saves work
+        Clock::time_point retryAt{};
 
         Clock::time_point due() const
         {
+            // A failing disk is not asked again sooner, however many photos arrive.
+            if (backOff != Clock::duration::zero())
+                return retryAt;
             const auto earliest = lastSave + minInterval;
             if (urgent)
                 return firstRequest;
@@ -161,7 +181,7 @@ private:
         }
     }
 
-    void save(const std::shared_ptr<FolderHandle>& folder)
+    bool save(const std::shared_ptr<FolderHandle>& folder)
     {
         const std::size_t records = countRecords(*folder);
         const bool written = saveStore(*folder);
@@ -172,12 +192,28 @@ private:
             if (error)
                 size = 0;
         }
+        // A store kept because it could not be read is never written: nothing to retry.
+        const bool refused = !written && storeStatus(*folder).state == StoreStatus::Unreadable;
         std::lock_guard lock(mutex_);
-        entries_[folder.get()].recordsAtSave = records;
+        Entry& entry = entries_[folder.get()];
+        entry.recordsAtSave = records;
         if (written) {
+            entry.backOff = Clock::duration::zero();
             ++stats_.saves;
             stats_.bytesWritten += size;
+        } else if (!refused && !closed_) {
+            // What failed to reach the disk is still only in memory: keep it pending.
+            if (!entry.pending) {
+                entry.pending = folder;
+                entry.firstRequest = Clock::now();
+            }
+            entry.backOff = entry.backOff == Clock::duration::zero()
+                                ? firstRetry_
+                                : std::min<Clock::duration>(entry.backOff * 2, longestRetry_);
+            entry.retryAt = Clock::now() + entry.backOff;
+            wake_.notify_all();
         }
+        return written;
     }
 
     // Entries of folders saved long ago only keep numbers that no longer matter.
@@ -195,6 +231,8 @@ private:
     std::map<const FolderHandle*, Entry> entries_;
     int saving_ = 0;
     bool closed_ = false; // the process is exiting: what the archive code needs may be gone
+    Clock::duration firstRetry_ = firstRetry;
+    Clock::duration longestRetry_ = longestRetry;
     StoreSaveStats stats_;
 };
 
@@ -205,14 +243,19 @@ bool requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent)
     return StoreSaver::instance().request(folder, urgent);
 }
 
-void flushStoreSaves()
+bool flushStoreSaves()
 {
-    StoreSaver::instance().flush(false);
+    return StoreSaver::instance().flush(false);
 }
 
-void closeStoreSaves()
+bool closeStoreSaves()
 {
-    StoreSaver::instance().flush(true);
+    return StoreSaver::instance().flush(true);
+}
+
+void setStoreSaveBackOff(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    StoreSaver::instance().setBackOff(first, longest);
 }
 
 StoreSaveStats storeSaveStats()

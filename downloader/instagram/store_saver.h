@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -14,14 +15,20 @@ struct FolderHandle;
 // False once closeStoreSaves() has run: nothing asked later reaches the store.
 bool requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent = false);
 
-// Writes every pending store on the calling thread. The shutdown code calls it
-// after the view models are gone, before the process exits.
-void flushStoreSaves();
+// Writes every pending store on the calling thread, a failed one included. The
+// shutdown code calls it after the view models are gone, before the process exits.
+// False when a store could not be written.
+bool flushStoreSaves();
 
 // The last flush before the process exits: later requests are dropped. Downloads that
 // end during exit would otherwise start a save while static objects that writing the
 // store needs are being destroyed. Their photos are in the store already.
-void closeStoreSaves();
+bool closeStoreSaves();
+
+// A save that failed (disk full, a folder made read-only) stays pending and is tried
+// again after `first`, then after twice as long each time, up to `longest`, until it
+// is written. Tests shorten the waits.
+void setStoreSaveBackOff(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
 struct StoreSaveStats {
     std::uint64_t saves = 0;

@@ -1,5 +1,6 @@
 #include "downloader/instagram/user_walk.h"
 
+#include "downloader/instagram/local_files.h"
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/newest_photo.h"
 #include "downloader/instagram/pending.h"
@@ -308,8 +309,7 @@ private:
 
 bool exists(const std::wstring& path)
 {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(widePath(path), error);
+    return isFilePresent(path);
 }
 
 } // namespace

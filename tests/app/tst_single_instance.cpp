@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     if (!tmp)
         return 2;
     ::setenv("TMPDIR", tmp, 1);
-    ComponentModel::SingleApplication app(argc, argv, QString::fromLatin1(App::instanceKey));
+    ComponentModel::SingleApplication app(argc, argv, App::instanceKey());
     SingleInstanceTest test(app, QString::fromLocal8Bit(tmp));
     const int result = QTest::qExec(&test, argc, argv);
     QDir(QString::fromLocal8Bit(tmp)).removeRecursively();

@@ -4,11 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <unistd.h>
 
 using namespace store_helpers;
 
 namespace {
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct DamagedStore : ::testing::Test {
     TempFolder folder;
@@ -85,14 +95,51 @@ TEST_F(DamagedStore, UnreadableStoreIsKeptAndALaterSaveWritesWhatWasRead) {
     EXPECT_EQ(readFile(keptFile), damaged);
 }
 
-TEST_F(DamagedStore, StoreThatCannotBeOpenedIsMovedAside) {
-    std::filesystem::create_directory(storeFile);
-    writeFile(storeFile / "inside", "x");
-    addUser(*handle, "anna", {});
-    EXPECT_FALSE(loadStore(*handle));
-    EXPECT_TRUE(std::filesystem::is_directory(keptFile));
-    EXPECT_TRUE(saveStore(*handle));
-    EXPECT_TRUE(std::filesystem::is_regular_file(storeFile));
+// Not damaged, only out of reach: whoever mends the permissions or the disk must find
+// the store where it was, as it was.
+TEST_F(DamagedStore, StoreThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool needsNonRoot; // root reads whatever the permissions say
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"no read permission", true, [&] { fs::permissions(storeFile, fs::perms::none); },
+         [&] { fs::permissions(storeFile, fs::perms::owner_read | fs::perms::owner_write); }},
+        // Opens, but cannot be read: an I/O error as root sees one too. The bytes wait inside.
+        {"a folder in its place", false,
+         [&] {
+             const std::string text = readFile(storeFile);
+             fs::remove(storeFile);
+             fs::create_directory(storeFile);
+             writeFile(storeFile / "inside", text);
+         },
+         [&] {
+             const std::string text = readFile(storeFile / "inside");
+             fs::remove_all(storeFile);
+             writeFile(storeFile, text);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0)
+            continue;
+        const std::string text = soundText();
+        c.spoil();
+        auto into = createFolderHandle(handle->folder);
+        addUser(*into, "newcomer", {});
+        EXPECT_FALSE(loadStore(*into));
+        const StoreStatus status = storeStatus(*into);
+        EXPECT_EQ(status.state, StoreStatus::Unreadable);
+        EXPECT_EQ(status.file, storeFile.string());
+        EXPECT_FALSE(status.reason.empty());
+        EXPECT_FALSE(saveStore(*into));
+        EXPECT_FALSE(fs::exists(keptFile));
+        c.mend();
+        EXPECT_EQ(readFile(storeFile), text);
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{".glimmet.xml"});
+    }
 }
 
 TEST_F(DamagedStore, MalformedInputIsRefusedWithoutCrashing) {

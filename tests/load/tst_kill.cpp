@@ -48,7 +48,7 @@ int checkPictures(const fs::path& user, const SiteBytes& expected) {
             if (entry.is_directory())
                 continue;
             const std::string name = entry.path().filename().string();
-            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".jpg.part") == 0)
+            if (name.ends_with(".part"))
                 continue;
             const auto id = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
             const auto known = bytes->find(id);

@@ -354,6 +354,9 @@ TEST(LoadUser, MissingPicturesAreFetchedAgain)
     fs::remove(out.path() / "jack" / (ids[0] + ".jpg"));
     fs::remove(out.path() / "jack" / (ids[4] + ".jpg"));
     fs::remove(out.path() / "jack" / ".thumb.glimmet" / (ids[2] + ".jpg"));
+    // An empty file is what a full disk leaves: as good as missing.
+    fs::resize_file(out.path() / "jack" / (ids[1] + ".jpg"), 0);
+    fs::resize_file(out.path() / "jack" / ".thumb.glimmet" / (ids[3] + ".jpg"), 0);
 
     auto restarted = readStore(out.path());
     auto load = follow(restarted, "jack");

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace ig = brevane::downloader::instagram;
 namespace fs = std::filesystem;
@@ -63,6 +66,78 @@ TEST(StoreSaver, UrgentAndFlushedRequestsAreWrittenAtOnce)
     EXPECT_EQ(storedUsers(out.path()), 1);
     ig::flushStoreSaves();
     EXPECT_EQ(storedUsers(out.path()), 2);
+}
+
+// Waits (without polling) until the folder's store status satisfies `done`.
+class StatusWatch {
+public:
+    explicit StatusWatch(ig::FolderHandle& folder) : folder_(folder)
+    {
+        folder.storeStatusChanged = [this] {
+            std::lock_guard lock(mutex_);
+            changed_.notify_all();
+        };
+    }
+    // Only once nothing is pending: no save may call in any more.
+    ~StatusWatch() { folder_.storeStatusChanged = nullptr; }
+
+    bool waitFor(ig::StoreStatus::State state)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 30s, [&] { return ig::storeStatus(folder_).state == state; });
+    }
+
+private:
+    ig::FolderHandle& folder_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// Short waits between attempts for the test; the usual ones afterwards.
+struct QuickRetries {
+    QuickRetries() { ig::setStoreSaveBackOff(20ms, 100ms); }
+    ~QuickRetries() { ig::setStoreSaveBackOff(1s, 60s); }
+};
+
+TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
+{
+    const struct {
+        const char* name;
+        bool needsNonRoot; // root writes into read-only folders anyway
+        std::function<void(const fs::path&)> spoil;
+        std::function<void(const fs::path&)> mend;
+    } cases[] = {
+        {"read-only folder", true,
+         [](const fs::path& out) { fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec); },
+         [](const fs::path& out) { fs::permissions(out, fs::perms::owner_all); }},
+        {"store name taken by a folder", false,
+         [](const fs::path& out) { fs::create_directories(out / ".glimmet.xml" / "inside"); },
+         [](const fs::path& out) { fs::remove_all(out / ".glimmet.xml"); }},
+    };
+    QuickRetries quick;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0)
+            continue;
+        TempDir out;
+        auto folder = ig::createFolderHandle(out.wide());
+        StatusWatch watch(*folder);
+        addUser(*folder, "kept");
+        c.spoil(out.path());
+        ig::requestStoreSave(folder, true);
+        ASSERT_TRUE(watch.waitFor(ig::StoreStatus::Unwritable));
+        const auto status = ig::storeStatus(*folder);
+        EXPECT_EQ(status.file, (out.path() / ".glimmet.xml").string());
+        EXPECT_FALSE(status.reason.empty());
+        // What the exit flush tries again fails just as well, and says so.
+        EXPECT_FALSE(ig::flushStoreSaves());
+
+        // Nobody asks again: the pending save is retried by itself.
+        c.mend(out.path());
+        ASSERT_TRUE(watch.waitFor(ig::StoreStatus::Fine));
+        EXPECT_EQ(storedUsers(out.path()), 1);
+        EXPECT_TRUE(ig::flushStoreSaves());
+    }
 }
 
 } // namespace

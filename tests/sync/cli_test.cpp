@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -217,19 +218,61 @@ TEST_F(SyncCli, CutListPageGivesCodeFourAndTheNextUpdateCompletesTheWalk)
     EXPECT_EQ(sync({"list"}).out, "alice\t3\t0\n");
 }
 
-TEST_F(SyncCli, DamagedStoreGivesCodeFiveAndChangesNothing)
+TEST_F(SyncCli, StoreThatCannotBeReadGivesCodeFiveAndChangesNothing)
 {
-    fs::create_directories(out_);
+    const fs::path store = out_ / ".glimmet.xml";
     const std::string damaged = "<?xml version=\"1.0\"?>\n<boost_serialization garbage";
-    std::ofstream(out_ / ".glimmet.xml") << damaged;
-    const Outcome follow = sync({"follow", "erin"});
-    EXPECT_EQ(follow.exitCode, 5);
-    EXPECT_TRUE(contains(follow.err, (out_ / ".glimmet.xml").string())) << follow.err;
-    EXPECT_EQ(readFile(out_ / ".glimmet.xml"), damaged);
-    EXPECT_FALSE(fs::exists(out_ / "erin"));
-    EXPECT_EQ(sync({"list"}).exitCode, 5);
-    EXPECT_EQ(sync({"update"}).exitCode, 5);
-    EXPECT_EQ(readFile(out_ / ".glimmet.xml"), damaged);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"damaged", [&] { std::ofstream(store) << damaged; }, [&] { return readFile(store) == damaged; }},
+        // Opens but cannot be read, as a file behind a failing disk: left alone, not moved aside.
+        {"unreadable",
+         [&] {
+             fs::create_directories(store);
+             std::ofstream(store / "inside") << damaged;
+         },
+         [&] {
+             return fs::is_directory(store) && readFile(store / "inside") == damaged &&
+                    !fs::exists(out_ / ".glimmet.xml.unreadable");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        c.make();
+        const Outcome follow = sync({"follow", "erin"});
+        EXPECT_EQ(follow.exitCode, 5);
+        EXPECT_TRUE(contains(follow.err, store.string() + " cannot be read")) << follow.err;
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_FALSE(fs::exists(out_ / "erin"));
+        EXPECT_EQ(sync({"list"}).exitCode, 5);
+        EXPECT_EQ(sync({"update"}).exitCode, 5);
+        EXPECT_EQ(sync({"unfollow", "erin"}).exitCode, 5);
+        EXPECT_TRUE(c.unchanged());
+    }
+}
+
+TEST_F(SyncCli, LeftoversOfAKilledRunAreRemovedAndEmptyPicturesFetchedAgain)
+{
+    ASSERT_EQ(sync({"follow", "gina"}).exitCode, 0);
+    const auto ids = site().photoIds("gina");
+    const std::vector<fs::path> leftovers = {out_ / ".glimmet.xml.tmp-77-0", out_ / "gina" / (ids[0] + ".jpg.0a1b2c.part"),
+                                             out_ / "gina" / ".thumb.glimmet" / (ids[1] + ".jpg.part")};
+    for (const auto& file : leftovers)
+        std::ofstream(file) << "half";
+    fs::resize_file(picture("gina", ids[2]), 0);
+    EXPECT_EQ(sync({"list"}).out, "gina\t3\t1\n");
+
+    const Outcome update = sync({"update"});
+    EXPECT_EQ(update.exitCode, 0) << update.err;
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(readFile(picture("gina", ids[2])), site().largePictureBytes(ids[2]));
+    EXPECT_EQ(sync({"list"}).out, "gina\t3\t0\n");
 }
 
 TEST_F(SyncCli, FolderLockedByAnotherProcessGivesCodeSixUntilThatProcessIsKilled)

@@ -22,7 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -128,6 +130,9 @@ private slots:
     void destroyedWhileLoading();
     void restoredUsersThenRefresh();
     void unreadableStoreEndsStartUp();
+    void storeThatCannotBeReadIsToldAndKept();
+    void failedSaveIsToldAndRetried();
+    void unfollowThenFollowAgainKeepsPicturesWhole();
     void outputFolderIsMadeAgain();
     void firstAdvertisementStopsRequests();
     void advertisementShownAndClicked();
@@ -448,6 +453,92 @@ void TestMainViewModel::unreadableStoreEndsStartUp()
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     QCOMPARE(started.size(), 1);
     QCOMPARE(vm.userList()->count(), 0);
+}
+
+void TestMainViewModel::storeThatCannotBeReadIsToldAndKept()
+{
+    // A folder where the store should be opens but cannot be read, for root too.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
+    const QString store = folder + "/.glimmet.xml";
+    QVERIFY(QDir().mkpath(store));
+    QFile inside(store + "/inside");
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+
+    MainViewModel vm;
+    QSignalSpy messages(&vm, &MainViewModel::messageReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    QTRY_COMPARE(messages.size(), 1);
+    QVERIFY2(messages.at(0).at(0).toString().contains(store), qPrintable(messages.at(0).at(0).toString()));
+
+    follow(vm, QStringLiteral("ulla"));
+    QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+    QVERIFY(drainLoads());
+    QVERIFY(QFileInfo(store).isDir());
+    QVERIFY(QFile::exists(store + "/inside"));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing copied aside
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestMainViewModel::failedSaveIsToldAndRetried()
+{
+    instagram::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
+    MainViewModel vm;
+    QSignalSpy messages(&vm, &MainViewModel::messageReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    // The store's name taken by a folder: every save fails, for root too.
+    const QString store = vm.outputPath() + "/.glimmet.xml";
+    QVERIFY(QDir().mkpath(store + "/inside"));
+
+    follow(vm, QStringLiteral("vera"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+    QVERIFY2(messages.at(0).at(0).toString().contains(store), qPrintable(messages.at(0).at(0).toString()));
+
+    QVERIFY(QDir(store).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(storedNames(vm.outputPath()), std::string("vera;"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+    QVERIFY(drainLoads());
+    QCOMPARE(messages.size(), 1);
+    instagram::setStoreSaveBackOff(std::chrono::seconds(1), std::chrono::seconds(60));
+}
+
+void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
+{
+    site().addUser("wren", 6);
+    const auto ids = site().photoIds("wren");
+    // Pictures arrive in pieces, so that the first follow's transfers still run when the
+    // second follow asks for the same files.
+    sample_site::Fault trickle;
+    trickle.trickleMs = 10;
+    trickle.trickleBytes = 1024;
+    for (const auto& id : ids)
+        site().setFault(site().largePicturePath(id), trickle);
+
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, QStringLiteral("wren"));
+    QPointer<UserViewModel> first = userAt(vm, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(first->photoList()->count() >= 2, 20000);
+    first->removeAction()->trigger();
+    QVERIFY(first.isNull());
+    follow(vm, QStringLiteral("wren"));
+    QCOMPARE(names(vm), QStringList({"wren"}));
+    QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 30000);
+    QVERIFY(drainLoads());
+    site().clearFaults();
+
+    QCOMPARE(storedNames(vm.outputPath()), std::string("wren;"));
+    const QString pictures = vm.outputPath() + "/wren";
+    QStringList expected;
+    for (const auto& id : ids) {
+        QFile picture(pictures + "/" + QString::fromStdString(id) + ".jpg");
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY2(picture.readAll().toStdString() == site().largePictureBytes(id), id.c_str());
+        expected << QString::fromStdString(id) + ".jpg";
+    }
+    expected.sort();
+    QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden), expected);
+    QCOMPARE(QDir(pictures + "/.thumb.glimmet").entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 void TestMainViewModel::outputFolderIsMadeAgain()

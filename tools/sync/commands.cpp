@@ -2,6 +2,7 @@
 
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/folder_lock.h"
+#include "downloader/instagram/local_files.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/user.h"
@@ -76,6 +77,13 @@ public:
 private:
     fs::path storePath() const { return folder_ / ig::storeFileName; }
 
+    // " (the system's reason)" for the last store read or write, when it gave one.
+    std::string storeReason() const
+    {
+        const std::string reason = handle_ ? ig::storeStatus(*handle_).reason : std::string();
+        return reason.empty() ? reason : " (" + reason + ")";
+    }
+
     // Reads the store if there is one. False (and reported) when it is there but unreadable.
     bool readStore()
     {
@@ -85,8 +93,8 @@ private:
             return true;
         if (ig::loadStore(handle_))
             return true;
-        reporter_.error("", "the store " + storePath().string() +
-                                " cannot be read; nothing was changed (mend or move it away, then run again)");
+        reporter_.error("", "the store " + storePath().string() + " cannot be read" + storeReason() +
+                                "; nothing was changed (mend or move it away, then run again)");
         return false;
     }
 
@@ -104,6 +112,8 @@ private:
         lock_ = std::make_unique<ig::FolderLock>(folder_);
         switch (lock_->tryLock("glimmet-sync")) {
         case ig::FolderLock::Result::Acquired:
+            // Ours alone now: what a killed run left goes before anything is loaded.
+            ig::removeLeftovers(folder_);
             return ExitOk;
         case ig::FolderLock::Result::Busy:
             reporter_.error("", "the output folder " + folder_.string() + " is in use" +
@@ -129,8 +139,7 @@ private:
             int missing = 0;
             for (const auto& photo : user->impl->photoList()) {
                 ++photos;
-                const auto& path = photo->impl->filePath;
-                if (path.empty() || !fs::exists(ig::widePath(path), error))
+                if (!ig::isFilePresent(photo->impl->filePath))
                     ++missing;
             }
             context_.out << user->name() << '\t' << photos << '\t' << missing << '\n';
@@ -170,7 +179,7 @@ private:
         // Pending coalesced writes first, then one write whose outcome we can see.
         ig::flushStoreSaves();
         if (session.anyUserStarted() && !ig::saveStore(handle_)) {
-            reporter_.error("", "the store " + storePath().string() + " could not be written");
+            reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             code = worseExitCode(code, ExitFailure);
         }
         return worseExitCode(code, session.exitCode());
@@ -196,7 +205,7 @@ private:
         ig::removeUser(handle_, user);
         // removeUser does not say whether its write worked.
         if (!ig::saveStore(handle_)) {
-            reporter_.error("", "the store " + storePath().string() + " could not be written");
+            reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             return ExitFailure;
         }
         reporter_.summary(name, "unfollowed; the pictures stay in " + (folder_ / name).string());

@@ -3,6 +3,7 @@
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/load_status.h"
 #include "downloader/instagram/load_user.h"
+#include "downloader/instagram/local_files.h"
 #include "downloader/instagram/text.h"
 #include "downloader/instagram/user.h"
 #include "http/controller.h"
@@ -41,15 +42,9 @@ struct Event {
     std::string what, reason;     // FetchFailed
 };
 
-bool fileExists(const std::wstring& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(ig::widePath(path), error);
-}
-
 bool pictureDone(const Picture& picture)
 {
-    return picture.impl->downloaded && fileExists(picture.impl->filePath);
+    return picture.impl->downloaded && ig::isFilePresent(picture.impl->filePath);
 }
 
 std::string plural(int count, const char* one, const char* many)
@@ -133,7 +128,7 @@ ig::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& sh
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
         for (const auto& photo : user->impl->photoList()) {
-            if (!photo->impl->filePath.empty() && !fileExists(photo->impl->filePath))
+            if (!photo->impl->filePath.empty() && !ig::isFilePresent(photo->impl->filePath))
                 event.missing.push_back({photo->impl, photo->impl->desc.id});
         }
         shared->push(std::move(event));

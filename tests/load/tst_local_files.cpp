@@ -1,0 +1,166 @@
+// What the load leaves on disk: one transfer per file, leftovers of a killed run, and
+// an unfollow followed at once by a follow of the same name.
+#include "load_test_support.h"
+
+#include "downloader/instagram/folder_lock.h"
+#include "downloader/instagram/load_folder.h"
+#include "downloader/instagram/load_user.h"
+#include "downloader/instagram/local_files.h"
+#include "downloader/instagram/photo_download.h"
+#include "downloader/instagram/users.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace ig = brevane::downloader::instagram;
+namespace fs = std::filesystem;
+using namespace loadtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string fileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
+    site().addUser("una", 1);
+    const std::string id = site().photoIds("una")[0];
+    const std::string path = site().largePicturePath(id);
+    // Slow enough that the second photo asks while the first transfer runs.
+    sample_site::Fault trickle;
+    trickle.trickleMs = 10;
+    trickle.trickleBytes = 16 * 1024;
+    site().setFault(path, trickle);
+    TempDir out;
+    const fs::path file = out.path() / (id + ".jpg");
+    const auto photo = [&] {
+        ig::PhotoDesc desc;
+        desc.id = id;
+        desc.bigPicUrl = site().base() + path;
+        return std::make_shared<ig::Photo::Impl>(desc, nullptr, L"", file.wstring());
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    int done = 0;
+    const auto onDone = [&] {
+        std::lock_guard lock(mutex);
+        ++done;
+        changed.notify_all();
+    };
+    const std::size_t from = site().requests().size();
+    const auto first = photo();
+    const auto second = photo();
+    ASSERT_TRUE(ig::downloadPhoto(first, onDone));
+    ASSERT_TRUE(ig::downloadPhoto(second, onDone));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done == 2; }));
+    }
+    site().clearFaults();
+    EXPECT_EQ(countRequests(Kind::Large, from), 1);
+    EXPECT_TRUE(first->downloaded);
+    EXPECT_TRUE(second->downloaded);
+    EXPECT_EQ(fileText(file), site().largePictureBytes(id));
+    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
+}
+
+TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
+    TempDir out;
+    TempDir outside;
+    const fs::path user = out.path() / "zed";
+    const fs::path thumbs = user / ".thumb.glimmet";
+    fs::create_directories(thumbs);
+    writeFile(outside.path() / "theirs.part", "not ours");
+    const std::vector<fs::path> leftovers = {
+        out.path() / ".glimmet.xml.tmp-4242-0",
+        user / "101_1.jpg.3f2a9c01b7de.part",
+        user / "102_1.jpg.part", // an older run's name
+        thumbs / "101_1.jpg.77aa00bb11cc.part",
+    };
+    const std::vector<fs::path> kept = {
+        out.path() / "notes.part",       // not in a user folder
+        out.path() / ".glimmet.xml.bak", // not a store temporary
+        user / "101_1.jpg",
+        user / "part",
+        thumbs / "101_1.jpg",
+    };
+    for (const auto& file : leftovers)
+        writeFile(file, "left");
+    for (const auto& file : kept)
+        writeFile(file, "kept");
+    // Links are never followed out of the output folder, nor removed.
+    fs::create_directory_symlink(outside.path(), out.path() / "linked");
+    fs::create_symlink(outside.path() / "theirs.part", user / "link.part");
+
+    const auto loadFolder = [&] {
+        std::promise<int> finished;
+        auto status = finished.get_future();
+        ig::LoadFolderCallback callback;
+        callback.onFinish = [&finished](int code) { finished.set_value(code); };
+        ig::loadFolder(ig::createFolderHandle(out.wide()), callback);
+        ASSERT_EQ(status.wait_for(30s), std::future_status::ready);
+    };
+    // Without the folder's lock another program may be writing them.
+    loadFolder();
+    for (const auto& file : leftovers)
+        EXPECT_TRUE(fs::exists(file)) << file;
+
+    ig::FolderLock lock(out.path());
+    ASSERT_EQ(lock.tryLock("test"), ig::FolderLock::Result::Acquired);
+    loadFolder();
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept)
+        EXPECT_EQ(fileText(file), "kept") << file;
+    EXPECT_TRUE(fs::is_symlink(user / "link.part"));
+    EXPECT_EQ(fileText(outside.path() / "theirs.part"), "not ours");
+}
+
+TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone) {
+    site().addUser("tess", 2);
+    TempDir out;
+    auto folder = ig::createFolderHandle(out.wide());
+    auto first = follow(folder, "tess");
+    ASSERT_TRUE(waitForLoads());
+
+    auto again = std::make_shared<LoadRecord>();
+    auto finished = again->finished.get_future();
+    std::thread removal;
+    {
+        // A store save holds the folder: the removal cannot be applied yet, and the
+        // follow asked for after it must not take the record it is about to drop.
+        std::lock_guard saving(folder->mutex);
+        ig::announceRemoval(*folder, "tess");
+        removal = std::thread([&] { ig::removeUser(folder, first->user); });
+        again->controller.set_value(ig::loadUser(folder, "tess", again->callbacks(again)));
+    }
+    removal.join();
+    ASSERT_EQ(finished.wait_for(60s), std::future_status::ready);
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(again->status, ig::LoadOk);
+    ASSERT_TRUE(again->user);
+    EXPECT_NE(again->user->impl, first->user->impl);
+    auto stored = readStore(out.path());
+    ASSERT_EQ(stored->userList->userImpls.size(), 1u);
+    EXPECT_EQ(stored->userList->userImpls[0]->photoList().size(), 2u);
+}
+
+} // namespace
