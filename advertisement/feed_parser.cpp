@@ -1,5 +1,7 @@
 #include "advertisement/feed_parser.h"
 
+#include "feedlimits/feed_limits.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -80,6 +82,8 @@ bool product_accepted(const ptree& product, const feed_filter& filter)
 std::shared_ptr<provider> parse_feed(const std::string& body, const feed_filter& filter,
                                      std::int64_t seed)
 {
+    if (!feedlimits::feed_admissible(body))
+        throw boost::property_tree::xml_parser_error("feed too large or nested too deep", "", 0);
     std::istringstream stream(body);
     ptree tree;
     boost::property_tree::read_xml(stream, tree);

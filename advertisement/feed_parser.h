@@ -10,7 +10,8 @@
 namespace brevane::advertisement {
 
 // Builds the provider from a feed body: the contexts of every product and group that pass
-// `filter`, each with a generator seeded with `seed`. Throws on a body that is not XML.
+// `filter`, each with a generator seeded with `seed`. Throws on a body that is not XML
+// and on one the XML reader must not see (feedlimits::feed_admissible).
 std::shared_ptr<provider> parse_feed(const std::string& body, const feed_filter& filter,
                                      std::int64_t seed);
 

@@ -1,6 +1,7 @@
 #include "advertisement/load.h"
 
 #include "advertisement/feed_parser.h"
+#include "feedlimits/feed_limits.h"
 #include "http/client.h"
 #include "http/url.h"
 
@@ -14,8 +15,7 @@ void load(const std::string& address, const std::string& product, const std::str
           const std::string& version, const std::string& country, const std::string& language,
           const load_handler& handler, const std::string& userAgent)
 {
-    http::Request request;
-    request.userAgent = userAgent;
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
     std::string headers;
     std::string body;
     boost::system::error_code readError;
@@ -29,7 +29,7 @@ void load(const std::string& address, const std::string& product, const std::str
         handler(provider::DownloadError, nullptr);
         return;
     }
-    if (readError) {
+    if (readError) { // cut short, timed out or over the cap: never a feed
         handler(provider::ParseError, nullptr);
         return;
     }

@@ -1,5 +1,6 @@
 #include "appnotification/check.h"
 
+#include "feedlimits/feed_limits.h"
 #include "http/client.h"
 #include "http/url.h"
 #include "http/user_agent.h"
@@ -11,13 +12,13 @@ namespace brevane::appnotification {
 
 bool check(const std::string& url, const check_handler& handler, const std::string& userAgent)
 {
-    http::Request request;
-    request.userAgent = userAgent;
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
     std::string headers;
     std::string body;
     boost::system::error_code readError;
     std::shared_ptr<notification> result;
     try {
+        // A body cut short, timed out or over the cap is no feed.
         if (http::get(url, request, headers, body, nullptr, &readError) && !readError)
             result = parse_notification(body);
     } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "appnotification/notification.h"
 
+#include "feedlimits/feed_limits.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -66,6 +68,8 @@ item read_update(const ptree& entry)
 
 std::shared_ptr<notification> parse_notification(const std::string& body)
 {
+    if (!feedlimits::feed_admissible(body))
+        throw boost::property_tree::xml_parser_error("feed too large or nested too deep", "", 0);
     std::istringstream stream(body);
     ptree tree;
     boost::property_tree::read_xml(stream, tree);

@@ -36,7 +36,8 @@ private:
 };
 
 // Parses a feed body. A document whose root is not "notification" gives an empty feed.
-// Throws on a body that is not XML.
+// Throws on a body that is not XML and on one the XML reader must not see
+// (feedlimits::feed_admissible).
 std::shared_ptr<notification> parse_notification(const std::string& body);
 
 } // namespace brevane::appnotification

@@ -1,5 +1,6 @@
 #include "feedback/fetchad.h"
 
+#include "feedlimits/feed_limits.h"
 #include "http/client.h"
 #include "http/user_agent.h"
 
@@ -17,13 +18,16 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     if (chosen->image_url().empty())
         return result;
 
-    brevane::http::Request request;
+    auto request = brevane::feedlimits::site_request(brevane::http::userAgent,
+                                                     brevane::feedlimits::kBannerLimit);
     request.connectionType = "Keep-Alive";
-    request.userAgent = brevane::http::userAgent;
     std::string headers;
     std::string body;
+    boost::system::error_code readError;
     try {
-        if (!brevane::http::get(chosen->image_url(), request, headers, body))
+        // Half a picture, or one over the cap, is no banner.
+        if (!brevane::http::get(chosen->image_url(), request, headers, body, nullptr, &readError) ||
+            readError)
             return result;
     } catch (...) {
         return result; // an address that cannot be parsed: no banner

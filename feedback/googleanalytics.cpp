@@ -1,6 +1,7 @@
 #include "feedback/googleanalytics.h"
 
 #include "feedback/backgroundpool.h"
+#include "feedlimits/feed_limits.h"
 #include "http/client.h"
 #include "http/user_agent.h"
 
@@ -27,9 +28,9 @@ QSize desktopSize()
 
 void sendHit(const std::string& address)
 {
-    brevane::http::Request request;
+    // The answer is never read; the open still times out like a page's.
+    auto request = brevane::feedlimits::site_request(brevane::http::userAgent, 0);
     request.connectionType = "Keep-Alive";
-    request.userAgent = brevane::http::userAgent;
     try {
         brevane::http::open(address, request);
     } catch (...) {

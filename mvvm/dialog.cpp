@@ -140,6 +140,8 @@ int Dialog::showMessageDialog(const QString& text, int icon, const QString& capt
                                                                 : QMessageBox::NoIcon;
     QMessageBox box(boxIcon, captionOrName(caption), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Messages come from feeds: shown as written, never as markup with pictures or links.
+    box.setTextFormat(Qt::PlainText);
     // Only the default button accepts; with a single reject button Qt makes it the escape
     // button, so Escape and the close button answer with its index.
     QList<QAbstractButton*> added;

@@ -50,7 +50,8 @@ public:
     Q_INVOKABLE QString showDirectoryDialog(const QString& directory = {},
                                             const QString& caption = {});
 
-    // Returns the index in `buttons` of the button that closed the box, -1 otherwise.
+    // Shows `text` as plain text. Returns the index in `buttons` of the button that closed
+    // the box, -1 otherwise.
     Q_INVOKABLE int showMessageDialog(const QString& text, int icon = NoIcon,
                                       const QString& caption = {},
                                       const QStringList& buttons = {}, int defaultIndex = -1);

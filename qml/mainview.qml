@@ -252,9 +252,10 @@ Item {
                     verticalCenter: parent.verticalCenter
                 }
                 wrapMode: Text.Wrap
-                textFormat: Text.StyledText
+                // Feed text: never markup, so it cannot load pictures or carry links.
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
-                linkColor: "#FFFFFF"
+                font.underline: true
                 visible: !adPicture.visible
 
                 MouseArea {

@@ -243,10 +243,10 @@ void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
     if (!ad.valid)
         return;
     m_lastAd = ad;
-    // One pass, so a "%1" inside the address or the text stays as it is.
-    const QString link = QStringLiteral("<a href=%1>%2</a>").arg(ad.url, ad.text);
     m_banners->setPixmap(bannerId, ad.banner);
-    emit advertisementReceived(ad.url, link, ad.banner.isNull() ? QString() : bannerId);
+    // The text goes out as the feed wrote it and is shown as plain text: markup in it must
+    // not fetch pictures or open links; a click reaches showAdvertisement() alone.
+    emit advertisementReceived(ad.url, ad.text, ad.banner.isNull() ? QString() : bannerId);
     sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Show"), ad.id);
 }
 

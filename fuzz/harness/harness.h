@@ -1,5 +1,8 @@
 #pragma once
 
+#include "feedlimits/feed_limits.h"
+#include "http/fetch_page.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,5 +17,13 @@ void readStore(const std::uint8_t* data, std::size_t size);
 void readNotificationFeed(const std::uint8_t* data, std::size_t size);
 void readAdvertisementFeed(const std::uint8_t* data, std::size_t size);
 void readHttpResponse(const std::uint8_t* data, std::size_t size);
+
+// The longest input each kind is fuzzed with: a byte past the cap on what the program
+// accepts of it, so that both sides of the cap are tried.
+inline constexpr std::size_t kPageInputLimit = http::kPageLimit + 1;
+inline constexpr std::size_t kFeedInputLimit = feedlimits::kFeedLimit + 1;
+inline constexpr std::size_t kResponseInputLimit = (1u << 20) + 1; // the header block's cap
+// A store is our own file, read whole without a cap; the size of a large one will do.
+inline constexpr std::size_t kStoreInputLimit = 1u << 20;
 
 } // namespace brevane::fuzz

@@ -3,21 +3,57 @@
 
 #include "advertisement/feed_parser.h"
 #include "appnotification/notification.h"
+#include "feedlimits/feed_limits.h"
 
 #include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brevane::fuzz {
+
+namespace {
+
+// What the pre-check admits, the XML reader nests no deeper than the limit (a deeper feed
+// it let through would crash the reader long before the depth is measured here).
+void checkAdmission(const std::string& body)
+{
+    if (!feedlimits::feed_admissible(body))
+        return;
+    require(body.size() <= feedlimits::kFeedLimit, "a feed over the size cap was admitted");
+    boost::property_tree::ptree tree;
+    try {
+        std::istringstream stream(body);
+        boost::property_tree::read_xml(stream, tree);
+    } catch (const boost::property_tree::ptree_error&) {
+        return;
+    }
+    std::vector<std::pair<const boost::property_tree::ptree*, int>> open{{&tree, 0}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        require(depth <= feedlimits::kFeedDepthLimit,
+                "a feed nested deeper than the limit was admitted");
+        for (const auto& [key, child] : *node)
+            if (key.empty() || key.front() != '<') // not attributes, comments or text
+                open.emplace_back(&child, depth + 1);
+    }
+}
+
+} // namespace
 
 void readNotificationFeed(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
+    checkAdmission(body);
     std::shared_ptr<appnotification::notification> feed;
     try {
         feed = appnotification::parse_notification(body);
     } catch (const boost::property_tree::ptree_error&) {
-        return; // not XML: the check reports a failure
+        return; // not XML, or refused before the reader saw it: the check reports a failure
     }
     require(feed != nullptr, "a parsed feed without a result");
     appnotification::item found;
@@ -32,6 +68,7 @@ void readNotificationFeed(const std::uint8_t* data, std::size_t size)
 void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
+    checkAdmission(body);
     // An odd length filters as this program does; an even one only by version, so that
     // more of the feed reaches the contexts.
     advertisement::feed_filter filter{"", "", "1.0.1.50", "", ""};

@@ -3,7 +3,10 @@
 // site's, and the feed and store fixtures of the tests.
 //
 //   glimmet_fuzz_seed <source folder> <corpus folder>
+//   glimmet_fuzz_seed --large <folder>
+// The second form writes only the seeds at the size caps, too large to keep in the tree.
 #include "downloader/instagram/scrape.h"
+#include "feedlimits/feed_limits.h"
 #include "downloader/instagram/store_archive.h"
 #include "downloader/instagram/users.h"
 #include "tools/sample-site/maker_site.h"
@@ -76,6 +79,58 @@ void rawStringsOf(const fs::path& source, const std::string& target, const std::
     }
 }
 
+std::string repeat(const std::string& part, std::size_t times)
+{
+    std::string out;
+    out.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// `feed` with elements nested right inside its document element, `depth` levels in all.
+std::string nestedFeed(const std::string& feed, const std::string& root, int depth)
+{
+    const auto at = feed.find(">", feed.find("<" + root)) + 1;
+    const auto levels = static_cast<std::size_t>(depth - 1);
+    return feed.substr(0, at) + repeat("<deep>", levels) + repeat("</deep>", levels) +
+           feed.substr(at);
+}
+
+// The two feeds as served, nested exactly to the depth limit and one level past it.
+void writeDeepFeeds(const std::string& notification, const std::string& advertisement)
+{
+    const int limit = brevane::feedlimits::kFeedDepthLimit;
+    for (int depth : {limit, limit + 1}) {
+        const std::string name = "deep-" + std::to_string(depth) + ".xml";
+        put("notification", name, nestedFeed(notification, "notification", depth));
+        put("advertisement", name, nestedFeed(advertisement, "advertisements", depth));
+    }
+}
+
+// A feed of `head`, a few copies of `item` and `tail`, filled with blanks to the size cap
+// exactly. Few elements: a feed of thousands parses too slowly for the fuzzer's time limit.
+std::string feedAtTheCap(const std::string& head, const std::string& item, const std::string& tail)
+{
+    const std::string items = repeat(item, 16);
+    const std::size_t room = brevane::feedlimits::kFeedLimit - head.size() - tail.size();
+    return head + items + std::string(room - items.size(), ' ') + tail;
+}
+
+void writeLargeFeeds()
+{
+    put("notification", "at-the-cap.xml",
+        feedAtTheCap("<notification><id>9</id><message>m</message><update>",
+                     "<entry name=\"linux-64\"><id>2</id><message>A new version.</message>"
+                     "<version>1.0.2.0</version><url>http://127.0.0.1/d/</url></entry>\n",
+                     "</update></notification>"));
+    put("advertisement", "at-the-cap.xml",
+        feedAtTheCap("<advertisements><group><product id=\"glimmet\"><context>",
+                     "<advertisement id=\"a\" rate=\"3\"><url>http://127.0.0.1/a/</url>"
+                     "<text>Text</text><imageurl></imageurl></advertisement>\n",
+                     "</context></product></group></advertisements>"));
+}
+
 void writeStore(const sample_site::SampleSite& site, const std::vector<std::string>& names, const std::string& name)
 {
     ig::Users users;
@@ -102,8 +157,14 @@ void writeStore(const sample_site::SampleSite& site, const std::vector<std::stri
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--large") {
+        corpus = argv[2];
+        writeLargeFeeds();
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: glimmet_fuzz_seed <source folder> <corpus folder>\n";
+        std::cerr << "usage: glimmet_fuzz_seed <source folder> <corpus folder>\n"
+                     "       glimmet_fuzz_seed --large <folder>\n";
         return 2;
     }
     const fs::path source = argv[1];
@@ -137,8 +198,12 @@ int main(int argc, char** argv)
     put("scrape", "address-query.txt", "https://viewer.glimmet.example/n/anna/");
 
     // Feeds as served, and the hand-written ones of the feed tests.
-    put("notification", "site.xml", bodyOf(rawAnswer(port, sample_site::notificationFeedPath)));
-    put("advertisement", "site.xml", bodyOf(rawAnswer(port, sample_site::advertisementFeedPath)));
+    const std::string notificationFeed = bodyOf(rawAnswer(port, sample_site::notificationFeedPath));
+    const std::string advertisementFeed =
+        bodyOf(rawAnswer(port, sample_site::advertisementFeedPath));
+    put("notification", "site.xml", notificationFeed);
+    put("advertisement", "site.xml", advertisementFeed);
+    writeDeepFeeds(notificationFeed, advertisementFeed);
     rawStringsOf(source / "tests/appnotification/notification_parse_test.cpp", "notification", "test");
     rawStringsOf(source / "tests/advertisement/pick_test.cpp", "advertisement", "test");
     rawStringsOf(source / "tests/advertisement/feed_parse_test.cpp", "advertisement", "parse-test");

@@ -1,5 +1,6 @@
 #include "feedback/advertisement.h"
 #include "feedback/advertisementevent.h"
+#include "feedlimits/feed_limits.h"
 #include "testsupport.h"
 #include "tools/sample-site/jpeg_maker.h"
 #include "tools/sample-site/maker_site.h"
@@ -102,12 +103,22 @@ void AdvertisementTest::bannerProblemsStillDeliver_data()
     QTest::newRow("missing banner") << QStringLiteral("/missing.jpg");
     QTest::newRow("not a picture") << QStringLiteral("/not-a-picture.jpg");
     QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
+    QTest::newRow("cut short of its length") << QStringLiteral("/cut.jpg");
+    QTest::newRow("over the size cap") << QStringLiteral("/huge.jpg");
 }
 
 void AdvertisementTest::bannerProblemsStillDeliver()
 {
     QFETCH(QString, image);
     site->serve("/not-a-picture.jpg", "image/jpeg", "plain words");
+    // Both whole pictures as far as a decoder is concerned: only the transfer is wrong.
+    const std::string picture = sample_site::makeJpeg(48, 16, 3, 0, "banner");
+    site->serve("/cut.jpg", "image/jpeg", picture);
+    sample_site::Fault longer;
+    longer.contentLength = static_cast<long long>(picture.size()) + 100;
+    site->setFault("/cut.jpg", longer);
+    site->serve("/huge.jpg", "image/jpeg",
+                picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
     const std::string address = image.startsWith(QLatin1Char('/')) ? site->base() + image.toStdString()
                                                                   : image.toStdString();
     site->serve(feedPath, "text/xml", "<ads><g><p><c>" + entry("a", "http://x.test/", "t", address) +
@@ -153,6 +164,9 @@ void AdvertisementTest::failedLoadsDeliverNothing_data()
     QTest::newRow("unreachable") << "/elsewhere.xml" << "<ads><g><p><c><ad rate=\"1\"/></c></p></g></ads>";
     QTest::newRow("no context answers") << QString::fromLatin1(feedPath)
                                         << "<ads><g><p><c id=\"y\"><ad rate=\"1\"/></c></p></g></ads>";
+    QTest::newRow("nested too deep") << QString::fromLatin1(feedPath)
+                                     << "<ads><g><p><c><ad rate=\"1\">" + QStringLiteral("<x>").repeated(60) +
+                                            QStringLiteral("</x>").repeated(60) + "</ad></c></p></g></ads>";
 }
 
 void AdvertisementTest::failedLoadsDeliverNothing()

@@ -368,21 +368,26 @@ void DialogTest::messageDialogCaptionAndDefault()
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::Critical;
     QString text;
+    Qt::TextFormat format = Qt::RichText;
     whenModal<QMessageBox>([&](QMessageBox* box) {
         caption = box->windowTitle();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         icon = box->icon();
         text = box->text();
+        format = box->textFormat();
         box->defaultButton()->click();
     }, this);
     Mvvm::Dialog host;
-    QCOMPARE(host.showMessageDialog(QStringLiteral("Update?"), Mvvm::Dialog::InformationIcon, {},
+    // Messages come from a feed: markup in them is shown as written.
+    const QString message = QStringLiteral("<b>Update?</b><img src=\"http://127.0.0.1:9/x.png\">");
+    QCOMPARE(host.showMessageDialog(message, Mvvm::Dialog::InformationIcon, {},
                                     {QStringLiteral("Open Site"), QStringLiteral("Close")}, 0),
              0);
     QCOMPARE(caption, QCoreApplication::applicationName());
     QCOMPARE(defaultButton, QStringLiteral("Open Site"));
     QCOMPARE(icon, QMessageBox::Information);
-    QCOMPARE(text, QStringLiteral("Update?"));
+    QCOMPARE(text, message);
+    QCOMPARE(format, Qt::PlainText);
 
     whenModal<QMessageBox>([&](QMessageBox* box) {
         caption = box->windowTitle();

@@ -151,8 +151,7 @@ void MainViewModel::sendAdvertisement(const QString& url, const QString& text,
 {
     if (!bannerColour.isEmpty())
         m_banners.setPixmap(QStringLiteral("banner"), picture(bannerColour, QSize(bannerWidth, 60), 0));
-    emit advertisementReceived(url, QStringLiteral("<a href=%1>%2</a>").arg(url, text),
-                               bannerColour.isEmpty() ? QString() : QStringLiteral("banner"));
+    emit advertisementReceived(url, text, bannerColour.isEmpty() ? QString() : QStringLiteral("banner"));
 }
 
 void registerStandins()

@@ -206,11 +206,19 @@ Item {
             var picture = child("adPicture");
             verify(!bar.visible);
 
-            viewModel.sendAdvertisement("http://127.0.0.1/ad", "Try it", "");
+            // Feed text with markup shows literally: its tags take room, nothing is fetched.
+            var markup = "<b>Try</b> it<img src=\"http://127.0.0.1:9/x.png\">";
+            viewModel.sendAdvertisement("http://127.0.0.1/ad", markup, "");
             verify(bar.visible);
             verify(text.visible);
             verify(!picture.visible);
-            verify(text.text.indexOf("Try it") >= 0);
+            compare(text.text, markup);
+            compare(text.textFormat, Text.PlainText);
+            var literal = Qt.createQmlObject("import QtQuick; TextMetrics {}", text);
+            literal.font = text.font;
+            literal.text = markup;
+            fuzzyCompare(text.contentWidth, Math.min(literal.advanceWidth, text.width), 2);
+            literal.destroy();
             tryCompare(rect, "opacity", 0.85);
             compare(child("userArea").height, doc.height - child("userArea").y - bar.height);
             mouseClick(text);

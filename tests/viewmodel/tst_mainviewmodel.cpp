@@ -600,13 +600,13 @@ void TestMainViewModel::advertisementShownAndClicked()
 
     QPixmap picture(12, 10);
     picture.fill(Qt::red);
+    // The text reaches the view as the feed wrote it, markup and all, for plain showing.
     Feedback::Ad first{true, QStringLiteral("a-1"), QStringLiteral("http://127.0.0.1:9/a?x=%2"),
-                       QStringLiteral("Save %1 today"), picture};
+                       QStringLiteral("Save %1 <b>today</b><img src=\"http://127.0.0.1:9/i.png\">"), picture};
     emit service->retreived(first);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.last().at(0).toString(), first.url);
-    QCOMPARE(shown.last().at(1).toString(),
-             QStringLiteral("<a href=http://127.0.0.1:9/a?x=%2>Save %1 today</a>"));
+    QCOMPARE(shown.last().at(1).toString(), first.text);
     QCOMPARE(shown.last().at(2).toString(), QStringLiteral("banner"));
     QSize size;
     QCOMPARE(static_cast<ComponentModel::ImageProvider*>(vm.banners())
