@@ -12,11 +12,10 @@ constexpr auto npos = std::string::npos;
 // never decrease: the last answer stands until the position passes it, so the text
 // is searched once from left to right whatever the number of questions.
 class Forward {
-public:
+  public:
     Forward(const std::string& text, std::string_view needle) : text_(text), needle_(needle) {}
 
-    std::size_t from(std::size_t at)
-    {
+    std::size_t from(std::size_t at) {
         assert(at >= asked_);
         asked_ = at;
         if (!known_ || (found_ != npos && at > found_))
@@ -25,7 +24,7 @@ public:
         return found_;
     }
 
-private:
+  private:
     const std::string& text_;
     std::string_view needle_;
     std::size_t asked_ = 0;
@@ -33,25 +32,22 @@ private:
     bool known_ = false;
 };
 
-bool has(const std::string& page, std::size_t at, std::string_view literal)
-{
+bool has(const std::string& page, std::size_t at, std::string_view literal) {
     return page.compare(at, literal.size(), literal) == 0;
 }
 
 // "class[^=]*=[^"]*" + value: "[^=]*=" can only end at the first "=" after "class" and
 // "[^"]*" at the first quote after that, so each start has one way to go.
 class ClassValue {
-public:
+  public:
     ClassValue(const std::string& page, std::string_view value)
-        : page_(page), value_(value), word_(page, "class"), equals_(page, "="), quote_(page, "\"")
-    {
+        : page_(page), value_(value), word_(page, "class"), equals_(page, "="), quote_(page, "\"") {
     }
 
     // The end of the first "class" attribute at or after `at` whose value matches;
     // npos when there is none. A start that is refused moves the search one on: the
     // element may name its class again.
-    std::size_t from(std::size_t at)
-    {
+    std::size_t from(std::size_t at) {
         for (start_ = word_.from(at); start_ != npos; start_ = word_.from(start_ + 1)) {
             const std::size_t equals = equals_.from(start_ + 5);
             const std::size_t quote = equals == npos ? npos : quote_.from(equals + 1);
@@ -66,7 +62,7 @@ public:
     // Where the attribute last found begins.
     std::size_t start() const { return start_; }
 
-private:
+  private:
     const std::string& page_;
     std::string_view value_;
     Forward word_, equals_, quote_;
@@ -75,11 +71,11 @@ private:
 
 } // namespace
 
-void eachPhotoLink(const std::string& page, const std::function<bool(std::string_view link)>& visit)
-{
+void eachPhotoLink(const std::string& page,
+                   const std::function<bool(std::string_view link)>& visit) {
     ClassValue photo(page, "\"photo\"");
-    Forward tagEnd(page, ">"), anchor(page, "<a"), href(page, "href"), equals(page, "="), open(page, "\""),
-        close(page, "\"");
+    Forward tagEnd(page, ">"), anchor(page, "<a"), href(page, "href"), equals(page, "="),
+        open(page, "\""), close(page, "\"");
     for (std::size_t position = 0;;) {
         // Past the photo element's tag each lazy step takes its first chance: should the
         // rest fail from there, it fails from every later chance too (no "=" or quote
@@ -97,8 +93,7 @@ void eachPhotoLink(const std::string& page, const std::function<bool(std::string
     }
 }
 
-std::string userName(const std::string& page)
-{
+std::string userName(const std::string& page) {
     ClassValue user(page, "\"username\"");
     Forward tagEnd(page, ">"), textEnd(page, "<");
     for (std::size_t position = 0;;) {
@@ -114,10 +109,9 @@ std::string userName(const std::string& page)
     }
 }
 
-std::string nextLink(const std::string& page)
-{
-    Forward anchor(page, "<a"), tagEnd(page, ">"), href(page, "href=\""), quote(page, "\""), linkEnd(page, ">"),
-        rel(page, "rel=\"next\"");
+std::string nextLink(const std::string& page) {
+    Forward anchor(page, "<a"), tagEnd(page, ">"), href(page, "href=\""), quote(page, "\""),
+        linkEnd(page, ">"), rel(page, "rel=\"next\"");
     for (std::size_t position = 0;;) {
         const std::size_t a = anchor.from(position);
         const std::size_t end = a == npos ? npos : tagEnd.from(a + 2);

@@ -16,7 +16,8 @@ namespace brevane::downloader::instagram::list_scan {
 // class[^=]*=[^"]*"photo"[^>]*>.*?<a.*?href[^=]*=[^"]*"([^"]*)"
 // searched from the start and then from the end of each match: calls visit with each
 // capture in page order until visit returns false.
-void eachPhotoLink(const std::string& page, const std::function<bool(std::string_view link)>& visit);
+void eachPhotoLink(const std::string& page,
+                   const std::function<bool(std::string_view link)>& visit);
 
 // class[^=]*=[^"]*"username"[^>]*>([^<]+)<
 std::string userName(const std::string& page);

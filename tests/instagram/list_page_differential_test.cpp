@@ -37,7 +37,8 @@ std::optional<bool> search(const std::string& page, std::size_t start, const boo
                            std::string& capture, std::size_t& end) {
     try {
         boost::smatch match;
-        if (!boost::regex_search(page.begin() + static_cast<std::ptrdiff_t>(start), page.end(), match, pattern))
+        if (!boost::regex_search(page.begin() + static_cast<std::ptrdiff_t>(start), page.end(),
+                                 match, pattern))
             return false;
         capture = match[1].str();
         end = static_cast<std::size_t>(match[0].second - page.begin());
@@ -96,13 +97,16 @@ TEST(ListPageScan, AwkwardCasesAsThePatternsReadThem) {
         {R"(<div id="x" class="photo"><a title="t" href="/p/1/">)", {V{"/p/1/"}, "", ""}},
         {"<div\nclass\n=\n\"photo\"\n>\n<a\nhref\n=\n\"/p/1/\"", {V{"/p/1/"}, "", ""}},
         {R"(<li class=x data="photo"><a href="/p/1/">)", {V{"/p/1/"}, "", ""}},
-        {R"(<div class="photo"><abbr title="href=x">t</abbr><a href="/p/1/">)", {V{">t</abbr><a href="}, "", ""}},
+        {R"(<div class="photo"><abbr title="href=x">t</abbr><a href="/p/1/">)",
+         {V{">t</abbr><a href="}, "", ""}},
         {R"(<div class="photo"><span><img src="s"></span><a href="/p/1/">)", {V{"/p/1/"}, "", ""}},
         {R"(<div class="photo"><a data-href="no" href="/p/1/">)", {V{"no"}, "", ""}},
         {R"(<div class="photo"><a href="/p/1/?a=1&amp;b=2">)", {V{"/p/1/?a=1&amp;b=2"}, "", ""}},
         {R"(<div class="photo"><a href="">)", {V{""}, "", ""}},
-        {R"(<div class="photo"><a>none</a></div><div class="photo"><a href="/p/2/">)", {V{"/p/2/"}, "", ""}},
-        {R"(<div class="photo"><a href="/p/1/"><div class="photo"><a href="/p/1/">)", {V{"/p/1/", "/p/1/"}, "", ""}},
+        {R"(<div class="photo"><a>none</a></div><div class="photo"><a href="/p/2/">)",
+         {V{"/p/2/"}, "", ""}},
+        {R"(<div class="photo"><a href="/p/1/"><div class="photo"><a href="/p/1/">)",
+         {V{"/p/1/", "/p/1/"}, "", ""}},
         {R"(<div class="photo big"><a href="/p/1/">)", {}},
         {R"(<div class="big photo"><a href="/p/1/">)", {}},
         {R"(<div class='photo'><a href='/p/1/'>)", {}},
@@ -144,11 +148,39 @@ TEST(ListPageScan, AwkwardCasesAsThePatternsReadThem) {
 
 // Pieces that make and break the three patterns: their literals, cut short, repeated,
 // out of order, with quotes, brackets and line breaks in between.
-const std::vector<std::string> pieces = {
-    "class", "class=", "clas", "=", "\"", "\"", "\"photo\"", "\"username\"", "\"photo", ">", ">", "<", "<a", "<a ",
-    "<a", "href", "href=\"", "href=", "hre", "rel=\"next\"", "rel=\"nex", "\n", " ", "x", "/p/1_1/", "anna",
-    "<div class=\"photo\">", "<h1 class=\"username\">", "<a href=\"/p/2_1/\">", "</a>", "'", "&amp;",
-    "<a class=\"btn\" href=\"/n/a/?p=2\" rel=\"next\">"};
+const std::vector<std::string> pieces = {"class",
+                                         "class=",
+                                         "clas",
+                                         "=",
+                                         "\"",
+                                         "\"",
+                                         "\"photo\"",
+                                         "\"username\"",
+                                         "\"photo",
+                                         ">",
+                                         ">",
+                                         "<",
+                                         "<a",
+                                         "<a ",
+                                         "<a",
+                                         "href",
+                                         "href=\"",
+                                         "href=",
+                                         "hre",
+                                         "rel=\"next\"",
+                                         "rel=\"nex",
+                                         "\n",
+                                         " ",
+                                         "x",
+                                         "/p/1_1/",
+                                         "anna",
+                                         "<div class=\"photo\">",
+                                         "<h1 class=\"username\">",
+                                         "<a href=\"/p/2_1/\">",
+                                         "</a>",
+                                         "'",
+                                         "&amp;",
+                                         "<a class=\"btn\" href=\"/n/a/?p=2\" rel=\"next\">"};
 
 std::string randomPage(std::mt19937& random) {
     std::string page;
