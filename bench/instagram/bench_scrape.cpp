@@ -1,9 +1,13 @@
 // Scraping time per MiB for a list page and a photo page of about 100 KB, and the
 // same pages padded to 1 MiB and 4 MiB, against one std::string::find pass over
-// the same text for the same anchor strings.
+// the same text for the same anchor strings. Then a hostile list page (one photo
+// element and a run of "<a ") against an ordinary list page of the same size, and
+// the written list patterns on smaller hostile pages.
 #include "downloader/instagram/find_first.h"
 #include "downloader/instagram/scrape.h"
 #include "tools/sample-site/pages.h"
+
+#include <boost/regex.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -61,10 +65,58 @@ std::string photoPageOf(std::size_t size) {
     return page.insert(at, comments);
 }
 
-void row(const char* what, const std::string& page, double seconds, double baseline) {
+// A photo element followed by "<a " up to the size: no link ever completes.
+std::string hostileListPageOf(std::size_t size) {
+    std::string page = "<html><body><div class=\"photo\">";
+    page.reserve(size + 3);
+    while (page.size() < size)
+        page += "<a ";
+    return page;
+}
+
+// What a list page gives, the way the walk reads it.
+std::size_t readList(const std::string& page) {
+    return photoLinks(page).size() + nextPageLink(page).size() + userNameFromPage(page).size();
+}
+
+// The same with the written patterns, the way list pages used to be read.
+std::size_t readListWithPatterns(const std::string& page) {
+    static const boost::regex photoLink(patterns::photoLink, boost::regex::perl);
+    std::size_t found = 0;
+    std::string link;
+    for (std::size_t position = 0; searchFirst(page, position, photoLink, link, position);)
+        ++found;
+    return found + findFirst(page, 0, std::string(patterns::nextPage)).size() +
+           findFirst(page, 0, std::string(patterns::userName)).size();
+}
+
+void row(const char* what, const std::string& page, double seconds, double baseline,
+         const char* baselineName = "find") {
     const double mib = static_cast<double>(page.size()) / (1 << 20);
-    std::printf("%-34s %9.2f KiB %10.3f ms/MiB %10.3f ms/MiB find   x%.1f\n", what, page.size() / 1024.0,
-                seconds * 1e3 / mib, baseline * 1e3 / mib, seconds / baseline);
+    std::printf("%-34s %9.2f KiB %10.3f ms/MiB %10.3f ms/MiB %-6s x%.1f\n", what, page.size() / 1024.0,
+                seconds * 1e3 / mib, baseline * 1e3 / mib, baselineName, seconds / baseline);
+}
+
+void hostileRows() {
+    std::printf("\n%-34s %13s %17s %21s %s\n", "hostile list page", "size", "read", "ordinary page", "ratio");
+    const std::size_t size = 3u << 20;
+    const std::string ordinary = listPageOf(size);
+    const std::string hostile = hostileListPageOf(ordinary.size());
+    std::size_t found = 0;
+    const double ordinaryTime = secondsOf([&] { found += readList(ordinary); });
+    const double hostileTime = secondsOf([&] { found += readList(hostile); });
+    row("hostile vs ordinary (scans)", hostile, hostileTime, ordinaryTime, "ordin.");
+    std::printf("  %.1f ms for the hostile page of %.2f MiB\n", hostileTime * 1e3, hostile.size() / double(1 << 20));
+
+    std::printf("\n%-34s %13s %17s %21s %s\n", "hostile list page", "size", "patterns", "scans", "ratio");
+    for (const std::size_t small : {64u << 10, 128u << 10, 256u << 10, 512u << 10}) {
+        const std::string page = hostileListPageOf(small);
+        const double scans = secondsOf([&] { found += readList(page); });
+        const double written = secondsOf([&] { found += readListWithPatterns(page); }, 1);
+        row("written patterns vs scans", page, written, scans, "scans");
+    }
+    if (found == 1)
+        std::printf("(%zu)\n", found); // keeps the reads from being dropped
 }
 
 } // namespace
@@ -113,5 +165,6 @@ int main() {
             row("  Mid pattern alone, as written", noMid, writtenNoMid, photoBase);
         }
     }
+    hostileRows();
     return 0;
 }

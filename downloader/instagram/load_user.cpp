@@ -1,6 +1,5 @@
 #include "downloader/instagram/load_user.h"
 
-#include "downloader/instagram/find_first.h"
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/query.h"
 #include "downloader/instagram/scrape.h"
@@ -108,7 +107,7 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
         return finish(*context, AddressFailed);
     }
     // Read as found, so that a name unfit for a folder is told from no name.
-    const std::string name = findFirst(page, 0, std::string(patterns::userName));
+    const std::string name = userNameAsFound(page);
     if (name.empty())
         return finish(*context, UserNameMissing);
     loadByName(context, name);

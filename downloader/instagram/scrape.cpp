@@ -1,6 +1,6 @@
 #include "downloader/instagram/scrape.h"
 
-#include "downloader/instagram/find_first.h"
+#include "downloader/instagram/list_scan.h"
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/page_scan.h"
 
@@ -23,19 +23,6 @@ const char* const title = R"re(<title>(.*)</title>)re";
 
 namespace {
 
-// Compiled once and never destroyed: detached load threads may still scrape while
-// the process exits.
-struct Compiled {
-    boost::regex photoLink{patterns::photoLink, boost::regex::perl};
-    boost::regex userName{patterns::userName, boost::regex::perl};
-    boost::regex nextPage{patterns::nextPage, boost::regex::perl};
-};
-
-const Compiled& compiled() {
-    static const Compiled* const all = new Compiled;
-    return *all;
-}
-
 std::string trimmed(const std::string& text) {
     const char* space = " \t\r\n\f\v";
     const auto first = text.find_first_not_of(space);
@@ -44,23 +31,53 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+bool isFollowableLink(const std::string& link) { return link.size() <= kMaxAddressBytes && isSitePath(link); }
+
+// Dropped rather than cut: a cut address names something else.
+std::string cappedAddress(std::string address) {
+    return address.size() <= kMaxAddressBytes ? std::move(address) : std::string();
+}
+
+// Length of the UTF-8 sequence a lead byte opens; 0 for a continuation or invalid byte.
+std::size_t sequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+
+// Cut before a character the cap would split. Bytes that are not UTF-8 stand for
+// themselves and are cut anywhere.
+std::string cappedCaption(std::string caption) {
+    if (caption.size() <= kMaxCaptionBytes)
+        return caption;
+    std::size_t cut = kMaxCaptionBytes;
+    for (std::size_t lead = cut; lead > 0 && cut - lead < 3;) {
+        const auto byte = static_cast<unsigned char>(caption[--lead]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        if (lead + sequenceLength(byte) > cut)
+            cut = lead;
+        break;
+    }
+    caption.resize(cut);
+    return caption;
+}
+
 } // namespace
 
 std::vector<std::string> photoLinks(const std::string& page) {
     std::vector<std::string> links;
-    std::string link;
-    for (std::size_t position = 0; searchFirst(page, position, compiled().photoLink, link, position);)
-        links.push_back(link);
+    list_scan::eachPhotoLink(page, [&](std::string_view link) {
+        links.emplace_back(link);
+        return true;
+    });
     return links;
 }
 
 void walkPhotoLinks(const std::string& page, const std::function<bool(const std::string& address)>& visit) {
     const std::string base = webViewerBase();
-    std::string link;
-    for (std::size_t position = 0; searchFirst(page, position, compiled().photoLink, link, position);) {
-        if (isSitePath(link) && !visit(base + link))
-            return;
-    }
+    list_scan::eachPhotoLink(page, [&](std::string_view found) {
+        const std::string link(found);
+        return !isFollowableLink(link) || visit(base + link);
+    });
 }
 
 std::string captionFromTitle(const std::string& title) {
@@ -76,23 +93,29 @@ PhotoDesc parsePhotoPage(const std::string& page) {
     desc.id = page_scan::canonicalId(page);
     desc.userName = page_scan::titleUserName(page);
     desc.filter = page_scan::filterName(page);
-    desc.webUrl = page_scan::announcedUrl(page);
-    desc.originalUrl = page_scan::labelledLink(page, "Orig");
+    desc.webUrl = cappedAddress(page_scan::announcedUrl(page));
+    desc.originalUrl = cappedAddress(page_scan::labelledLink(page, "Orig"));
     desc.smallPicUrl = page_scan::labelledLink(page, "Thumb");
-    desc.mediumPicUrl = page_scan::labelledLink(page, "Mid");
+    desc.mediumPicUrl = cappedAddress(page_scan::labelledLink(page, "Mid"));
     desc.bigPicUrl = page_scan::labelledLink(page, "Large");
-    desc.title_utf8 = captionFromTitle(page_scan::titleText(page));
+    if (desc.smallPicUrl.size() > kMaxAddressBytes || desc.bigPicUrl.size() > kMaxAddressBytes) {
+        desc.smallPicUrl.clear();
+        desc.bigPicUrl.clear();
+    }
+    desc.title_utf8 = cappedCaption(captionFromTitle(page_scan::titleText(page)));
     return desc;
 }
 
+std::string userNameAsFound(const std::string& page) { return list_scan::userName(page); }
+
 std::string userNameFromPage(const std::string& page) {
-    std::string name = findFirst(page, 0, compiled().userName);
+    std::string name = userNameAsFound(page);
     return isSafeUserName(name) ? name : std::string();
 }
 
 std::string nextPageLink(const std::string& page) {
-    std::string link = findFirst(page, 0, compiled().nextPage);
-    return isSitePath(link) ? link : std::string();
+    std::string link = list_scan::nextLink(page);
+    return isFollowableLink(link) ? link : std::string();
 }
 
 } // namespace brevane::downloader::instagram

@@ -1,6 +1,7 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
 
+#include "downloader/instagram/list_scan.h"
 #include "downloader/instagram/names.h"
 #include "downloader/instagram/query.h"
 #include "downloader/instagram/scrape.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brevane::fuzz {
 
@@ -17,24 +19,64 @@ namespace ig = brevane::downloader::instagram;
 
 namespace {
 
-// Capture 1 of the written pattern, or nothing when the regex engine gave up (then
-// the linear scan may well find more, and no comparison is possible).
-std::optional<std::string> patternCapture(const std::string& page, const char* pattern)
+const boost::regex& compiledPattern(const char* pattern)
 {
     // Compiled once per pattern: compiling them for every input would cost more than the search.
     static std::map<const char*, boost::regex> compiled;
     auto found = compiled.find(pattern);
     if (found == compiled.end())
         found = compiled.emplace(pattern, boost::regex(pattern, boost::regex::perl)).first;
-    const boost::regex& regex = found->second;
+    return found->second;
+}
+
+// Whether the written pattern matches from start, with capture 1 and the end of the
+// match; nothing when the regex engine gave up (then the linear scan may well find
+// more, and no comparison is possible).
+std::optional<bool> patternSearch(const std::string& page, std::size_t start, const char* pattern,
+                                  std::string& capture, std::size_t& end)
+{
     try {
         boost::smatch match;
-        if (!boost::regex_search(page, match, regex))
-            return std::string();
-        return match[1].matched ? match[1].str() : std::string();
+        if (!boost::regex_search(page.begin() + static_cast<std::ptrdiff_t>(start), page.end(), match,
+                                 compiledPattern(pattern)))
+            return false;
+        capture = match[1].matched ? match[1].str() : std::string();
+        end = static_cast<std::size_t>(match[0].second - page.begin());
+        return true;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// Capture 1 of the first match of the written pattern, empty without one.
+std::optional<std::string> patternCapture(const std::string& page, const char* pattern)
+{
+    std::string capture;
+    std::size_t end = 0;
+    const auto found = patternSearch(page, 0, pattern, capture, end);
+    if (!found)
+        return std::nullopt;
+    return *found ? capture : std::string();
+}
+
+void compareListWithPatterns(const std::string& page)
+{
+    std::vector<std::string> links;
+    std::string link;
+    std::size_t end = 0;
+    for (std::size_t position = 0;; position = end) {
+        const auto found = patternSearch(page, position, ig::patterns::photoLink, link, end);
+        if (!found)
+            return;
+        if (!*found)
+            break;
+        links.push_back(link);
+    }
+    require(ig::photoLinks(page) == links, "the photo links differ from the pattern's walk");
+    const auto name = patternCapture(page, ig::patterns::userName);
+    require(!name || *name == ig::userNameAsFound(page), "the user name differs from its pattern's capture");
+    const auto next = patternCapture(page, ig::patterns::nextPage);
+    require(!next || *next == ig::list_scan::nextLink(page), "the next link differs from its pattern's capture");
 }
 
 void compareWithPatterns(const std::string& page, const ig::PhotoDesc& desc)
@@ -114,7 +156,12 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
     const std::string next = ig::nextPageLink(page);
     require(next.empty() || ig::isSitePath(next), "a next page link off the viewer site");
 
-    // A photo page. The patterns are quadratic where they fail, so they only judge small pages.
+    // The patterns are quadratic (the photo page ones worse) where they fail, so they
+    // only judge small pages: list pages up to the size of the sample site's.
+    if (size <= 16 * 1024)
+        compareListWithPatterns(page);
+
+    // A photo page.
     const auto desc = ig::parsePhotoPage(page);
     if (size <= 1024)
         compareWithPatterns(page, desc);

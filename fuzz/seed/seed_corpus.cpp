@@ -196,6 +196,15 @@ int main(int argc, char** argv)
     }
     put("scrape", "caption.txt", "Anna (@anna) | Coffee and rain | V");
     put("scrape", "address-query.txt", "https://viewer.glimmet.example/n/anna/");
+    // A list page whose elements the scans and the patterns read in unusual ways.
+    put("scrape", "list-awkward.html", R"(<h1 class="username"></h1><b title="u" class = "username" >anna_b</b>
+<div class="photo"><a data-href="x" href="/p/1_1/">a</a></div>
+<li class=x data="photo"><a
+ href="/p/2_1/?a=1&amp;b=2">b</a></li>
+<div class="photo"><a>none</a></div><div class="photo"><a href="/p/3_1/">c</a></div>
+<div class="photo big"><a href="/p/4_1/">d</a></div><div CLASS="photo"><A HREF="/p/5_1/">e</A></div>
+<a href="/n/anna_b/" rel="prev">Newer</a><a href="/1" class="btn" href="/n/anna_b/?page=2" rel="next">Older</a>
+)");
 
     // Feeds as served, and the hand-written ones of the feed tests.
     const std::string notificationFeed = bodyOf(rawAnswer(port, sample_site::notificationFeedPath));

@@ -85,6 +85,73 @@ TEST(ParsePhotoPage, EdgeCasesOfSingleFields) {
         EXPECT_EQ(parsePhotoPage(c.page).*c.field, c.expected) << c.page;
 }
 
+// A photo page with one field made long: the caption or one of the addresses.
+TEST(ParsePhotoPage, LongFieldsAreCapped) {
+    const std::string kib8(kMaxAddressBytes - 10, 'x');  // with "http://i/" and a final "l": 8 KiB
+    const std::string cap(kMaxCaptionBytes, 'c');
+    const std::string twoBytes = "\xC3\xA9", threeBytes = "\xE2\x82\xAC", fourBytes = "\xF0\x9F\x99\x82";
+    struct Case {
+        std::string title;      // the title's middle piece
+        std::string large;      // the Large link
+        std::string thumb;      // the Thumb link
+        std::string mid;        // the Mid link
+        std::string expectedCaption;
+        bool pictureLinksKept;
+        bool midKept;
+    };
+    const Case cases[] = {
+        {cap, "http://i/l", "http://i/t", "http://i/m", cap, true, true},
+        {cap + "d", "http://i/l", "http://i/t", "http://i/m", cap, true, true},
+        {cap.substr(1) + twoBytes, "", "", "", cap.substr(1), false, false},
+        {cap.substr(2) + threeBytes, "", "", "", cap.substr(2), false, false},
+        {cap.substr(3) + fourBytes + "d", "", "", "", cap.substr(3), false, false},
+        {cap.substr(4) + fourBytes + "d", "", "", "", cap.substr(4) + fourBytes, false, false},
+        // Bytes that are not UTF-8 are cut where the cap falls.
+        {cap.substr(2) + "\x80\x80\x80", "", "", "", cap.substr(2) + "\x80\x80", false, false},
+        {cap.substr(1) + "\xC3", "", "", "", cap.substr(1) + "\xC3", false, false},
+        {"t", "http://i/" + kib8 + "l", "http://i/t", "http://i/m", "t", true, true},
+        {"t", "http://i/" + kib8 + "ll", "http://i/t", "http://i/m", "t", false, true},
+        {"t", "http://i/l", "http://i/" + kib8 + "tt", "http://i/m", "t", false, true},
+        {"t", "http://i/l", "http://i/t", "http://i/" + kib8 + "mm", "t", true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string page = "<title>a | " + c.title + " | b</title>\n<a href=\"" + c.large + "\">Large</a>" +
+                                 "<a href=\"" + c.thumb + "\">Thumb</a><a href=\"" + c.mid + "\">Mid</a>" +
+                                 "<meta property=\"og:url\" content=\"http://v/p/1_1/\">";
+        const PhotoDesc d = parsePhotoPage(page);
+        const std::string where = c.title.substr(0, 8) + "... " + std::to_string(c.title.size()) + " / " +
+                                  std::to_string(c.large.size()) + " " + std::to_string(c.thumb.size()) + " " +
+                                  std::to_string(c.mid.size());
+        EXPECT_EQ(d.title_utf8, c.expectedCaption) << where;
+        EXPECT_EQ(d.bigPicUrl, c.pictureLinksKept ? c.large : "") << where;
+        EXPECT_EQ(d.smallPicUrl, c.pictureLinksKept ? c.thumb : "") << where;
+        EXPECT_EQ(d.mediumPicUrl, c.midKept ? c.mid : "") << where;
+        EXPECT_EQ(d.webUrl, "http://v/p/1_1/") << where;
+    }
+    // Every address, the same way.
+    const std::string long_ = "http://v/" + kib8 + "zz";
+    const PhotoDesc d = parsePhotoPage("<meta property=\"og:url\" content=\"" + long_ + "\"><a href=\"" + long_ +
+                                       "\">Orig</a>");
+    EXPECT_EQ(d.webUrl, "");
+    EXPECT_EQ(d.originalUrl, "");
+}
+
+TEST(ListPage, LinksOverTheAddressCapAreNotFollowed) {
+    const ViewerBase base("http://127.0.0.1:8080");
+    const std::string atCap = "/p/" + std::string(kMaxAddressBytes - 3, '1');
+    const std::string overCap = atCap + "2";
+    std::vector<std::string> seen;
+    walkPhotoLinks("<div class=\"photo\"><a href=\"" + overCap + "\"></a></div><div class=\"photo\"><a href=\"" +
+                       atCap + "\"></a></div>",
+                   [&](const std::string& address) {
+                       seen.push_back(address);
+                       return true;
+                   });
+    EXPECT_EQ(seen, std::vector<std::string>{"http://127.0.0.1:8080" + atCap});
+    EXPECT_EQ(nextPageLink("<a href=\"" + atCap + "\" rel=\"next\">"), atCap);
+    EXPECT_EQ(nextPageLink("<a href=\"" + overCap + "\" rel=\"next\">"), "");
+}
+
 const char* const listPage = R"(<ul>
 <li><div class="photo"><a class="thumb"
    href="/p/30_1/">one</a></div></li>
