@@ -70,10 +70,11 @@ done
 # The installed program finds its translations beside its bin/ folder, starts headless and
 # ends cleanly on SIGTERM.
 home=$work/home
-mkdir -p "$home"
+mkdir -p "$home/tmp"
 "$root/usr/bin/glimmet" --version | grep -qx 'glimmet [0-9.]*' || fail "glimmet --version"
 "$root/usr/bin/glimmet-sync" --version >/dev/null || fail "glimmet-sync --version"
-HOME=$home XDG_CONFIG_HOME=$home/.config QT_QPA_PLATFORM=offscreen LANG=de_DE.UTF-8 QML_IMPORT_TRACE=1 \
+# Its own TMPDIR: a window the user has open elsewhere is not taken for this one.
+HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$home/tmp QT_QPA_PLATFORM=offscreen LANG=de_DE.UTF-8 QML_IMPORT_TRACE=1 \
     GLIMMET_SITE_BASE=http://127.0.0.1:9 GLIMMET_VIEWER_BASE=http://127.0.0.1:9 \
     "$root/usr/bin/glimmet" --output "$home/photos" >"$work/glimmet.log" 2>&1 &
 program=$!
