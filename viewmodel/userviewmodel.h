@@ -41,10 +41,11 @@ class UserViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QAction* updateAction READ updateAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* stopAction READ stopAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
+    // After the others, which keep their order.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
 
 public:
     enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
