@@ -15,13 +15,16 @@
 #include "viewmodel/outputpath.h"
 #include "viewmodel/qmltypes.h"
 
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QQuickStyle>
 #include <QSettings>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace App {
 
@@ -42,16 +45,64 @@ bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
     return false;
 }
 
+// The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
+// program should end at once.
+std::optional<int> readArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Follows photo-sharing users and keeps their photos."));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Keep photos and the store in DIR (default: ~/Pictures/Glimmet)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
+    parser.addOptions({output, help, version});
+    const bool parsed = parser.parse(arguments);
+    if (!parsed || !parser.positionalArguments().isEmpty()) {
+        const QString error = !parsed ? parser.errorText()
+                                      : QStringLiteral("unexpected argument: %1")
+                                            .arg(parser.positionalArguments().first());
+        std::fprintf(stderr, "glimmet: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("glimmet %s\n", applicationVersion);
+        return 0;
+    }
+    if (parser.isSet(output)) {
+        if (parser.value(output).isEmpty()) {
+            std::fputs("glimmet: the output folder is empty\n", stderr);
+            return 2;
+        }
+        ViewModel::setOutputFolder(parser.value(output));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int run(int& argc, char** argv)
 {
     // The system-wide named mutex of other platforms has no waiter here; left out.
     ComponentModel::SingleApplication application(argc, argv, instanceKey());
+    if (const auto ended = readArguments(QCoreApplication::arguments()))
+        return *ended;
     if (application.isRunning()) {
         application.sendMessage(QString::fromLatin1(showMessage));
         return 0;
     }
+
+    // From here on a SIGTERM is a normal quit, also one that comes before the event loop runs:
+    // the loop reads it first thing.
+    QuitOnTermination quitOnTermination;
 
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
@@ -68,7 +119,8 @@ int run(int& argc, char** argv)
         createNotification(*settings, clientDescription(QString::fromLatin1(applicationName), version));
 
     Translations translations;
-    translations.install(application, translationDirectory(), QLocale::system().name());
+    translations.install(application, translationDirectory(), qtTranslationDirectory(),
+                         QLocale::system().name());
 
     brevane::downloader::instagram::FolderLock folderLock(ViewModel::outputPath().toStdWString());
     if (!lockOutputFolder(folderLock)) {
@@ -94,7 +146,6 @@ int run(int& argc, char** argv)
 
     recordRun(*settings, QString::fromLatin1(runCategory), version);
 
-    QuitOnTermination quitOnTermination;
     const int result = application.exec();
 
     dialog.reset();

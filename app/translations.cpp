@@ -2,17 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 
 namespace App {
 
 QString translationDirectory()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("translation"));
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .absoluteFilePath(QStringLiteral("../share/glimmet/translations")));
 }
 
-void Translations::install(QCoreApplication& app, const QString& directory, const QString& localeName)
+QString qtTranslationDirectory()
 {
-    (void)qt.load(QStringLiteral("qt_") + localeName, directory);
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+void Translations::install(QCoreApplication& app, const QString& directory,
+                           const QString& qtDirectory, const QString& localeName)
+{
+    // A qt_ file of our own, when one is shipped, goes before Qt's.
+    if (!qt.load(QStringLiteral("qt_") + localeName, directory))
+        (void)qt.load(QStringLiteral("qt_") + localeName, qtDirectory);
     if (!application.load(QStringLiteral("glimmet_") + localeName.left(2), directory))
         (void)application.load(QStringLiteral("glimmet_en"), directory);
     // The translator installed last is asked first.

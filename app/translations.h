@@ -10,18 +10,25 @@ namespace App {
 // The Qt translator and the application translator, installed for the program's lifetime.
 class Translations {
 public:
-    // Loads from `directory` for `localeName` (such as "de_DE") and installs both.
-    void install(QCoreApplication& application, const QString& directory, const QString& localeName);
+    // Loads ours from `directory` and Qt's own from `qtDirectory` for `localeName` (such as
+    // "de_DE") and installs both.
+    void install(QCoreApplication& application, const QString& directory,
+                 const QString& qtDirectory, const QString& localeName);
 
-    // The file the application translator loaded, empty when none.
+    // The files the translators loaded, empty when none.
     QString applicationFile() const { return application.filePath(); }
+    QString qtFile() const { return qt.filePath(); }
 
 private:
     QTranslator qt;
     QTranslator application;
 };
 
-// The translation folder beside the executable.
+// Our translations: share/glimmet/translations beside the program's bin/ folder, in an
+// installation as in the build tree.
 QString translationDirectory();
+
+// Where Qt keeps the translations of its own texts (standard buttons, dialogs).
+QString qtTranslationDirectory();
 
 } // namespace App

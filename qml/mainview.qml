@@ -509,8 +509,12 @@ Item {
                         hoverEnabled: true
                         acceptedButtons: Qt.NoButton
                     }
-                    ToolTip.text: entry.errorState ? qsTranslate("mainview", "Can't update photos...")
-                                                   : qsTranslate("mainview", "Updating user photos")
+                    // The reason, when the view model knows it, says more than the general text.
+                    readonly property string tooltipText: !entry.errorState
+                        ? qsTranslate("mainview", "Updating user photos")
+                        : entry.user && entry.user.errorText ? entry.user.errorText
+                                                             : qsTranslate("mainview", "Can't update photos...")
+                    ToolTip.text: tooltipText
                     ToolTip.visible: statusMouse.containsMouse
                     ToolTip.delay: 700
                 }
@@ -577,7 +581,7 @@ Item {
                     iconSource: "qrc:/image/item-remove"
                     tooltip: qsTranslate("mainview", "Unfollow")
                     visible: entry.canRemove
-                    opacity: entry.hovered ? 1 : 0.15
+                    opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0.15
                     Behavior on opacity {
                         SequentialAnimation {
                             PauseAnimation { duration: 200 }
@@ -628,7 +632,7 @@ Item {
                 visible: entry.canCollapse && !entry.initState
                 color: "#08c"
                 font.underline: linkMouse.containsMouse
-                text: entry.collapsed ? qsTranslate("mainview", "View all ") + grid.count + qsTranslate("mainview", " photos")
+                text: entry.collapsed ? qsTranslate("mainview", "View all %n photos", "", grid.count)
                                       : qsTranslate("mainview", "Show only latest photos")
 
                 MouseArea {

@@ -126,20 +126,46 @@
         <source>Updating user photos</source>
         <translation>Fotos des Benutzers werden aktualisiert</translation>
     </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source>View all </source>
-        <translation>Alle </translation>
-    </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source> photos</source>
-        <translation> Fotos anzeigen</translation>
+    <message numerus="yes">
+        <location filename="../qml/mainview.qml" line="634"/>
+        <source>View all %n photos</source>
+        <translation>
+            <numerusform>%n Foto anzeigen</numerusform>
+            <numerusform>Alle %n Fotos anzeigen</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../qml/mainview.qml" line="627"/>
         <source>Show only latest photos</source>
         <translation>Nur die neuesten Fotos anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::MainViewModel</name>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="186"/>
+        <source>No user was found at this address.</source>
+        <translation>Unter dieser Adresse wurde kein Benutzer gefunden.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
+        <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
+        <translation>&quot;.&quot; und &quot;..&quot; sind keine Benutzernamen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="45"/>
+        <source>A user name cannot start with &quot;.&quot;.</source>
+        <translation>Ein Benutzername darf nicht mit &quot;.&quot; beginnen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="47"/>
+        <source>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
+        <translation>Ein Benutzername darf weder &quot;/&quot; noch &quot;\&quot; enthalten.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
+        <source>A user name cannot contain control characters.</source>
+        <translation>Ein Benutzername darf keine Steuerzeichen enthalten.</translation>
     </message>
 </context>
 </TS>

@@ -126,20 +126,46 @@
         <source>Updating user photos</source>
         <translation>Updating user photos</translation>
     </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source>View all </source>
-        <translation>View all </translation>
-    </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source> photos</source>
-        <translation> photos</translation>
+    <message numerus="yes">
+        <location filename="../qml/mainview.qml" line="634"/>
+        <source>View all %n photos</source>
+        <translation>
+            <numerusform>View %n photo</numerusform>
+            <numerusform>View all %n photos</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../qml/mainview.qml" line="627"/>
         <source>Show only latest photos</source>
         <translation>Show only latest photos</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::MainViewModel</name>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="186"/>
+        <source>No user was found at this address.</source>
+        <translation>No user was found at this address.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
+        <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
+        <translation>&quot;.&quot; and &quot;..&quot; are not user names.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="45"/>
+        <source>A user name cannot start with &quot;.&quot;.</source>
+        <translation>A user name cannot start with &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="47"/>
+        <source>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
+        <translation>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
+        <source>A user name cannot contain control characters.</source>
+        <translation>A user name cannot contain control characters.</translation>
     </message>
 </context>
 </TS>

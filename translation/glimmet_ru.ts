@@ -126,20 +126,47 @@
         <source>Updating user photos</source>
         <translation>Обновление фотографий пользователя</translation>
     </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source>View all </source>
-        <translation>Показать все фото (</translation>
-    </message>
-    <message>
-        <location filename="../qml/mainview.qml" line="626"/>
-        <source> photos</source>
-        <translation>)</translation>
+    <message numerus="yes">
+        <location filename="../qml/mainview.qml" line="634"/>
+        <source>View all %n photos</source>
+        <translation>
+            <numerusform>Показать все %n фотографию</numerusform>
+            <numerusform>Показать все %n фотографии</numerusform>
+            <numerusform>Показать все %n фотографий</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../qml/mainview.qml" line="627"/>
         <source>Show only latest photos</source>
         <translation>Показать только последние фото</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::MainViewModel</name>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="186"/>
+        <source>No user was found at this address.</source>
+        <translation>По этому адресу пользователь не найден.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
+        <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
+        <translation>&quot;.&quot; и &quot;..&quot; не могут быть именами пользователей.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="45"/>
+        <source>A user name cannot start with &quot;.&quot;.</source>
+        <translation>Имя пользователя не может начинаться с &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="47"/>
+        <source>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
+        <translation>Имя пользователя не может содержать &quot;/&quot; или &quot;\&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
+        <source>A user name cannot contain control characters.</source>
+        <translation>Имя пользователя не может содержать управляющие символы.</translation>
     </message>
 </context>
 </TS>

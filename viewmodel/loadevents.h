@@ -2,6 +2,8 @@
 
 #include "viewmodel/delivery.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 
@@ -19,8 +21,12 @@ using LoadFolderFinishEvent = DeliveryEvent<int, 2>;
 using LoadUserFunctor = DeliveryFunctor<LoadUserEvent>;
 using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
 
-// Page fetch of a pasted address -> MainViewModel: the user name found, or empty.
-using UserNameEvent = DeliveryEvent<std::string, 6>;
+// Page fetch of a pasted address -> MainViewModel: the user name found (UTF-8), or empty.
+struct FoundName {
+    quint64 fetch;
+    std::string name;
+};
+using UserNameEvent = DeliveryEvent<FoundName, 6>;
 
 // Store reads and saves -> MainViewModel: the folder's store status changed; the
 // receiver reads it from the folder handle.

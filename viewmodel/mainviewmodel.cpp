@@ -5,6 +5,7 @@
 #include "componentmodel/notifylistmodel.h"
 #include "downloader/instagram/folder_handle.h"
 #include "downloader/instagram/load_folder.h"
+#include "downloader/instagram/names.h"
 #include "downloader/instagram/query.h"
 #include "downloader/instagram/store_saver.h"
 #include "feedback/advertisement.h"
@@ -30,6 +31,25 @@ namespace instagram = brevane::downloader::instagram;
 namespace {
 
 const QString bannerId = QStringLiteral("banner");
+
+QString refusalReason(instagram::UserNameProblem problem)
+{
+    using Problem = instagram::UserNameProblem;
+    switch (problem) {
+    case Problem::None:
+    case Problem::Empty:
+        break;
+    case Problem::DotName:
+        return MainViewModel::tr("\".\" and \"..\" are not user names.");
+    case Problem::LeadingDot:
+        return MainViewModel::tr("A user name cannot start with \".\".");
+    case Problem::Separator:
+        return MainViewModel::tr("A user name cannot contain \"/\" or \"\\\".");
+    case Problem::ControlCharacter:
+        return MainViewModel::tr("A user name cannot contain control characters.");
+    }
+    return QString();
+}
 
 void sendEvent(const QString& category, const QString& action, const QString& label = QString())
 {
@@ -123,54 +143,85 @@ void MainViewModel::setQuery(const QString& value)
 
 void MainViewModel::addUser()
 {
-    // A pasted address is fetched off the GUI thread; queries given meanwhile wait their turn.
-    m_pendingQueries.append(m_query);
-    if (!m_fetchingName)
-        followNext();
-}
-
-void MainViewModel::followNext()
-{
-    while (!m_pendingQueries.isEmpty() && !m_fetchingName) {
-        const std::string query = m_pendingQueries.first().toLatin1().toStdString();
-        if (instagram::isAddressQuery(query)) {
-            m_fetchingName = true;
-            std::thread([query, target = m_target] {
-                std::string name;
-                try {
-                    name = instagram::queryToUserName(query);
-                } catch (...) {
-                }
-                target->post(new UserNameEvent(std::move(name)));
-            }).detach();
-            return;
-        }
-        const QString text = m_pendingQueries.takeFirst();
-        follow(text, QString::fromLatin1(instagram::queryToUserName(query)));
-    }
-}
-
-void MainViewModel::follow(const QString& query, const QString& userName)
-{
-    if (userName.isEmpty())
+    const QString text = m_query;
+    const std::string query = text.toUtf8().toStdString();
+    if (instagram::isAddressQuery(query)) {
+        fetchUserName(text);
         return;
-
-    UserViewModel* existing = nullptr;
-    for (int i = m_userList->count() - 1; i >= 0 && !existing; --i) {
-        auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
-        if (user->isUser(userName))
-            existing = user;
+    }
+    const auto problem = instagram::userNameProblem(query);
+    if (problem == instagram::UserNameProblem::Empty)
+        return;
+    UserViewModel* existing = findUser(text);
+    if (problem != instagram::UserNameProblem::None) {
+        // Shown, not followed: the row says why until the user removes it.
+        if (!existing)
+            insertUser(UserViewModel::refused(text, refusalReason(problem), m_photos));
+        return;
     }
     if (existing) {
         existing->update();
+        followed();
+        return;
+    }
+    ViewModel::outputPath(); // makes the folder again if it has gone
+    insertUser(new UserViewModel(text, m_folder, m_photos));
+    followed();
+}
+
+UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewModel* except) const
+{
+    for (int i = m_userList->count() - 1; i >= 0; --i) {
+        auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
+        if (user != except && user->isUser(userName))
+            return user;
+    }
+    return nullptr;
+}
+
+void MainViewModel::fetchUserName(const QString& address)
+{
+    // The row shows at once, busy; the page is read off the GUI thread.
+    auto* user = UserViewModel::awaitingName(address, m_folder, m_photos);
+    insertUser(user);
+    const quint64 fetch = ++m_fetchCount;
+    m_awaitingNames.insert(fetch, user);
+    std::thread([query = address.toUtf8().toStdString(), fetch, target = m_target] {
+        std::string name;
+        try {
+            name = instagram::queryToUserName(query);
+        } catch (...) {
+        }
+        target->post(new UserNameEvent({fetch, std::move(name)}));
+    }).detach();
+}
+
+void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName)
+{
+    const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
+    if (!user) // unfollowed meanwhile
+        return;
+    if (!user->isAwaitingName()) { // stopped meanwhile: no load, no update elsewhere
+        user->setFoundName(userName);
+        return;
+    }
+    if (userName.isEmpty()) {
+        user->refuse(tr("No user was found at this address."));
+        return;
+    }
+    if (UserViewModel* existing = findUser(userName, user)) {
+        // Already followed: that row updates and this one goes.
+        existing->update();
+        m_userList->removeAt(m_userList->indexOf(user.data()));
     } else {
         ViewModel::outputPath(); // makes the folder again if it has gone
-        auto* user = new UserViewModel(query, m_folder, m_photos);
-        // A name typed while the address still names the row finds this user.
-        user->setFoundName(userName);
-        insertUser(user);
+        user->startLoad(userName);
     }
+    followed();
+}
 
+void MainViewModel::followed()
+{
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
     if (!m_lastAd.valid)
         if (auto* advertisement = Feedback::Advertisement::get())
@@ -269,12 +320,9 @@ bool MainViewModel::event(QEvent* event)
             DeliveryPacer::instance().schedule(this, this);
         return true;
     case UserNameEvent::eventType: {
-        m_fetchingName = false;
-        if (!m_pendingQueries.isEmpty()) {
-            const QString query = m_pendingQueries.takeFirst();
-            follow(query, QString::fromLatin1(static_cast<UserNameEvent*>(event)->value()));
-        }
-        followNext();
+        const FoundName& found = static_cast<UserNameEvent*>(event)->value();
+        onUserNameFound(found.fetch,
+                        QString::fromUtf8(found.name.data(), qsizetype(found.name.size())));
         return true;
     }
     case StoreStatusEvent::eventType:

@@ -3,9 +3,10 @@
 #include "feedback/ad.h"
 #include "viewmodel/deliverypacer.h"
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -89,8 +90,10 @@ private:
     void insertUser(UserViewModel* user);
     void showStoreStatus();
     bool deliverNext() override;
-    void followNext();
-    void follow(const QString& query, const QString& userName);
+    UserViewModel* findUser(const QString& userName, const UserViewModel* except = nullptr) const;
+    void fetchUserName(const QString& address);
+    void onUserNameFound(quint64 fetch, const QString& userName);
+    void followed();
 
     std::shared_ptr<ComponentModel::ImageProvider> m_banners;
     std::shared_ptr<ComponentModel::ImageProvider> m_photos;
@@ -102,10 +105,9 @@ private:
     Feedback::Ad m_lastAd;
     std::shared_ptr<brevane::downloader::instagram::FolderHandle> m_folder;
     std::shared_ptr<DeliveryTarget> m_target;
-    // Queries waiting to be followed, in the order given; the first one's page may be
-    // being fetched.
-    QStringList m_pendingQueries;
-    bool m_fetchingName = false;
+    // Rows of pasted addresses whose page is being read for the user's name, by fetch.
+    QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;
+    quint64 m_fetchCount = 0;
     // Restored users wait here and join the list one at a time, each a step of the pacer;
     // a null entry stands for the end of the folder load.
     std::deque<std::shared_ptr<brevane::downloader::instagram::UserHandle>> m_restored;

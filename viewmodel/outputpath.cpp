@@ -5,12 +5,30 @@
 
 namespace ViewModel {
 
+namespace {
+
+QString& chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setOutputFolder(const QString& folder)
+{
+    chosenFolder() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+}
+
 QString outputPath()
 {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        pictures = QDir::homePath();
-    const QString path = QDir(pictures).filePath(QStringLiteral("Glimmet"));
+    QString path = chosenFolder();
+    if (path.isEmpty()) {
+        QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (pictures.isEmpty())
+            pictures = QDir::homePath();
+        path = QDir(pictures).filePath(QStringLiteral("Glimmet"));
+    }
     QDir().mkpath(path);
     return QDir(path).absolutePath();
 }

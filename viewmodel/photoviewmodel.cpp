@@ -72,7 +72,7 @@ void PhotoViewModel::showPhoto()
 void PhotoViewModel::copyUrl()
 {
     if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QString::fromLatin1(m_record->originalUrl()), QClipboard::Clipboard);
+        clipboard->setText(QString::fromStdString(m_record->originalUrl()), QClipboard::Clipboard);
 }
 
 } // namespace ViewModel

@@ -47,7 +47,41 @@ UserViewModel::UserViewModel(const QString& text, FolderPointer folder, ImagePro
     : UserViewModel(LoadState, text, std::move(folder), std::move(photos), parent)
 {
     m_controller =
-        instagram::loadUser(m_folder, m_queryText.toLatin1().toStdString(), callbacks());
+        instagram::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+}
+
+UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer folder,
+                                           ImageProviderPointer photos)
+{
+    auto* user = new UserViewModel(LoadState, text, std::move(folder), std::move(photos), nullptr);
+    user->m_awaitingName = true;
+    return user;
+}
+
+UserViewModel* UserViewModel::refused(const QString& text, const QString& reason,
+                                      ImageProviderPointer photos)
+{
+    auto* user = new UserViewModel(ErrorState, text, nullptr, std::move(photos), nullptr);
+    user->setError(ParseError, reason);
+    return user;
+}
+
+void UserViewModel::startLoad(const QString& userName)
+{
+    setFoundName(userName);
+    if (!m_awaitingName)
+        return;
+    m_awaitingName = false;
+    // The load reads the page again: what it finds there is what it stores.
+    m_controller =
+        instagram::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+}
+
+void UserViewModel::refuse(const QString& reason)
+{
+    m_awaitingName = false;
+    setState(ErrorState);
+    setError(ParseError, reason);
 }
 
 UserViewModel::UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos,
@@ -102,7 +136,7 @@ bool UserViewModel::startUpdate()
     else if (!m_queryText.isEmpty())
         // Stopped before the load reported the user: start over from what was typed.
         m_controller =
-            instagram::loadUser(m_folder, m_queryText.toLatin1().toStdString(), callbacks());
+            instagram::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
     else
         return false;
     setState(LoadState);
@@ -118,7 +152,15 @@ void UserViewModel::update()
 
 void UserViewModel::stop()
 {
-    if (!m_stopAction->isEnabled() || !m_controller)
+    if (!m_stopAction->isEnabled())
+        return;
+    if (m_awaitingName) {
+        // Nothing runs yet; the name, when it comes, starts nothing.
+        m_awaitingName = false;
+        setState(DoneState);
+        return;
+    }
+    if (!m_controller)
         return;
     m_controller->stop();
     // The stopped load's own finish comes later and must not count any more.
@@ -151,11 +193,12 @@ void UserViewModel::setState(State state)
     emit stateChanged(m_state);
 }
 
-void UserViewModel::setError(Error error)
+void UserViewModel::setError(Error error, const QString& text)
 {
-    if (error == m_error)
+    if (error == m_error && text == m_errorText)
         return;
     m_error = error;
+    m_errorText = text;
     emit errorChanged(m_error);
 }
 

@@ -44,6 +44,8 @@ class UserViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QAction* updateAction READ updateAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* stopAction READ stopAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
+    // After the others, which keep their order.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
 
 public:
     enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
@@ -58,6 +60,13 @@ public:
     // Follows what the user typed (a name or a page address) and starts loading it.
     UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos,
                   QObject* parent = nullptr);
+    // A pasted address whose page is being read for the user's name: busy until
+    // startLoad() or refuse().
+    static UserViewModel* awaitingName(const QString& text, FolderPointer folder,
+                                       ImageProviderPointer photos);
+    // What the user typed cannot be followed; the row says why until it is unfollowed.
+    static UserViewModel* refused(const QString& text, const QString& reason,
+                                  ImageProviderPointer photos);
     // A user restored from the folder: replays the stored data, then refreshes from the site.
     UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos,
                   QObject* parent = nullptr);
@@ -70,10 +79,16 @@ public:
     // The name the typed address was found to have; the row shows the address until its
     // own load names the user.
     void setFoundName(const QString& userName) { m_foundName = userName; }
+    bool isAwaitingName() const { return m_awaitingName; }
+    // The name behind the pasted address is known: the load starts, unless stopped meanwhile.
+    void startLoad(const QString& userName);
+    void refuse(const QString& reason);
     QObject* photoListModel() const;
     ComponentModel::NotifyList* photoList() const { return m_photoList.get(); }
     State state() const { return m_state; }
     Error error() const { return m_error; }
+    // Why the row is in its error state, when known; empty otherwise.
+    QString errorText() const { return m_errorText; }
     QAction* updateAction() const { return m_updateAction; }
     QAction* stopAction() const { return m_stopAction; }
     QAction* removeAction() const { return m_removeAction; }
@@ -100,7 +115,7 @@ private:
     brevane::downloader::instagram::LoadUserCallback callbacks();
     bool startUpdate();
     void setState(State state);
-    void setError(Error error);
+    void setError(Error error, const QString& text = QString());
     bool deliverNext() override;
     void addPhoto(const std::shared_ptr<brevane::downloader::instagram::Photo>& record);
     void finish(unsigned load, int status);
@@ -119,6 +134,8 @@ private:
     std::unique_ptr<ComponentModel::NotifyListModel> m_photoListModel;
     State m_state;
     Error m_error = NoError;
+    QString m_errorText;
+    bool m_awaitingName = false;
     QAction* m_updateAction;
     QAction* m_stopAction;
     QAction* m_removeAction;

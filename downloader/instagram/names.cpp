@@ -12,15 +12,26 @@ std::string webViewerBase() {
     return base;
 }
 
-bool isSafeUserName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+UserNameProblem userNameProblem(const std::string& name) {
+    if (name.empty())
+        return UserNameProblem::Empty;
+    if (name == "." || name == "..")
+        return UserNameProblem::DotName;
+    for (const char c : name)
+        if (c == '/' || c == '\\')
+            return UserNameProblem::Separator;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\')
-            return false;
+        if (byte < 0x20 || byte == 0x7F)
+            return UserNameProblem::ControlCharacter;
     }
-    return true;
+    if (name[0] == '.')
+        return UserNameProblem::LeadingDot;
+    return UserNameProblem::None;
+}
+
+bool isSafeUserName(const std::string& name) {
+    return userNameProblem(name) == UserNameProblem::None;
 }
 
 std::string percentEncode(const std::string& text) {

@@ -8,8 +8,19 @@ namespace brevane::downloader::instagram {
 // when set, else the built-in site.
 std::string webViewerBase();
 
-// Whether a user name can be used as it is: a single folder name that is not empty,
-// not "." or "..", and holds no "/", "\", NUL or other control character.
+// Why a user name cannot be a folder of its own, in the order checked.
+enum class UserNameProblem {
+    None,
+    Empty,
+    DotName,   // "." or ".."
+    Separator, // "/" or "\"
+    ControlCharacter,
+    LeadingDot, // hidden, and could meet our own ".thumb.glimmet"
+};
+UserNameProblem userNameProblem(const std::string& name);
+
+// Whether a user name can be used as it is: a single visible folder name, not empty,
+// holding no "/", "\", NUL or other control character.
 bool isSafeUserName(const std::string& name);
 
 // Percent-encodes every byte but the unreserved ones (letters, digits, "-._~").

@@ -1,5 +1,6 @@
 // The program as a user runs it: a followed user restored from the store, refreshed from the
-// site, and a second start that only hands over "show".
+// site, and a second start that only hands over "show". Both programs work in a folder given
+// with --output and leave the pictures folder alone.
 #include "process_env.h"
 #include "tools/sample-site/sample_site.h"
 
@@ -21,7 +22,7 @@ private slots:
         const QString base = QString::fromStdString(site.base());
 
         QTemporaryDir home, tmp;
-        const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
+        const QString folder = home.filePath(QStringLiteral("demo/Glimmet"));
         QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
 
         // The store gets its user from the command line tool, as from an earlier run.
@@ -42,7 +43,7 @@ private slots:
 
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(GLIMMET_PROGRAM), {});
+        program.start(QStringLiteral(GLIMMET_PROGRAM), {QStringLiteral("--output"), folder});
         QVERIFY(program.waitForStarted());
 
         auto pictureOf = [&](const std::string& id) {
@@ -69,6 +70,40 @@ private slots:
 
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QDir(home.filePath(QStringLiteral("Pictures"))).exists());
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--output <DIR>";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "glimmet 1.0.1.50";
+        QTest::newRow("unknown option") << QStringList{"--outptu", "x"} << 2 << "outptu";
+        QTest::newRow("stray argument") << QStringList{"alice"} << 2 << "alice";
+        QTest::newRow("empty folder") << QStringList{"--output="} << 2 << "output folder is empty";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QTemporaryDir home, tmp;
+        QProcess program;
+        program.setProcessEnvironment(isolatedEnvironment(home.path(), tmp.path()));
+        program.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString printed =
+            QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        QVERIFY2(printed.contains(output), qPrintable(printed));
+        // Nothing was started: no settings, no folder.
+        QVERIFY(!QFile::exists(settingsFile(home.path())));
+        QVERIFY(!QDir(home.filePath(QStringLiteral("Pictures"))).exists());
     }
 };
 

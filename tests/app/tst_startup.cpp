@@ -72,8 +72,31 @@ private slots:
         App::Translations translations;
         // With no files the folder itself is missing, as when nothing was installed.
         const QString folder = files.isEmpty() ? dir.filePath(QStringLiteral("absent")) : dir.path();
-        translations.install(*QCoreApplication::instance(), folder, locale);
+        translations.install(*QCoreApplication::instance(), folder, folder, locale);
         QCOMPARE(QFileInfo(translations.applicationFile()).fileName(), loaded);
+    }
+
+    // Standard buttons and dialogs speak the language of our own texts.
+    void qtTextsTranslated_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << "de_DE" << QStringLiteral("Abbrechen");
+        QTest::newRow("Russian") << "ru_RU" << QStringLiteral("Отмена");
+    }
+
+    void qtTextsTranslated()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, cancel);
+        const QString qtFolder = App::qtTranslationDirectory();
+        if (!QFile::exists(qtFolder + QStringLiteral("/qt_de.qm")))
+            QSKIP("Qt's translations are not installed (package qt6-translations-l10n)");
+        QTemporaryDir ours;
+        App::Translations translations;
+        translations.install(*QCoreApplication::instance(), ours.path(), qtFolder, locale);
+        QCOMPARE(QFileInfo(translations.qtFile()).fileName(), "qt_" + locale.left(2) + ".qm");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 };
 

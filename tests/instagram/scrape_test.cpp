@@ -229,11 +229,29 @@ TEST(HostilePages, UnsafeUserNamesAreRefused) {
 }
 
 TEST(Names, SafeNamesAndListAddresses) {
-    EXPECT_TRUE(isSafeUserName("anna.b-c_d~"));
-    EXPECT_TRUE(isSafeUserName("a b"));
-    EXPECT_TRUE(isSafeUserName("..."));
-    for (const std::string& bad : std::vector<std::string>{"", ".", "..", "a/b", "/", "a\\b", std::string("a\0b", 3), "a\x7f", "a\x1b"})
-        EXPECT_FALSE(isSafeUserName(bad)) << bad;
+    const struct {
+        std::string name;
+        UserNameProblem problem;
+    } names[] = {
+        {"anna.b-c_d~", UserNameProblem::None},
+        {"a b", UserNameProblem::None},
+        {"\xd0\xbf\xd1\x91\xd1\x82\xd1\x80", UserNameProblem::None}, // UTF-8 is a name like any other
+        {"", UserNameProblem::Empty},
+        {".", UserNameProblem::DotName},
+        {"..", UserNameProblem::DotName},
+        {"...", UserNameProblem::LeadingDot},
+        {".thumb.glimmet", UserNameProblem::LeadingDot},
+        {"a/b", UserNameProblem::Separator},
+        {"/", UserNameProblem::Separator},
+        {"a\\b", UserNameProblem::Separator},
+        {std::string("a\0b", 3), UserNameProblem::ControlCharacter},
+        {"a\x7f", UserNameProblem::ControlCharacter},
+        {"a\x1b", UserNameProblem::ControlCharacter},
+    };
+    for (const auto& c : names) {
+        EXPECT_EQ(userNameProblem(c.name), c.problem) << c.name;
+        EXPECT_EQ(isSafeUserName(c.name), c.problem == UserNameProblem::None) << c.name;
+    }
 
     const ViewerBase base("http://127.0.0.1:9/");
     EXPECT_EQ(webViewerBase(), "http://127.0.0.1:9");

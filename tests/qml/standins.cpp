@@ -35,6 +35,20 @@ PhotoViewModel::PhotoViewModel(const QString& title, const QString& photo, bool 
     , m_photo(photo)
     , m_isNew(isNew)
 {
+    const std::pair<QAction*, QString> actions[] = {{&m_preview, QStringLiteral("preview")},
+                                                    {&m_show, QStringLiteral("show")},
+                                                    {&m_copy, QStringLiteral("copy")}};
+    for (const auto& [action, name] : actions)
+        connect(action, &QAction::triggered, this, [this, name = name] {
+            m_triggered << name;
+            emit triggeredChanged();
+        });
+}
+
+void PhotoViewModel::setActionsEnabled(bool enabled)
+{
+    for (QAction* action : {&m_preview, &m_show, &m_copy})
+        action->setEnabled(enabled);
 }
 
 UserViewModel::UserViewModel(const QString& name, ComponentModel::ImageProvider* photos)
@@ -52,6 +66,12 @@ void UserViewModel::setState(int state)
     m_state = static_cast<State>(state);
     m_update.setEnabled(m_state == DoneState);
     m_stop.setEnabled(m_state == LoadState);
+    emit stateChanged();
+}
+
+void UserViewModel::setErrorText(const QString& text)
+{
+    m_errorText = text;
     emit stateChanged();
 }
 

@@ -19,6 +19,7 @@ class PhotoViewModel : public QObject {
     Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction CONSTANT)
     Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction CONSTANT)
     Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction CONSTANT)
+    Q_PROPERTY(QStringList triggered READ triggered NOTIFY triggeredChanged)
 public:
     PhotoViewModel(const QString& title, const QString& photo, bool isNew);
     QString title() const { return m_title; }
@@ -27,11 +28,18 @@ public:
     QAction* previewPhotoAction() { return &m_preview; }
     QAction* showPhotoAction() { return &m_show; }
     QAction* copyUrlAction() { return &m_copy; }
+    QStringList triggered() const { return m_triggered; }
+
+    Q_INVOKABLE void setActionsEnabled(bool enabled);
+
+signals:
+    void triggeredChanged();
 
 private:
     QString m_title;
     QString m_photo;
     bool m_isNew;
+    QStringList m_triggered;
     QAction m_preview;
     QAction m_show;
     QAction m_copy;
@@ -42,6 +50,7 @@ class UserViewModel : public QObject {
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY stateChanged)
     Q_PROPERTY(QAction* updateAction READ updateAction CONSTANT)
     Q_PROPERTY(QAction* stopAction READ stopAction CONSTANT)
     Q_PROPERTY(QAction* removeAction READ removeAction CONSTANT)
@@ -54,6 +63,8 @@ public:
     QString name() const { return m_name; }
     QObject* photoListModel() { return &m_model; }
     State state() const { return m_state; }
+    QString errorText() const { return m_errorText; }
+    void setErrorText(const QString& text);
     QAction* updateAction() { return &m_update; }
     QAction* stopAction() { return &m_stop; }
     QAction* removeAction() { return &m_remove; }
@@ -78,6 +89,7 @@ private:
     ComponentModel::NotifyList m_list;
     ComponentModel::NotifyListModel m_model{&m_list};
     State m_state = DoneState;
+    QString m_errorText;
     QAction m_update;
     QAction m_stop;
     QAction m_remove;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 
 // The main window document against stand-in view models ("viewModel", "answerer" come from
@@ -113,12 +114,13 @@ Item {
             compare(item.height, grid.y + 20);
         }
 
+        // Both buttons come up under the mouse only while there is something to update or stop.
         function test_row_buttons_data() {
             return [
-                { tag: "init", state: 0, hoveredUpdate: 0 },
-                { tag: "error", state: 3, hoveredUpdate: 0 },
-                { tag: "load", state: 1, hoveredUpdate: 1 },
-                { tag: "done", state: 2, hoveredUpdate: 1 },
+                { tag: "init", state: 0, hovered: 0, hoveredRemove: 0.15 },
+                { tag: "error", state: 3, hovered: 0, hoveredRemove: 0.15 },
+                { tag: "load", state: 1, hovered: 1, hoveredRemove: 1 },
+                { tag: "done", state: 2, hovered: 1, hoveredRemove: 1 },
             ];
         }
 
@@ -133,12 +135,12 @@ Item {
 
             var name = findChild(item, "nameText");
             mouseMove(name, name.width / 2, name.height / 2);
-            tryCompare(remove, "opacity", 1);
-            tryCompare(update, "opacity", data.hoveredUpdate);
+            tryCompare(update, "opacity", data.hovered);
+            tryCompare(remove, "opacity", data.hoveredRemove);
             compare(update.iconSource.toString(), data.state === 2 ? "qrc:/image/item-update"
                                                                    : "qrc:/image/item-stop");
 
-            if (data.hoveredUpdate === 1) {
+            if (data.hovered === 1) {
                 mouseClick(update);
                 compare(user.triggered, [data.state === 2 ? "update" : "stop"]);
             }
@@ -172,6 +174,80 @@ Item {
             var picture = findChild(item, "statusPicture");
             compare(picture.visible, data.visible);
             tryCompare(findChild(item, "nameText"), "x", data.visible ? 30 + 16 + 7 : 30);
+        }
+
+        function test_status_tooltip_data() {
+            return [
+                { tag: "loading", state: 1, reason: "", text: "Updating user photos" },
+                { tag: "failed", state: 3, reason: "", text: "Can't update photos..." },
+                { tag: "refused", state: 3, reason: "A user name cannot start with \".\".",
+                  text: "A user name cannot start with \".\"." },
+            ];
+        }
+
+        function test_status_tooltip(data) {
+            var user = viewModel.addUser(".hidden", 0, data.state);
+            user.errorText = data.reason;
+            var picture = findChild(entry(), "statusPicture");
+            compare(picture.tooltipText, data.text);
+            mouseMove(picture, 8, 8);
+            tryCompare(picture.ToolTip, "visible", true);
+            compare(picture.ToolTip.text, data.text);
+        }
+
+        // The photo's menu and the left click reach the photo's actions, and only while enabled.
+        function test_photo_menu_data() {
+            return [
+                { tag: "view photo", index: 0, text: "View photo", action: "preview" },
+                { tag: "show in folder", index: 1, text: "Show in folder", action: "show" },
+                { tag: "copy url", index: 2, text: "Copy url", action: "copy" },
+            ];
+        }
+
+        function photoCells(count) {
+            var user = viewModel.addUser("photos", count, 2);
+            var grid = findChild(entry(), "photoGrid");
+            tryCompare(grid, "count", count);
+            grid.forceLayout();
+            var cells = [];
+            for (var i = 0; i < count; ++i)
+                cells.push(grid.itemAtIndex(i));
+            return cells;
+        }
+
+        function test_photo_menu(data) {
+            var cells = photoCells(2);
+            var menu = child("photoMenu");
+            var photo = cells[1].photo;
+            mouseClick(cells[1], 60, 60, Qt.RightButton);
+            tryCompare(menu, "opened", true);
+            compare(menu.target, photo);
+            var item = menu.itemAt(data.index);
+            compare(item.text, data.text);
+            verify(item.enabled);
+            mouseClick(item);
+            tryCompare(menu, "opened", false);
+            compare(photo.triggered, [data.action]);
+            compare(cells[0].photo.triggered, []);
+
+            photo.setActionsEnabled(false);
+            mouseClick(cells[1], 60, 60, Qt.RightButton);
+            tryCompare(menu, "opened", true);
+            verify(!item.enabled);
+            item.triggered();
+            menu.close();
+            compare(photo.triggered, [data.action]);
+        }
+
+        function test_photo_left_click_previews() {
+            var cells = photoCells(2);
+            mouseClick(cells[0], 60, 60);
+            compare(cells[0].photo.triggered, ["preview"]);
+            compare(child("photoMenu").opened, false);
+
+            cells[1].photo.setActionsEnabled(false);
+            mouseClick(cells[1], 60, 60);
+            compare(cells[1].photo.triggered, []);
         }
 
         function test_photo_title_bar() {

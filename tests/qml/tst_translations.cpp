@@ -10,6 +10,8 @@ class TranslationsTest : public QObject {
 private slots:
     void everyDocumentTextTranslated_data();
     void everyDocumentTextTranslated();
+    void pluralForms_data();
+    void pluralForms();
 
 private:
     static QStringList documentTexts();
@@ -21,7 +23,9 @@ QStringList TranslationsTest::documentTexts()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString source = QString::fromUtf8(file.readAll());
-    static const QRegularExpression call(QStringLiteral(R"re(qsTranslate\("mainview", "((?:[^"\\]|\\.)*)"\))re"));
+    // A plural text carries a disambiguation and the count after it.
+    static const QRegularExpression call(
+        QStringLiteral(R"re(qsTranslate\("mainview", "((?:[^"\\]|\\.)*)"(?:, ""[^)]*)?\))re"));
     QStringList texts;
     for (const auto& match : call.globalMatch(source)) {
         QString text = match.captured(1);
@@ -45,16 +49,48 @@ void TranslationsTest::everyDocumentTextTranslated()
 {
     QFETCH(QString, language);
     const QStringList texts = documentTexts();
-    QVERIFY(texts.size() >= 20);
+    QVERIFY(texts.size() >= 19);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral("glimmet_") + language,
                             QStringLiteral(GLIMMET_TRANSLATION_DIR)));
     for (const QString& text : texts) {
-        const QString translated = translator.translate("mainview", text.toUtf8().constData());
+        const int count = text.contains(QLatin1String("%n")) ? 7 : -1;
+        const QString translated = translator.translate("mainview", text.toUtf8().constData(), nullptr, count);
         QVERIFY2(!translated.isEmpty(), qPrintable(text));
         if (language != QLatin1String("en") && text.size() > 6)
             QVERIFY2(translated != text, qPrintable(text));
     }
+}
+
+void TranslationsTest::pluralForms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en 1") << "en" << 1 << "View 1 photo";
+    QTest::newRow("en 7") << "en" << 7 << "View all 7 photos";
+    QTest::newRow("de 1") << "de" << 1 << "1 Foto anzeigen";
+    QTest::newRow("de 7") << "de" << 7 << "Alle 7 Fotos anzeigen";
+    // Russian has three forms: 1, 21, 101; 2 to 4, 22; 0, 5 to 20, 111.
+    QTest::newRow("ru 21") << "ru" << 21 << "Показать все 21 фотографию";
+    QTest::newRow("ru 101") << "ru" << 101 << "Показать все 101 фотографию";
+    QTest::newRow("ru 3") << "ru" << 3 << "Показать все 3 фотографии";
+    QTest::newRow("ru 22") << "ru" << 22 << "Показать все 22 фотографии";
+    QTest::newRow("ru 7") << "ru" << 7 << "Показать все 7 фотографий";
+    QTest::newRow("ru 12") << "ru" << 12 << "Показать все 12 фотографий";
+    QTest::newRow("ru 111") << "ru" << 111 << "Показать все 111 фотографий";
+}
+
+void TranslationsTest::pluralForms()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("glimmet_") + language, QStringLiteral(GLIMMET_TRANSLATION_DIR)));
+    QString translated = translator.translate("mainview", "View all %n photos", nullptr, count);
+    translated.replace(QLatin1String("%n"), QString::number(count));
+    QCOMPARE(translated, text);
 }
 
 QTEST_GUILESS_MAIN(TranslationsTest)

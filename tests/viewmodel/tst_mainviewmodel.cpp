@@ -10,6 +10,7 @@
 #include "feedback/advertisement.h"
 #include "feedback/googleanalytics.h"
 #include "viewmodel/mainviewmodel.h"
+#include "viewmodel/outputpath.h"
 #include "viewmodel/photoviewmodel.h"
 #include "viewmodel/qmltypes.h"
 #include "viewmodel/userviewmodel.h"
@@ -29,6 +30,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -123,8 +125,11 @@ private slots:
     void queryEnablesFollow();
     void followNameAndAddress();
     void sameNameAsksForUpdate();
-    void addressWithoutNameAddsNothing();
+    void refusedNameShowsWhy_data();
+    void refusedNameShowsWhy();
+    void addressWithoutUserShowsWhy();
     void pastedAddressFetchedOffGuiThread();
+    void namesBeyondLatin1();
     void thumbnailsReadWhenShown();
     void unfollowWhileLoading();
     void destroyedWhileLoading();
@@ -134,6 +139,7 @@ private slots:
     void failedSaveIsToldAndRetried();
     void unfollowThenFollowAgainKeepsPicturesWhole();
     void outputFolderIsMadeAgain();
+    void chosenOutputFolder();
     void firstAdvertisementStopsRequests();
     void advertisementShownAndClicked();
     void receiveUpdateCopiesAnswer_data();
@@ -254,21 +260,59 @@ void TestMainViewModel::sameNameAsksForUpdate()
     QCOMPARE(eve->state(), UserViewModel::ErrorState);
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 5);
-
-    // A name that cannot be a folder is no user at all.
-    follow(vm, QStringLiteral("../x"));
-    QCOMPARE(vm.userList()->count(), 2);
 }
 
-void TestMainViewModel::addressWithoutNameAddsNothing()
+void TestMainViewModel::refusedNameShowsWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    const QString separator = QStringLiteral("A user name cannot contain \"/\" or \"\\\".");
+    const QString dots = QStringLiteral("\".\" and \"..\" are not user names.");
+    QTest::newRow("climbs out") << "../x" << separator;
+    QTest::newRow("backslash") << "a\\b" << separator;
+    QTest::newRow("dot") << "." << dots;
+    QTest::newRow("dot dot") << ".." << dots;
+    QTest::newRow("hidden") << ".thumb.glimmet" << QStringLiteral("A user name cannot start with \".\".");
+    QTest::newRow("control") << QStringLiteral("a\tb") << "A user name cannot contain control characters.";
+}
+
+// Refused, the row says why instead of the field clearing silently; nothing is fetched or
+// made, and typing it again adds no second row.
+void TestMainViewModel::refusedNameShowsWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, QStringLiteral("ulla"));
+    follow(vm, name);
+    follow(vm, name);
+    QCOMPARE(names(vm), QStringList({name, "ulla"}));
+    UserViewModel* refused = userAt(vm, 0);
+    QCOMPARE(refused->state(), UserViewModel::ErrorState);
+    QCOMPARE(refused->error(), UserViewModel::ParseError);
+    QCOMPARE(refused->errorText(), reason);
+    QVERIFY(!refused->updateAction()->isEnabled() && !refused->stopAction()->isEnabled());
+    QVERIFY(drainLoads());
+    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
+    QCOMPARE(QDir(vm.outputPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({".glimmet.xml", "ulla"}));
+
+    refused->removeAction()->trigger();
+    QCOMPARE(names(vm), QStringList({"ulla"}));
+}
+
+void TestMainViewModel::addressWithoutUserShowsWhy()
 {
     site().serve("/plain/", "text/html", "<html><body>nobody</body></html>");
     MainViewModel vm;
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, siteAddress("/plain/"));
-    QTRY_COMPARE(requestsFor("/plain/"), 1);
-    QTest::qWait(300);
-    QCOMPARE(vm.userList()->count(), 0);
+    QCOMPARE(names(vm), QStringList({siteAddress("/plain/")}));
+    UserViewModel* row = userAt(vm, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), UserViewModel::ErrorState, 20000);
+    QCOMPARE(row->errorText(), QStringLiteral("No user was found at this address."));
+    QCOMPARE(requestsFor("/plain/"), 1);
     QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
     QCOMPARE(requestsFor("/banner.jpg"), 0);
 }
@@ -283,22 +327,48 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
 
     QElapsedTimer clock;
     clock.start();
-    follow(vm, siteAddress(site().listPath("vera")));
-    // Typed while the page is on its way: followed after it, as the user gave them.
+    const QString address = siteAddress(site().listPath("vera"));
+    follow(vm, address);
+    // The row shows at once, busy, while the page is on its way; typed names go in meanwhile.
+    QCOMPARE(names(vm), QStringList({address}));
+    UserViewModel* vera = userAt(vm, 0);
+    QCOMPARE(vera->state(), UserViewModel::LoadState);
     follow(vm, QStringLiteral("ulla"));
     follow(vm, QStringLiteral("ULLA"));
     QVERIFY2(clock.elapsed() < 1000, "the GUI thread waited for the page");
-    QCOMPARE(vm.userList()->count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 2, 20000);
-    // While vera's row still shows the address (its own load fetches the page again), her
-    // typed name finds that row.
-    QCOMPARE(userAt(vm, 1)->name(), siteAddress(site().listPath("vera")));
+    QCOMPARE(names(vm), QStringList({"ulla", address}));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
+    // Once the page has named her, and while her row still shows the address (its own load
+    // fetches the page again), her typed name finds that row.
+    QTRY_COMPARE_WITH_TIMEOUT(hits(QStringLiteral("5(Glimmet*Add)")), 3, 20000);
+    QCOMPARE(userAt(vm, 1)->name(), address);
     follow(vm, QStringLiteral("Vera"));
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
-    // The third and fourth queries found their users already there: counted, not added.
-    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
-    QCOMPARE(vm.userList()->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(vera->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
+    QVERIFY(drainLoads());
+
+    // An address of a user already followed: that row updates and the pasted row goes.
+    UserViewModel* ulla = userAt(vm, 0);
+    QSignalSpy ullaStates(ulla, &UserViewModel::stateChanged);
+    follow(vm, siteAddress(site().listPath("ulla")));
+    QCOMPARE(vm.userList()->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
+    QVERIFY(!ullaStates.isEmpty());
+    QCOMPARE(ullaStates.first().first().value<UserViewModel::State>(), UserViewModel::LoadState);
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 5);
+    QVERIFY(drainLoads());
+
+    // Stopped while its page is read: the name, when it comes, starts nothing.
+    follow(vm, address + "?stopped");
+    UserViewModel* stopped = userAt(vm, 0);
+    stopped->stopAction()->trigger();
+    QCOMPARE(stopped->state(), UserViewModel::DoneState);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped->isUser(QStringLiteral("vera")), 20000);
+    QCOMPARE(stopped->state(), UserViewModel::DoneState);
+    QCOMPARE(vm.userList()->count(), 3);
+    QCOMPARE(instagram::runningUserLoads(), 0);
     QVERIFY(drainLoads());
 
     // Gone before the page arrives: the late answer reaches nobody.
@@ -309,6 +379,28 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     }
     QTest::qWait(2000);
     QVERIFY(drainLoads());
+}
+
+// Typed and found names keep every character: a Latin-1 round trip would turn them into "?"
+// and miss the user behind a pasted address.
+void TestMainViewModel::namesBeyondLatin1()
+{
+    const std::string name = "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80_\xe5\x85\x89"; // пётр_光
+    site().addUser(name, 2);
+    const QString typed = QString::fromUtf8(name.c_str());
+    MainViewModel vm;
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    follow(vm, typed);
+    UserViewModel* user = userAt(vm, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(user->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(user->name(), typed);
+    QCOMPARE(photoIds(*user), site().photoIds(name));
+    QVERIFY(QDir(vm.outputPath() + "/" + typed).exists());
+
+    follow(vm, siteAddress(site().listPath(name)));
+    QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 1, 20000);
+    QCOMPARE(names(vm), QStringList({typed}));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
 }
 
 void TestMainViewModel::thumbnailsReadWhenShown()
@@ -552,6 +644,28 @@ void TestMainViewModel::outputFolderIsMadeAgain()
     QVERIFY(QDir(expected).removeRecursively());
     QCOMPARE(vm.property("outputPath").toString(), expected);
     QVERIFY(QDir(expected).exists());
+}
+
+// The window's --output: everything goes there, nothing into the pictures folder.
+void TestMainViewModel::chosenOutputFolder()
+{
+    QTemporaryDir temporary;
+    const QString chosen = temporary.filePath(QStringLiteral("chosen"));
+    setOutputFolder(temporary.path() + "/elsewhere/../chosen");
+    {
+        MainViewModel vm;
+        QCOMPARE(vm.outputPath(), chosen);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+        follow(vm, QStringLiteral("anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+        QVERIFY(drainLoads());
+    }
+    setOutputFolder(QString());
+    QCOMPARE(storedNames(chosen), std::string("anna;"));
+    QCOMPARE(QDir(chosen + "/anna").entryList({"*.jpg"}).size(),
+             qsizetype(site().photoIds("anna").size()));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(!QDir(pictures + "/Glimmet/anna").exists());
 }
 
 void TestMainViewModel::firstAdvertisementStopsRequests()

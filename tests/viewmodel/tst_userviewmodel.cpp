@@ -292,7 +292,7 @@ void TestUserViewModel::metaObjectOrder()
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
     QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction",
-                                      "stopAction", "removeAction"}));
+                                      "stopAction", "removeAction", "errorText"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).name());
