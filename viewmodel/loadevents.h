@@ -59,4 +59,28 @@ private:
     unsigned m_load;
 };
 
+// A page or picture of a user load that did not arrive, as "<what>: <why>", with the
+// number of its load -> UserViewModel.
+struct LoadFailure {
+    unsigned load;
+    std::string text;
+};
+using LoadFetchFailedEvent = DeliveryEvent<LoadFailure, 8>;
+
+class LoadFetchFailedFunctor {
+public:
+    LoadFetchFailedFunctor(std::shared_ptr<DeliveryTarget> target, unsigned load)
+        : m_target(std::move(target)), m_load(load)
+    {
+    }
+    void operator()(const std::string& what, const std::string& reason) const
+    {
+        m_target->post(new LoadFetchFailedEvent({m_load, what + ": " + reason}));
+    }
+
+private:
+    std::shared_ptr<DeliveryTarget> m_target;
+    unsigned m_load;
+};
+
 } // namespace ViewModel

@@ -109,8 +109,9 @@ QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)()
 instagram::LoadUserCallback UserViewModel::callbacks()
 {
     m_currentLoad = ++m_loadCount;
+    m_lastFailure.clear();
     return {LoadUserStartFunctor(m_target), LoadPhotoFunctor(m_target),
-            LoadUserFinishFunctor(m_target, m_currentLoad)};
+            LoadUserFinishFunctor(m_target, m_currentLoad), LoadFetchFailedFunctor(m_target, m_currentLoad)};
 }
 
 QString UserViewModel::name() const
@@ -211,6 +212,13 @@ bool UserViewModel::event(QEvent* event)
     case LoadPhotoEvent::eventType:
         queue({{}, static_cast<LoadPhotoEvent*>(event)->value()});
         return true;
+    case LoadFetchFailedEvent::eventType: {
+        // Kept for the error tooltip: what the site failed to send, and why.
+        const LoadFailure& failure = static_cast<LoadFetchFailedEvent*>(event)->value();
+        if (failure.load == m_currentLoad)
+            m_lastFailure = QString::fromStdString(failure.text);
+        return true;
+    }
     case LoadUserFinishEvent::eventType: {
         const LoadFinish result = static_cast<LoadUserFinishEvent*>(event)->value();
         queue({{}, {}, true, result.load, result.status});
@@ -264,7 +272,7 @@ void UserViewModel::finish(unsigned load, int status)
     m_currentLoad = 0;
     if (!isSuccess(status)) {
         setState(ErrorState);
-        setError(ParseError);
+        setError(ParseError, m_lastFailure.isEmpty() ? QString() : tr("Can't update photos: %1").arg(m_lastFailure));
         return;
     }
     // A replayed user is brought up to date from the site at once.

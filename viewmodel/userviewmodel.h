@@ -135,6 +135,7 @@ private:
     State m_state;
     Error m_error = NoError;
     QString m_errorText;
+    QString m_lastFailure; // of the current load, for the error text
     bool m_awaitingName = false;
     QAction* m_updateAction;
     QAction* m_stopAction;

@@ -124,8 +124,9 @@ TEST_F(AdvertisementLoad, FeedsAtAndBeyondTheLimits)
         const auto outcome = loadNow(site.base() + feedPath);
         EXPECT_EQ(outcome.state, c.state) << c.name;
         EXPECT_EQ(outcome.result != nullptr, c.state == provider::Ready) << c.name;
-        if (outcome.result)
+        if (outcome.result) {
             EXPECT_EQ(outcome.result->pick("")->id(), "a") << c.name;
+        }
     }
 }
 

@@ -36,10 +36,10 @@ dpkg-deb -c "$deb" | awk '$2 != "root/root" || $1 ~ /^.{8}w/ { print; bad = 1 } 
 # Dependencies: the libraries linked, the QML modules loaded, and nothing for tests or builds.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# Page scraping no longer goes through Boost.Regex: its runtime is not needed.
 for needed in libqt6quick6 libqt6widgets6 libqt6quickcontrols2-6 libboost-serialization1.74.0 \
-    libboost-regex1.74.0 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates; do
-    # Boost's regex package carries its ICU version in the name.
-    grep -Eq "(^|, )$needed(-icu[0-9]+)?( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates; do
+    grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 for unwanted in libqt6test6 libqt6quicktest6 libgtest libgmock -dev; do
     ! grep -q -- "$unwanted" <<<"$depends" || fail "Depends names $unwanted"

@@ -142,18 +142,25 @@ void TestUserViewModel::followUpdateAndNothingNew()
 void TestUserViewModel::failuresGiveErrorState_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::newRow("unsafe name") << QStringLiteral("../etc");
-    QTest::newRow("address that fails") << siteAddress("/gone/");
-    QTest::newRow("page without a name") << siteAddress("/plain/");
-    QTest::newRow("folder unwritable") << QStringLiteral("blocked");
+    QTest::addColumn<QString>("reason"); // in the error text; empty: none known
+    QTest::newRow("unsafe name") << QStringLiteral("../etc") << QString();
+    QTest::newRow("address that fails") << siteAddress("/gone/") << QStringLiteral("status 404");
+    QTest::newRow("address cut short") << siteAddress("/cut/") << QStringLiteral("cut short");
+    QTest::newRow("page without a name") << siteAddress("/plain/") << QString();
+    QTest::newRow("folder unwritable") << QStringLiteral("blocked") << QString();
 }
 
 void TestUserViewModel::failuresGiveErrorState()
 {
     QFETCH(QString, query);
+    QFETCH(QString, reason);
     sample_site::Fault gone;
     gone.status = 404;
     site().setFault("/gone/", gone);
+    sample_site::Fault cut;
+    cut.closeEarly = true;
+    site().setFault("/cut/", cut);
+    site().serve("/cut/", "text/html", "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
     site().serve("/plain/", "text/html", "<html><body>no user here</body></html>");
     QFile blocker(m_dir->filePath(QStringLiteral("blocked")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -164,6 +171,10 @@ void TestUserViewModel::failuresGiveErrorState()
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::ErrorState, 20000);
     QCOMPARE(vm.error(), UserViewModel::ParseError);
     QCOMPARE(errors.size(), 1);
+    if (reason.isEmpty())
+        QCOMPARE(vm.errorText(), QString());
+    else
+        QVERIFY2(vm.errorText().contains(reason), qPrintable(vm.errorText()));
     QCOMPARE(vm.name(), query);
     checkActions(vm, false, false);
     QCOMPARE(vm.photoList()->count(), 0);
