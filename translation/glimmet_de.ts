@@ -148,6 +148,11 @@
         <translation>Unter dieser Adresse wurde kein Benutzer gefunden.</translation>
     </message>
     <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="210"/>
+        <source>The address could not be read: %1</source>
+        <translation>Die Adresse konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
         <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; und &quot;..&quot; sind keine Benutzernamen.</translation>
@@ -166,6 +171,14 @@
         <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
         <source>A user name cannot contain control characters.</source>
         <translation>Ein Benutzername darf keine Steuerzeichen enthalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::UserViewModel</name>
+    <message>
+        <location filename="../viewmodel/userviewmodel.cpp" line="275"/>
+        <source>Can&apos;t update photos: %1</source>
+        <translation>Fotos können nicht aktualisiert werden: %1</translation>
     </message>
 </context>
 </TS>

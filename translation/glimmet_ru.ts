@@ -149,6 +149,11 @@
         <translation>По этому адресу пользователь не найден.</translation>
     </message>
     <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="210"/>
+        <source>The address could not be read: %1</source>
+        <translation>Не удалось прочитать адрес: %1</translation>
+    </message>
+    <message>
         <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; и &quot;..&quot; не могут быть именами пользователей.</translation>
@@ -167,6 +172,14 @@
         <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
         <source>A user name cannot contain control characters.</source>
         <translation>Имя пользователя не может содержать управляющие символы.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::UserViewModel</name>
+    <message>
+        <location filename="../viewmodel/userviewmodel.cpp" line="275"/>
+        <source>Can&apos;t update photos: %1</source>
+        <translation>Не удаётся обновить фотографии: %1</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@ using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
 struct FoundName {
     quint64 fetch;
     std::string name;
+    std::string failure; // why the page did not arrive, when it did not
 };
 using UserNameEvent = DeliveryEvent<FoundName, 6>;
 

@@ -187,16 +187,16 @@ void MainViewModel::fetchUserName(const QString& address)
     const quint64 fetch = ++m_fetchCount;
     m_awaitingNames.insert(fetch, user);
     std::thread([query = address.toUtf8().toStdString(), fetch, target = m_target] {
-        std::string name;
+        std::string name, failure;
         try {
-            name = instagram::queryToUserName(query);
+            name = instagram::queryToUserName(query, &failure);
         } catch (...) {
         }
-        target->post(new UserNameEvent({fetch, std::move(name)}));
+        target->post(new UserNameEvent({fetch, std::move(name), std::move(failure)}));
     }).detach();
 }
 
-void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName)
+void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure)
 {
     const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
     if (!user) // unfollowed meanwhile
@@ -206,7 +206,8 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName)
         return;
     }
     if (userName.isEmpty()) {
-        user->refuse(tr("No user was found at this address."));
+        user->refuse(failure.isEmpty() ? tr("No user was found at this address.")
+                                       : tr("The address could not be read: %1").arg(failure));
         return;
     }
     if (UserViewModel* existing = findUser(userName, user)) {
@@ -321,8 +322,8 @@ bool MainViewModel::event(QEvent* event)
         return true;
     case UserNameEvent::eventType: {
         const FoundName& found = static_cast<UserNameEvent*>(event)->value();
-        onUserNameFound(found.fetch,
-                        QString::fromUtf8(found.name.data(), qsizetype(found.name.size())));
+        onUserNameFound(found.fetch, QString::fromUtf8(found.name.data(), qsizetype(found.name.size())),
+                        QString::fromStdString(found.failure));
         return true;
     }
     case StoreStatusEvent::eventType:

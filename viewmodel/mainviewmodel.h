@@ -92,7 +92,7 @@ private:
     bool deliverNext() override;
     UserViewModel* findUser(const QString& userName, const UserViewModel* except = nullptr) const;
     void fetchUserName(const QString& address);
-    void onUserNameFound(quint64 fetch, const QString& userName);
+    void onUserNameFound(quint64 fetch, const QString& userName, const QString& failure);
     void followed();
 
     std::shared_ptr<ComponentModel::ImageProvider> m_banners;

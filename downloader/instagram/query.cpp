@@ -17,12 +17,15 @@ std::string plainHttpAddress(std::string query) {
     return query;
 }
 
-std::string queryToUserName(const std::string& query) {
+std::string queryToUserName(const std::string& query, std::string* failure) {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
     std::string headers, body;
-    if (!http::fetchPage(plainHttpAddress(query), headers, body))
+    if (const auto fetched = http::fetchPage(plainHttpAddress(query), headers, body); !fetched) {
+        if (failure)
+            *failure = fetched.reason();
         return {};
+    }
     return userNameFromPage(body);
 }
 

@@ -9,7 +9,9 @@ namespace brevane::downloader::instagram {
 // name). Otherwise it is a pasted address: "https://" becomes "http://", the page is
 // fetched on the calling thread and the name is read from it; empty when the fetch
 // fails or the page names no user.
-std::string queryToUserName(const std::string& query);
+// `failure`, when given, tells why a pasted address gave no name: the fetch's reason,
+// or empty when the page arrived but names no user.
+std::string queryToUserName(const std::string& query, std::string* failure = nullptr);
 
 // Whether a query is a pasted address rather than a name.
 bool isAddressQuery(const std::string& query);

@@ -315,6 +315,16 @@ void TestMainViewModel::addressWithoutUserShowsWhy()
     QCOMPARE(requestsFor("/plain/"), 1);
     QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
     QCOMPARE(requestsFor("/banner.jpg"), 0);
+
+    // An address whose page did not arrive says why, not that it names nobody.
+    sample_site::Fault gone;
+    gone.status = 404;
+    site().setFault("/gone/", gone);
+    follow(vm, siteAddress("/gone/"));
+    UserViewModel* failed = userAt(vm, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(failed->state(), UserViewModel::ErrorState, 20000);
+    QCOMPARE(failed->errorText(), QStringLiteral("The address could not be read: status 404"));
+    site().clearFaults();
 }
 
 void TestMainViewModel::pastedAddressFetchedOffGuiThread()
