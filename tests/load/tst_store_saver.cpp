@@ -136,7 +136,11 @@ TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
         c.mend(out.path());
         ASSERT_TRUE(watch.waitFor(ig::StoreStatus::Fine));
         EXPECT_EQ(storedUsers(out.path()), 1);
-        EXPECT_TRUE(ig::flushStoreSaves());
+        // Only this folder is looked at: stores of earlier tests, removed with their
+        // folders, may still fail in the same process.
+        ig::requestStoreSave(folder, true);
+        ig::flushStoreSaves();
+        EXPECT_EQ(ig::storeStatus(*folder).state, ig::StoreStatus::Fine);
     }
 }
 

@@ -52,6 +52,7 @@ struct SampleSite::Impl : SiteHandler {
     mutable std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
+    unsigned faultsCleared = 0; // ends the delays of faults cleared meanwhile
     bool running = false;
     Catalog catalog;
     std::map<std::string, Fault> faults;
@@ -156,9 +157,13 @@ void SampleSite::Impl::acceptLoop()
 bool SampleSite::Impl::waitMs(int ms)
 {
     std::unique_lock lock(mutex);
+    const unsigned cleared = faultsCleared;
     if (ms > 0)
-        stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
-    return !stopping;
+        stopSignal.wait_for(lock, std::chrono::milliseconds(ms),
+                            [&] { return stopping || faultsCleared != cleared; });
+    // A delay whose fault was cleared ends with the connection: later tests see no
+    // request of an earlier one still being answered.
+    return !stopping && faultsCleared == cleared;
 }
 
 void SampleSite::Impl::registerSocket(int fd)
@@ -338,8 +343,12 @@ void SampleSite::setFault(const std::string& path, Fault fault)
 
 void SampleSite::clearFaults()
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->faults.clear();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->faults.clear();
+        ++impl_->faultsCleared;
+    }
+    impl_->stopSignal.notify_all();
 }
 
 void SampleSite::serve(const std::string& path, std::string contentType, std::string body)

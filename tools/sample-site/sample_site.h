@@ -57,7 +57,7 @@ public:
     std::string base() const;            // "http://127.0.0.1:<port>"
 
     void setFault(const std::string& path, Fault fault);
-    void clearFaults();
+    void clearFaults();                  // also ends the delays of requests still waiting
     // Static content for any path (feeds, banners, custom pages): served with status 200.
     void serve(const std::string& path, std::string contentType, std::string body);
 
