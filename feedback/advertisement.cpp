@@ -58,7 +58,7 @@ bool Advertisement::event(QEvent* e)
     return true;
 }
 
-void Advertisement::retreive(const QString& context)
+void Advertisement::retrieve(const QString& context)
 {
     if (!provider)
         return;
@@ -85,7 +85,7 @@ void Advertisement::internalRetreived()
         return;
     if (!fetched.banner.isNull())
         fetched.ad.banner = QPixmap::fromImage(fetched.banner);
-    emit retreived(fetched.ad);
+    emit retrieved(fetched.ad);
 }
 
 } // namespace Feedback

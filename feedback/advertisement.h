@@ -30,14 +30,14 @@ public:
                   QObject* parent = nullptr, const QString& localeName = QLocale::system().name());
     ~Advertisement() override;
 
-    // Asks for one advertisement of `context`; the answer, if any, comes through retreived().
-    Q_INVOKABLE void retreive(const QString& context);
-    Q_INVOKABLE void retreive() { retreive(QString()); }
+    // Asks for one advertisement of `context`; the answer, if any, comes through retrieved().
+    Q_INVOKABLE void retrieve(const QString& context);
+    Q_INVOKABLE void retrieve() { retrieve(QString()); }
 
     bool event(QEvent* e) override;
 
 signals:
-    void retreived(Feedback::Ad ad);
+    void retrieved(Feedback::Ad ad);
 
 protected slots:
     void internalRetreived();

@@ -91,7 +91,7 @@ MainViewModel::MainViewModel(QObject* parent)
     m_addUserAction->setEnabled(false);
     connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
     if (auto* advertisement = Feedback::Advertisement::get())
-        connect(advertisement, &Feedback::Advertisement::retreived, this,
+        connect(advertisement, &Feedback::Advertisement::retrieved, this,
                 &MainViewModel::onAdvertisementReceived);
 
     m_folder = instagram::createFolderHandle(outputPath().toStdWString());
@@ -226,7 +226,7 @@ void MainViewModel::followed()
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
     if (!m_lastAd.valid)
         if (auto* advertisement = Feedback::Advertisement::get())
-            advertisement->retreive(QString());
+            advertisement->retrieve(QString());
 }
 
 void MainViewModel::showStoreStatus()

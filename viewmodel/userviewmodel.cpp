@@ -110,8 +110,12 @@ instagram::LoadUserCallback UserViewModel::callbacks()
 {
     m_currentLoad = ++m_loadCount;
     m_lastFailure.clear();
-    return {LoadUserStartFunctor(m_target), LoadPhotoFunctor(m_target),
-            LoadUserFinishFunctor(m_target, m_currentLoad), LoadFetchFailedFunctor(m_target, m_currentLoad)};
+    instagram::LoadUserCallback callback;
+    callback.onStart = LoadUserStartFunctor(m_target);
+    callback.onPhoto = LoadPhotoFunctor(m_target);
+    callback.onFinish = LoadUserFinishFunctor(m_target, m_currentLoad);
+    callback.onFetchFailed = LoadFetchFailedFunctor(m_target, m_currentLoad);
+    return callback;
 }
 
 QString UserViewModel::name() const

@@ -18,6 +18,8 @@ struct LoadUserCallback {
     std::function<void(const std::shared_ptr<Photo>&)> onPhoto;
     // Exactly once, last, with a LoadStatus.
     std::function<void(int)> onFinish;
+    // Each list page of the walk that arrived whole, with its address.
+    std::function<void(const std::string& address)> onPage;
     // A list page, photo page or picture of this load that did not arrive whole: what it
     // was ("list page <address>", "photo page <address>", "picture <id>") and why. The
     // load goes on. Pages report on the load's thread, pictures on the I/O thread.

@@ -72,7 +72,6 @@ public:
 private:
     bool document() {
         skipSpace();
-        mark_ = pos_;
         if (!skipLiteral("<?xml") || !skipRequiredSpace() || !skipLiteral("version") || !skipEquals() ||
             !skipLiteral("\"1.0\""))
             return false;
@@ -81,7 +80,6 @@ private:
             return false;
         pos_ = declarationEnd + 2;
         skipSpace();
-        mark_ = pos_;
         if (!skipLiteral("<!DOCTYPE boost_serialization>"))
             return false;
         std::vector<Attribute> attributes;
@@ -280,7 +278,6 @@ private:
         std::vector<Attribute> attributes;
         if (!startTag(name, attributes) || !attributes.empty())
             return false;
-        mark_ = pos_;
         const auto end = text_.find('<', pos_);
         if (end == std::string_view::npos || !number(text_.substr(pos_, end - pos_), result))
             return false;
@@ -290,7 +287,6 @@ private:
 
     // Element text up to the next tag; only the five predefined entities.
     bool content() {
-        mark_ = pos_;
         const auto end = text_.find('<', pos_);
         if (end == std::string_view::npos)
             return false;
@@ -310,7 +306,6 @@ private:
     bool startTag(const char* name, std::vector<Attribute>& attributes) {
         attributes.clear();
         skipSpace();
-        mark_ = pos_;
         if (!skipLiteral("<") || !skipLiteral(name))
             return false;
         for (;;) {
@@ -343,7 +338,6 @@ private:
 
     bool endTag(const char* name) {
         skipSpace();
-        mark_ = pos_;
         return skipLiteral("</") && skipLiteral(name) && skipLiteral(">");
     }
 
@@ -407,7 +401,6 @@ private:
     std::string_view text_;
     Records* records_;
     std::size_t pos_ = 0;
-    std::size_t mark_ = 0;
     bool hasItemVersion_ = true;
     std::pair<std::size_t, std::size_t> usersCount_{0, 0}; // the digits of the user count
     std::size_t wholeUsersEnd_ = 0;                          // after the last user read whole

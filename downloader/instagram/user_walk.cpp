@@ -105,6 +105,8 @@ public:
             if (!takeListPage(address, page))
                 break;
             ++pagesRead;
+            if (context_->callback.onPage)
+                context_->callback.onPage(address);
             const std::string next = nextPageLink(page);
             const std::string nextAddress = next.empty() ? std::string() : webViewerBase() + next;
             if (scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress)) {

@@ -56,15 +56,15 @@ void AdvertisementTest::init()
 QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& context)
 {
     QList<Ad> received;
-    connect(&service, &Advertisement::retreived, this, [&](const Ad& ad) { received.append(ad); });
+    connect(&service, &Advertisement::retrieved, this, [&](const Ad& ad) { received.append(ad); });
     auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::eventType);
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
-    service.retreive(context);
+    service.retrieve(context);
     // Each request's watcher goes once its answer has been handled.
     if (!QTest::qWaitFor([&] { return service.findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000))
         qWarning("the request did not finish");
-    disconnect(&service, &Advertisement::retreived, this, nullptr);
+    disconnect(&service, &Advertisement::retrieved, this, nullptr);
     return received;
 }
 

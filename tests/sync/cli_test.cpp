@@ -209,6 +209,7 @@ TEST_F(SyncCli, CutListPageGivesCodeFourAndTheNextUpdateCompletesTheWalk)
     const Outcome follow = sync({"follow", "alice"});
     site().clearFaults();
     EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
+    EXPECT_TRUE(contains(follow.out, "alice: list page 1 read")) << follow.out;
     EXPECT_TRUE(contains(follow.out, "could not be read: cut short")) << follow.out;
     EXPECT_TRUE(contains(follow.err, "alice: some pages could not be read")) << follow.err;
     EXPECT_EQ(sync({"list"}).out, "alice\t2\t0\n");

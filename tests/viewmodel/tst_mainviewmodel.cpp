@@ -681,9 +681,9 @@ void TestMainViewModel::chosenOutputFolder()
 void TestMainViewModel::firstAdvertisementStopsRequests()
 {
     // Wait for the service to have its feed, without a view model listening yet.
-    QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retreived);
+    QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retrieved);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (Feedback::Advertisement::get()->retreive(QString()), probe.wait(2000) || !probe.isEmpty()),
+        (Feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()),
         20000);
     // Every request of the probe has been answered before the view model listens.
     QTRY_COMPARE(probe.size(), requestsFor("/banner.jpg"));
@@ -718,7 +718,7 @@ void TestMainViewModel::advertisementShownAndClicked()
 
     Feedback::Ad invalid;
     invalid.url = QStringLiteral("http://127.0.0.1:9/never");
-    emit service->retreived(invalid);
+    emit service->retrieved(invalid);
     QCOMPARE(shown.size(), 0);
     QVERIFY(!vm.lastAd().valid);
 
@@ -727,7 +727,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     // The text reaches the view as the feed wrote it, markup and all, for plain showing.
     Feedback::Ad first{true, QStringLiteral("a-1"), QStringLiteral("http://127.0.0.1:9/a?x=%2"),
                        QStringLiteral("Save %1 <b>today</b><img src=\"http://127.0.0.1:9/i.png\">"), picture};
-    emit service->retreived(first);
+    emit service->retrieved(first);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.last().at(0).toString(), first.url);
     QCOMPARE(shown.last().at(1).toString(), first.text);
@@ -742,7 +742,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     // A newer one replaces it, also without a picture.
     Feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"),
                         QStringLiteral("Other"), QPixmap()};
-    emit service->retreived(second);
+    emit service->retrieved(second);
     QCOMPARE(shown.last().at(2).toString(), QString());
     QVERIFY(static_cast<ComponentModel::ImageProvider*>(vm.banners())
                 ->requestPixmap(QStringLiteral("banner"), &size, QSize())
@@ -754,7 +754,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     // A feed must not make the program open a local file.
     Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"),
                        QStringLiteral("x"), QPixmap()};
-    emit service->retreived(local);
+    emit service->retrieved(local);
     vm.showAdvertisement();
     QCOMPARE(m_sink.opened.size(), 1);
     QTest::qWait(200);

@@ -52,18 +52,6 @@ std::string plural(int count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Page events arrive through an onPage member of the callbacks where the load code
-// offers one; without it a walk is reported without its page count.
-template <class Callback>
-constexpr bool reportsPages = requires(Callback callback) { callback.onPage; };
-
-template <class Callback, class Function>
-void setOnPage(Callback& callback, Function function)
-{
-    if constexpr (reportsPages<Callback>)
-        callback.onPage = std::move(function);
-}
-
 std::string statusError(int status)
 {
     switch (status) {
@@ -149,7 +137,7 @@ ig::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& sh
         event.reason = reason;
         shared->push(std::move(event));
     };
-    setOnPage(callback, [shared, index](auto&&...) { shared->push(Event(Event::Page, index)); });
+    callback.onPage = [shared, index](const std::string&) { shared->push(Event(Event::Page, index)); };
     return callback;
 }
 
@@ -315,7 +303,7 @@ void SyncSession::handleEvents()
             }
             if (event.status == ig::NothingNew) {
                 // Without a single list page the user was not looked at.
-                if (reportsPages<ig::LoadUserCallback> && load.pages == 0) {
+                if (load.pages == 0) {
                     load.failed = true;
                     reporter_.error(load.label, "the user's list page could not be read");
                 }
