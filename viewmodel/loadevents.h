@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloader/instagram/load_callbacks.h"
 #include "viewmodel/delivery.h"
 
 #include <QtGlobal>
@@ -74,9 +75,9 @@ public:
         : m_target(std::move(target)), m_load(load)
     {
     }
-    void operator()(const std::string& what, const std::string& reason) const
+    void operator()(const brevane::downloader::instagram::FetchFailure& failure) const
     {
-        m_target->post(new LoadFetchFailedEvent({m_load, what + ": " + reason}));
+        m_target->post(new LoadFetchFailedEvent({m_load, failure.text()}));
     }
 
 private:

@@ -10,6 +10,16 @@ class User;
 class Photo;
 class UserHandle;
 
+// Something of a user load that did not arrive whole, and why.
+struct FetchFailure {
+    enum Kind { Address, ListPage, PhotoPage, Picture };
+    Kind kind;
+    std::string subject; // the address of a page, the photo id of a picture
+    std::string reason;  // in a few words: "cut short", "status 404", ...
+    std::string what() const; // "list page <address>", "picture <id>", ...
+    std::string text() const; // what and why: "list page <address>: cut short"
+};
+
 // Every member is optional and is called on the load's own thread.
 struct LoadUserCallback {
     // Once, when the user's record is known, before any list page is read.
@@ -20,10 +30,9 @@ struct LoadUserCallback {
     std::function<void(int)> onFinish;
     // Each list page of the walk that arrived whole, with its address.
     std::function<void(const std::string& address)> onPage;
-    // A list page, photo page or picture of this load that did not arrive whole: what it
-    // was ("list page <address>", "photo page <address>", "picture <id>") and why. The
-    // load goes on. Pages report on the load's thread, pictures on the I/O thread.
-    std::function<void(const std::string& what, const std::string& reason)> onFetchFailed;
+    // A page or picture of this load that did not arrive whole; the load goes on. Pages
+    // report on the load's thread, pictures on the I/O thread.
+    std::function<void(const FetchFailure&)> onFetchFailed;
 };
 
 struct LoadFolderCallback {

@@ -4,6 +4,7 @@
 #include "http/controller.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace brevane::downloader::instagram {
@@ -27,6 +28,11 @@ struct LoadContext {
     LoadContext& operator=(const LoadContext&) = delete;
 
     bool stopped() const { return controller->isStopped(); }
+    // The same question for a fetch to ask while it waits, on whatever thread.
+    std::function<bool()> stopCheck() const
+    {
+        return [controller = controller] { return controller->isStopped(); };
+    }
 
     std::shared_ptr<Controller::Impl> controller;
     std::shared_ptr<FolderHandle> folder; // may be null: nothing is stored

@@ -97,13 +97,12 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
     if (context->stopped())
         return finish(*context, LoadStopped);
     std::string page;
-    const auto fetched =
-        fetchText(address, page, [controller = context->controller] { return controller->isStopped(); });
+    const auto fetched = fetchText(address, page, context->stopCheck());
     if (!fetched) {
         if (context->stopped())
             return finish(*context, LoadStopped);
         if (context->callback.onFetchFailed)
-            context->callback.onFetchFailed("address " + address, fetched.reason());
+            context->callback.onFetchFailed({FetchFailure::Address, address, fetched.reason()});
         return finish(*context, AddressFailed);
     }
     // Read as found, so that a name unfit for a folder is told from no name.
@@ -131,6 +130,17 @@ void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 }
 
 } // namespace
+
+std::string FetchFailure::what() const
+{
+    static const char* const kinds[] = {"address ", "list page ", "photo page ", "picture "};
+    return kinds[kind] + subject;
+}
+
+std::string FetchFailure::text() const
+{
+    return what() + ": " + reason;
+}
 
 void loadContextCreated()
 {

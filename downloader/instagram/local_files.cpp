@@ -17,8 +17,6 @@ namespace brevane::downloader::instagram {
 
 namespace {
 
-const char* const thumbnailFolderName = ".thumb.glimmet";
-
 // Opens a folder inside `parent` without following a link out of it.
 int openFolder(int parent, const char* name) {
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -8,6 +8,9 @@ namespace brevane::downloader::instagram {
 // when set, else the built-in site.
 std::string webViewerBase();
 
+// The folder inside each user's folder that holds the thumbnails.
+inline constexpr const char* thumbnailFolderName = ".thumb.glimmet";
+
 // Why a user name cannot be a folder of its own, in the order checked.
 enum class UserNameProblem {
     None,

@@ -75,7 +75,7 @@ void OnDownload::operator()() const
 void OnDownloadFailed::operator()(const std::string& reason) const
 {
     if (context->callback.onFetchFailed)
-        context->callback.onFetchFailed("picture " + id, reason);
+        context->callback.onFetchFailed({FetchFailure::Picture, id, reason});
 }
 
 void OnDownloadChangeState::operator()(http::DownloadState state) const

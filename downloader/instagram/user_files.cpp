@@ -32,7 +32,7 @@ std::wstring UserFolders::thumbnailFile(const std::string& id) const
 std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name)
 {
     const auto pictures = (widePath(outputFolder) / widePath(utf8ToWide(name))).lexically_normal();
-    const auto thumbnails = (pictures / ".thumb.glimmet").lexically_normal();
+    const auto thumbnails = (pictures / thumbnailFolderName).lexically_normal();
     if (!makeFolder(pictures) || !makeFolder(thumbnails))
         return std::nullopt;
     return UserFolders{pathToWide(pictures), pathToWide(thumbnails)};

@@ -42,11 +42,6 @@ struct FetchedPhoto {
 // Fetches a photo page and, unless the photo is known already, its thumbnail. Each
 // fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
 // of it on a thread of its own.
-StopCheck stopCheck(const UserLoadContext& context)
-{
-    return [controller = context.controller] { return controller->isStopped(); };
-}
-
 FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
 {
     FetchedPhoto fetched;
@@ -54,7 +49,7 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
         return fetched;
     try {
         std::string page;
-        if (const auto result = fetchText(address, page, stopCheck(context)); !result) {
+        if (const auto result = fetchText(address, page, context.stopCheck()); !result) {
             // A stop is no failure of the site's: the walk ends as stopped.
             if (!context.stopped()) {
                 fetched.state = FetchedPhoto::State::Failed;
@@ -65,7 +60,7 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
         fetched.desc = parsePhotoPage(page);
         fetched.state = FetchedPhoto::State::Read;
         if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
-            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, stopCheck(context));
+            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
     } catch (...) {
         fetched.state = FetchedPhoto::State::Broken;
     }
@@ -91,8 +86,6 @@ public:
 
     WalkResult run(std::string address)
     {
-        WalkResult result;
-        int& pagesRead = result.pagesRead;
         bool complete = false;
         std::set<std::string> visited;
         while (!context_->stopped()) {
@@ -104,7 +97,7 @@ public:
             std::string page;
             if (!takeListPage(address, page))
                 break;
-            ++pagesRead;
+            ++result_.pagesRead;
             if (context_->callback.onPage)
                 context_->callback.onPage(address);
             const std::string next = nextPageLink(page);
@@ -119,11 +112,9 @@ public:
             }
             address = nextAddress;
         }
-        if (complete && !failed_)
+        if (complete && !result_.failed)
             remember();
-        result.added = count_;
-        result.failed = failed_;
-        return result;
+        return result_;
     }
 
 private:
@@ -143,7 +134,7 @@ private:
             fetched = fetchList(*context_, address);
         if (!fetched.result) {
             if (!context_->stopped())
-                fetchFailed("list page " + address, fetched.result.reason());
+                fetchFailed(FetchFailure::ListPage, address, fetched.result.reason());
             return false;
         }
         page = std::move(fetched.page);
@@ -154,16 +145,16 @@ private:
     {
         FetchedList fetched;
         fetched.result = context.stopped() ? http::FetchResult{http::ClientError::Cancelled}
-                                           : fetchText(address, fetched.page, stopCheck(context));
+                                           : fetchText(address, fetched.page, context.stopCheck());
         return fetched;
     }
 
     // Whatever was not fetched leaves the walk incomplete: the mark stays where it is.
-    void fetchFailed(const std::string& what, const std::string& reason)
+    void fetchFailed(FetchFailure::Kind kind, const std::string& subject, const std::string& reason)
     {
-        failed_ = true;
+        result_.failed = true;
         if (context_->callback.onFetchFailed)
-            context_->callback.onFetchFailed(what, reason);
+            context_->callback.onFetchFailed({kind, subject, reason});
     }
 
     void prefetchListPage(const std::string& address)
@@ -210,7 +201,7 @@ private:
             }
             switch (step) {
             case PhotoStep::Added:
-                ++count_;
+                ++result_.added;
                 overlapping_ = true;
                 if (allNew)
                     prefetchListPage(nextAddress);
@@ -236,7 +227,7 @@ private:
         case FetchedPhoto::State::Broken:
             return PhotoStep::Skipped;
         case FetchedPhoto::State::Failed:
-            fetchFailed("photo page " + address, fetched.reason);
+            fetchFailed(FetchFailure::PhotoPage, address, fetched.reason);
             return PhotoStep::Failed;
         case FetchedPhoto::State::Read:
             break;
@@ -251,7 +242,7 @@ private:
                 return PhotoStep::Skipped;
             // Fetched ahead as known, but no longer: a photo of the same id came before.
             auto thumbnail =
-                fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, stopCheck(*context_));
+                fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
             if (desc.bigPicUrl.empty() || context_->stopped())
                 return PhotoStep::Skipped;
             const std::string id = desc.id;
@@ -301,9 +292,8 @@ private:
     UserFolders folders_;
     PhotoDesc stop_;
     bool hasStop_ = false;
-    bool failed_ = false;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
-    int count_ = 0;
+    WalkResult result_;
     std::string firstSeen_; // the id of the first photo page read in this walk
     Pending<FetchedList> nextList_;
     std::string nextListAddress_;
@@ -336,7 +326,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         }
         if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.
-            const auto bytes = fetchBytes(impl->desc.smallPicUrl, stopCheck(*context));
+            const auto bytes = fetchBytes(impl->desc.smallPicUrl, context->stopCheck());
             if (!bytes->empty())
                 writeWholeFile(impl->thumbnailPath, *bytes);
         }

@@ -1,5 +1,8 @@
 #include "load_test_support.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "downloader/instagram/load_user.h"
 #include "downloader/instagram/store_saver.h"
 #include "downloader/instagram/users.h"
@@ -64,6 +67,12 @@ std::string photoPage(const std::string& name, std::size_t index, const StaticPh
 
 } // namespace
 
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 sample_site::SampleSite& site()
 {
     return *theSite;
@@ -103,9 +112,9 @@ ig::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& se
             self->requestsAtStop = site().requests().size();
         }
     };
-    callback.onFetchFailed = [self](const std::string& what, const std::string& reason) {
+    callback.onFetchFailed = [self](const ig::FetchFailure& failure) {
         std::lock_guard lock(self->mutex);
-        self->failures.push_back(what + ": " + reason);
+        self->failures.push_back(failure.text());
     };
     callback.onFinish = [self](int status) {
         std::lock_guard lock(self->mutex);

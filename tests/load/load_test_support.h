@@ -33,6 +33,9 @@ private:
     std::filesystem::path path_;
 };
 
+// Every byte of a file; empty when it cannot be read.
+std::string fileText(const std::filesystem::path& path);
+
 // What one load reported. The callbacks may run before loadUser returns, so the
 // stop handle reaches them through a future.
 struct LoadRecord {
@@ -42,7 +45,7 @@ struct LoadRecord {
     int starts = 0;
     int finishes = 0;
     int status = -1;
-    std::vector<std::string> failures; // "<what>: <reason>" as onFetchFailed told them
+    std::vector<std::string> failures; // the text of each failure onFetchFailed told
     std::promise<int> finished;
     std::promise<std::shared_ptr<brevane::Controller>> controller;
     int stopAfterPhotos = -1;  // calls stop() once this many photos were reported

@@ -21,12 +21,6 @@ using sample_site::Fault;
 
 namespace {
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> leftovers(const fs::path& out)
 {
     std::vector<std::string> found;

@@ -17,12 +17,6 @@ using namespace loadtest;
 
 namespace {
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> slice(const std::vector<std::string>& ids, std::size_t from, std::size_t to)
 {
     return {ids.begin() + static_cast<long>(from), ids.begin() + static_cast<long>(to)};

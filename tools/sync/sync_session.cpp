@@ -39,7 +39,7 @@ struct Event {
     std::vector<Picture> missing; // Start: stored photos whose picture is gone
     Picture picture;              // Photo
     int status = 0;               // Finish
-    std::string what, reason;     // FetchFailed
+    std::optional<ig::FetchFailure> failure; // FetchFailed
 };
 
 bool pictureDone(const Picture& picture)
@@ -131,10 +131,9 @@ ig::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& sh
         event.status = status;
         shared->push(std::move(event));
     };
-    callback.onFetchFailed = [shared, index](const std::string& what, const std::string& reason) {
+    callback.onFetchFailed = [shared, index](const ig::FetchFailure& failure) {
         Event event(Event::FetchFailed, index);
-        event.what = what;
-        event.reason = reason;
+        event.failure = failure;
         shared->push(std::move(event));
     };
     callback.onPage = [shared, index](const std::string&) { shared->push(Event(Event::Page, index)); };
@@ -279,18 +278,20 @@ void SyncSession::handleEvents()
             reporter_.event(load.label, "new photo " + event.picture.id);
             load.pending.push_back(std::move(event.picture));
             break;
-        case Event::FetchFailed:
-            if (event.what.rfind("picture ", 0) == 0) {
-                const std::string id = event.what.substr(8);
-                const auto erased = std::erase_if(load.pending, [&](const Picture& p) { return p.id == id; });
-                if (erased > 0) {
-                    ++load.downloadsFailed;
-                    reporter_.event(load.label, "picture " + id + " could not be downloaded: " + event.reason);
-                }
-            } else {
-                reporter_.event(load.label, event.what + " could not be read: " + event.reason);
+        case Event::FetchFailed: {
+            const ig::FetchFailure& failure = *event.failure;
+            if (failure.kind != ig::FetchFailure::Picture) {
+                reporter_.event(load.label, failure.what() + " could not be read: " + failure.reason);
+                break;
+            }
+            const auto erased =
+                std::erase_if(load.pending, [&](const Picture& p) { return p.id == failure.subject; });
+            if (erased > 0) {
+                ++load.downloadsFailed;
+                reporter_.event(load.label, "picture " + failure.subject + " could not be downloaded: " + failure.reason);
             }
             break;
+        }
         case Event::Finish:
             load.status = event.status;
             if (event.status == ig::LoadOk || event.status == ig::LoadStopped)
@@ -301,14 +302,8 @@ void SyncSession::handleEvents()
                 reporter_.error(load.label, statusError(event.status));
                 break;
             }
-            if (event.status == ig::NothingNew) {
-                // Without a single list page the user was not looked at.
-                if (load.pages == 0) {
-                    load.failed = true;
-                    reporter_.error(load.label, "the user's list page could not be read");
-                }
+            if (event.status == ig::NothingNew)
                 break;
-            }
             load.failed = true;
             reporter_.error(load.label, statusError(event.status));
             break;
