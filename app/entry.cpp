@@ -5,15 +5,15 @@
 #include "app/run_statistics.h"
 #include "app/termination.h"
 #include "app/translations.h"
-#include "componentmodel/qmltypes.h"
-#include "componentmodel/singleapplication.h"
-#include "downloader/instagram/folder_lock.h"
-#include "downloader/instagram/store_saver.h"
-#include "gui/qmltypes.h"
-#include "mvvm/dialog.h"
-#include "viewmodel/mainviewmodel.h"
-#include "viewmodel/outputpath.h"
-#include "viewmodel/qmltypes.h"
+#include "ui/toolkit/qmltypes.h"
+#include "ui/toolkit/singleapplication.h"
+#include "core/store/folder_lock.h"
+#include "core/store/store_saver.h"
+#include "ui/items/qmltypes.h"
+#include "ui/viewhost/dialog.h"
+#include "ui/viewmodel/mainviewmodel.h"
+#include "ui/viewmodel/outputpath.h"
+#include "ui/viewmodel/qmltypes.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -32,9 +32,9 @@ namespace {
 
 // One writer per output folder: the window and the sync command must not both write the
 // store. Returns false after telling the user who holds the folder.
-bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
+bool lockOutputFolder(brevane::core::FolderLock& lock)
 {
-    using Result = brevane::downloader::instagram::FolderLock::Result;
+    using Result = brevane::core::FolderLock::Result;
     if (lock.tryLock(std::string(applicationName) + " window") != Result::Busy)
         return true; // a folder we cannot lock at all is still usable
     const QString folder = QString::fromStdWString(lock.path().parent_path().wstring());
@@ -50,22 +50,18 @@ bool lockOutputFolder(brevane::downloader::instagram::FolderLock& lock)
 std::optional<int> readArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Follows photo-sharing users and keeps their photos."));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Keep photos and the store in DIR (default: ~/Pictures/Glimmet)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version."));
+    parser.setApplicationDescription(QStringLiteral("Follows photo-sharing users and keeps their photos."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Keep photos and the store in DIR (default: ~/Pictures/Glimmet)."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOptions({output, help, version});
     const bool parsed = parser.parse(arguments);
     if (!parsed || !parser.positionalArguments().isEmpty()) {
-        const QString error = !parsed ? parser.errorText()
-                                      : QStringLiteral("unexpected argument: %1")
-                                            .arg(parser.positionalArguments().first());
+        const QString error = !parsed
+                                  ? parser.errorText()
+                                  : QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         std::fprintf(stderr, "glimmet: %s\n", qPrintable(error));
         return 2;
     }
@@ -119,10 +115,9 @@ int run(int& argc, char** argv)
         createNotification(*settings, clientDescription(QString::fromLatin1(applicationName), version));
 
     Translations translations;
-    translations.install(application, translationDirectory(), qtTranslationDirectory(),
-                         QLocale::system().name());
+    translations.install(application, translationDirectory(), qtTranslationDirectory(), QLocale::system().name());
 
-    brevane::downloader::instagram::FolderLock folderLock(ViewModel::outputPath().toStdWString());
+    brevane::core::FolderLock folderLock(ViewModel::outputPath().toStdWString());
     if (!lockOutputFolder(folderLock)) {
         notification.reset();
         return 3;
@@ -155,7 +150,7 @@ int run(int& argc, char** argv)
     notification.reset();
     settings.reset();
     // Downloads that finished after the view models went still reach the store.
-    brevane::downloader::instagram::closeStoreSaves();
+    brevane::core::closeStoreSaves();
     return result;
 }
 

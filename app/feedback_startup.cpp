@@ -1,8 +1,8 @@
 #include "app/feedback_startup.h"
 
-#include "componentmodel/platform.h"
-#include "feedback/advertisement.h"
-#include "feedback/googleanalytics.h"
+#include "ui/toolkit/platform.h"
+#include "ui/feedback/advertisement.h"
+#include "ui/feedback/googleanalytics.h"
 
 #include <QSettings>
 
@@ -19,24 +19,22 @@ const char analyticsDomainHash[] = "271828182";
 
 void startFeedbackServices(const QString& siteBase, const QString& version)
 {
-    Feedback::GoogleAnalytics::initialize(
-        QString::fromLatin1(analyticsAccount), QString::fromLatin1(analyticsHost),
-        QString::fromLatin1(analyticsDomainHash), siteBase + QStringLiteral("/__utm.gif"));
+    Feedback::GoogleAnalytics::initialize(QString::fromLatin1(analyticsAccount), QString::fromLatin1(analyticsHost),
+                                          QString::fromLatin1(analyticsDomainHash),
+                                          siteBase + QStringLiteral("/__utm.gif"));
     Feedback::Advertisement::initialize(QString::fromLatin1(advertisementProduct), version,
                                         siteBase + QStringLiteral("/files/advertisement/glimmet.xml"));
 }
 
 QString clientDescription(const QString& applicationName, const QString& version)
 {
-    return applicationName + QLatin1Char(' ') + version + QStringLiteral(", ") +
-           ComponentModel::Platform().platform();
+    return applicationName + QLatin1Char(' ') + version + QStringLiteral(", ") + ComponentModel::Platform().platform();
 }
 
-std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings,
-                                                           const QString& clientDescription)
+std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription)
 {
-    return std::make_unique<Feedback::Notification>(
-        settings.value(QStringLiteral("webNotification")).toString(), clientDescription, nullptr);
+    return std::make_unique<Feedback::Notification>(settings.value(QStringLiteral("webNotification")).toString(),
+                                                    clientDescription, nullptr);
 }
 
 } // namespace App

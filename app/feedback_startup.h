@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback/notification.h"
+#include "ui/feedback/notification.h"
 
 #include <QObject>
 #include <QString>
@@ -23,18 +23,15 @@ QString clientDescription(const QString& applicationName, const QString& version
 
 // The notification service for the feed stored under "webNotification"; owned by the caller
 // and deleted after the event loop.
-std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings,
-                                                           const QString& clientDescription);
+std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription);
 
 // Connects the notification service to the main view model. The update offer passes its
 // answer back by reference, so that connection is always direct.
-template <class ViewModel>
-void connectNotification(Feedback::Notification& notification, ViewModel& viewModel)
+template <class ViewModel> void connectNotification(Feedback::Notification& notification, ViewModel& viewModel)
 {
-    QObject::connect(&notification, &Feedback::Notification::messageReceived, &viewModel,
-                     &ViewModel::receiveMessage);
-    QObject::connect(&notification, &Feedback::Notification::updateReceived, &viewModel,
-                     &ViewModel::receiveUpdate, Qt::DirectConnection);
+    QObject::connect(&notification, &Feedback::Notification::messageReceived, &viewModel, &ViewModel::receiveMessage);
+    QObject::connect(&notification, &Feedback::Notification::updateReceived, &viewModel, &ViewModel::receiveUpdate,
+                     Qt::DirectConnection);
 }
 
 } // namespace App

@@ -1,7 +1,7 @@
 #include "app/run_statistics.h"
 
-#include "feedback/externalurl.h"
-#include "feedback/googleanalytics.h"
+#include "ui/feedback/externalurl.h"
+#include "ui/feedback/googleanalytics.h"
 
 #include <QSettings>
 

@@ -24,8 +24,7 @@ const int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 } // namespace
 
-QuitOnTermination::QuitOnTermination(QObject* parent)
-    : QObject(parent)
+QuitOnTermination::QuitOnTermination(QObject* parent) : QObject(parent)
 {
     if (wakeFds[0] >= 0 || ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;

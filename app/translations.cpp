@@ -8,8 +8,8 @@ namespace App {
 
 QString translationDirectory()
 {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-                               .absoluteFilePath(QStringLiteral("../share/glimmet/translations")));
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/glimmet/translations")));
 }
 
 QString qtTranslationDirectory()
@@ -17,8 +17,8 @@ QString qtTranslationDirectory()
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
-void Translations::install(QCoreApplication& app, const QString& directory,
-                           const QString& qtDirectory, const QString& localeName)
+void Translations::install(QCoreApplication& app, const QString& directory, const QString& qtDirectory,
+                           const QString& localeName)
 {
     // A qt_ file of our own, when one is shipped, goes before Qt's.
     if (!qt.load(QStringLiteral("qt_") + localeName, directory))

@@ -12,8 +12,8 @@ class Translations {
 public:
     // Loads ours from `directory` and Qt's own from `qtDirectory` for `localeName` (such as
     // "de_DE") and installs both.
-    void install(QCoreApplication& application, const QString& directory,
-                 const QString& qtDirectory, const QString& localeName);
+    void install(QCoreApplication& application, const QString& directory, const QString& qtDirectory,
+                 const QString& localeName);
 
     // The files the translators loaded, empty when none.
     QString applicationFile() const { return application.filePath(); }

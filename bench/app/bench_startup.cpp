@@ -8,16 +8,16 @@
 //   --window  shows the main window (offscreen) over the model, as the program does
 //   --follow  instead of measuring the start, follows a pasted address on a sample site
 //             that answers each page after 5 s, until that user's load has ended
-#include "componentmodel/notifylist.h"
-#include "componentmodel/qmltypes.h"
-#include "gui/qmltypes.h"
-#include "mvvm/dialog.h"
-#include "tools/sample-site/sample_site.h"
-#include "viewmodel/mainviewmodel.h"
-#include "viewmodel/outputpath.h"
-#include "viewmodel/photoviewmodel.h"
-#include "viewmodel/qmltypes.h"
-#include "viewmodel/userviewmodel.h"
+#include "ui/toolkit/notifylist.h"
+#include "ui/toolkit/qmltypes.h"
+#include "ui/items/qmltypes.h"
+#include "ui/viewhost/dialog.h"
+#include "testing/sample-site/sample_site.h"
+#include "ui/viewmodel/mainviewmodel.h"
+#include "ui/viewmodel/outputpath.h"
+#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/qmltypes.h"
+#include "ui/viewmodel/userviewmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,10 +69,11 @@ Progress progress(const MainViewModel& model, bool countThumbnails = false)
         const auto* photos = user->photoList();
         result.photos += photos->count();
         for (int j = 0; countThumbnails && j < photos->count(); ++j)
-            result.thumbnails += !static_cast<const ViewModel::PhotoViewModel*>(photos->at(j).data())->photo().isEmpty();
+            result.thumbnails +=
+                !static_cast<const ViewModel::PhotoViewModel*>(photos->at(j).data())->photo().isEmpty();
         result.replayed = result.replayed && user->state() != UserViewModel::InitState;
-        result.settled = result.settled && (user->state() == UserViewModel::DoneState ||
-                                            user->state() == UserViewModel::ErrorState);
+        result.settled =
+            result.settled && (user->state() == UserViewModel::DoneState || user->state() == UserViewModel::ErrorState);
     }
     return result;
 }
@@ -218,9 +219,9 @@ int main(int argc, char** argv)
         const double now = clock.nsecsElapsed() / 1e6;
         if (last.replayed && replayedMs < 0)
             replayedMs = now;
-        const bool named = !follow || (last.users == 1 && static_cast<const UserViewModel*>(
-                                                              model->userList()->at(0).data())
-                                                                  ->name() == QString::fromStdString(slowUser));
+        const bool named =
+            !follow || (last.users == 1 && static_cast<const UserViewModel*>(model->userList()->at(0).data())->name() ==
+                                               QString::fromStdString(slowUser));
         if (last.settled && named)
             finish();
     });
@@ -233,8 +234,8 @@ int main(int argc, char** argv)
     last = progress(*model, true);
     std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
                 "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld window_ms=%.1f gap_ms=%.1f\n",
-                argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm, peak,
-                statusKiB("VmRSS"), windowMs, followGapMs);
+                argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm,
+                peak, statusKiB("VmRSS"), windowMs, followGapMs);
     dialog.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model.reset();

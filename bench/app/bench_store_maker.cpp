@@ -1,9 +1,9 @@
 // Writes an output folder as the program leaves it after following <users> users of
 // <photos> photos each: a picture and a thumbnail file per photo, and the store.
 // Usage: glimmet-bench-store <folder> <users> <photos>
-#include "downloader/instagram/folder_handle.h"
-#include "downloader/instagram/text.h"
-#include "tools/sample-site/jpeg_maker.h"
+#include "core/store/folder_handle.h"
+#include "core/common/utf8.h"
+#include "testing/sample-site/jpeg_maker.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace brevane::downloader::instagram;
+using namespace brevane::core;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // 300 pictures of 200 KB from the sample site: startDownload against wget and aria2c
 // fetching the same address list from the same site in the same run. Wall times, best of
 // several rounds, and their ratios.
-#include "http/download_service.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/download_service.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +58,10 @@ double toolRun(const std::string& command)
     return seconds;
 }
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // fetchPage of a 1 MiB page against a plain blocking socket read of the same response,
 // in the same process from the same sample site. Median of many runs and their ratio.
-#include "http/fetch_page.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/fetch_page.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         boost::asio::io_context io;
         boost::asio::ip::tcp::socket socket(io);
         socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
-        const std::string request = "GET /big.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                    "\r\nAccept: */*\r\n\r\n";
+        const std::string request =
+            "GET /big.html HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAccept: */*\r\n\r\n";
         boost::asio::write(socket, boost::asio::buffer(request));
         std::string response;
         boost::system::error_code error;

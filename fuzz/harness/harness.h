@@ -1,7 +1,7 @@
 #pragma once
 
-#include "feedlimits/feed_limits.h"
-#include "http/fetch_page.h"
+#include "core/feeds/limits/feed_limits.h"
+#include "core/http/fetch_page.h"
 
 #include <cstddef>
 #include <cstdint>

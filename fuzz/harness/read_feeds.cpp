@@ -1,9 +1,9 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
 
-#include "advertisement/feed_parser.h"
-#include "appnotification/notification.h"
-#include "feedlimits/feed_limits.h"
+#include "core/feeds/advertisement/feed_parser.h"
+#include "core/feeds/notification/notification.h"
+#include "core/feeds/limits/feed_limits.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -35,8 +35,7 @@ void checkAdmission(const std::string& body)
     while (!open.empty()) {
         const auto [node, depth] = open.back();
         open.pop_back();
-        require(depth <= feedlimits::kFeedDepthLimit,
-                "a feed nested deeper than the limit was admitted");
+        require(depth <= feedlimits::kFeedDepthLimit, "a feed nested deeper than the limit was admitted");
         for (const auto& [key, child] : *node)
             if (key.empty() || key.front() != '<') // not attributes, comments or text
                 open.emplace_back(&child, depth + 1);
@@ -93,7 +92,8 @@ void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
                 if (!c->id.empty() && c->id != context->id)
                     continue;
                 for (const auto& entry : c->entries)
-                    weighted = weighted || (entry->rate > 0 && entry->id == chosen->id() && entry->url == chosen->url());
+                    weighted =
+                        weighted || (entry->rate > 0 && entry->id == chosen->id() && entry->url == chosen->url());
                 break;
             }
             require(weighted, "a pick handed out an entry of weight 0 or of another context");

@@ -1,8 +1,8 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
 
-#include "http/request.h"
-#include "http/response_head.h"
+#include "core/http/request.h"
+#include "core/http/response_head.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>

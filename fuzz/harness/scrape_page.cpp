@@ -1,10 +1,10 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
 
-#include "downloader/instagram/list_scan.h"
-#include "downloader/instagram/names.h"
-#include "downloader/instagram/query.h"
-#include "downloader/instagram/scrape.h"
+#include "core/site/list_scan.h"
+#include "core/site/names.h"
+#include "core/site/query.h"
+#include "core/site/scrape.h"
 
 #include <boost/regex.hpp>
 
@@ -15,7 +15,7 @@
 
 namespace brevane::fuzz {
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 
 namespace {
 
@@ -32,8 +32,8 @@ const boost::regex& compiledPattern(const char* pattern)
 // Whether the written pattern matches from start, with capture 1 and the end of the
 // match; nothing when the regex engine gave up (then the linear scan may well find
 // more, and no comparison is possible).
-std::optional<bool> patternSearch(const std::string& page, std::size_t start, const char* pattern,
-                                  std::string& capture, std::size_t& end)
+std::optional<bool> patternSearch(const std::string& page, std::size_t start, const char* pattern, std::string& capture,
+                                  std::size_t& end)
 {
     try {
         boost::smatch match;
@@ -65,38 +65,38 @@ void compareListWithPatterns(const std::string& page)
     std::string link;
     std::size_t end = 0;
     for (std::size_t position = 0;; position = end) {
-        const auto found = patternSearch(page, position, ig::patterns::photoLink, link, end);
+        const auto found = patternSearch(page, position, core::patterns::photoLink, link, end);
         if (!found)
             return;
         if (!*found)
             break;
         links.push_back(link);
     }
-    require(ig::photoLinks(page) == links, "the photo links differ from the pattern's walk");
-    const auto name = patternCapture(page, ig::patterns::userName);
-    require(!name || *name == ig::userNameAsFound(page), "the user name differs from its pattern's capture");
-    const auto next = patternCapture(page, ig::patterns::nextPage);
-    require(!next || *next == ig::list_scan::nextLink(page), "the next link differs from its pattern's capture");
+    require(core::photoLinks(page) == links, "the photo links differ from the pattern's walk");
+    const auto name = patternCapture(page, core::patterns::userName);
+    require(!name || *name == core::userNameAsFound(page), "the user name differs from its pattern's capture");
+    const auto next = patternCapture(page, core::patterns::nextPage);
+    require(!next || *next == core::list_scan::nextLink(page), "the next link differs from its pattern's capture");
 }
 
-void compareWithPatterns(const std::string& page, const ig::PhotoDesc& desc)
+void compareWithPatterns(const std::string& page, const core::PhotoDesc& desc)
 {
     const std::pair<const char*, const std::string*> fields[] = {
-        {ig::patterns::id, &desc.id},
-        {ig::patterns::photoUserName, &desc.userName},
-        {ig::patterns::filter, &desc.filter},
-        {ig::patterns::webUrl, &desc.webUrl},
-        {ig::patterns::originalUrl, &desc.originalUrl},
-        {ig::patterns::smallPicUrl, &desc.smallPicUrl},
-        {ig::patterns::mediumPicUrl, &desc.mediumPicUrl},
-        {ig::patterns::bigPicUrl, &desc.bigPicUrl},
+        {core::patterns::id, &desc.id},
+        {core::patterns::photoUserName, &desc.userName},
+        {core::patterns::filter, &desc.filter},
+        {core::patterns::webUrl, &desc.webUrl},
+        {core::patterns::originalUrl, &desc.originalUrl},
+        {core::patterns::smallPicUrl, &desc.smallPicUrl},
+        {core::patterns::mediumPicUrl, &desc.mediumPicUrl},
+        {core::patterns::bigPicUrl, &desc.bigPicUrl},
     };
     for (const auto& [pattern, value] : fields) {
         const auto expected = patternCapture(page, pattern);
         require(!expected || *expected == *value, "a photo page field differs from its pattern's capture");
     }
-    if (const auto title = patternCapture(page, ig::patterns::title))
-        require(ig::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
+    if (const auto title = patternCapture(page, core::patterns::title))
+        require(core::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
 }
 
 bool isUnreserved(unsigned char c)
@@ -116,7 +116,7 @@ int hexValue(char c)
 
 void checkPercentEncoding(const std::string& text)
 {
-    const std::string encoded = ig::percentEncode(text);
+    const std::string encoded = core::percentEncode(text);
     std::string decoded;
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const auto c = static_cast<unsigned char>(encoded[i]);
@@ -140,21 +140,21 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
     const std::string page(reinterpret_cast<const char*>(data), size);
 
     // A list page: links are followed only on the viewer site, names never leave the folder.
-    const auto links = ig::photoLinks(page);
-    const std::string base = ig::webViewerBase();
+    const auto links = core::photoLinks(page);
+    const std::string base = core::webViewerBase();
     std::size_t visited = 0;
-    ig::walkPhotoLinks(page, [&](const std::string& address) {
+    core::walkPhotoLinks(page, [&](const std::string& address) {
         require(address.size() > base.size() && address.compare(0, base.size(), base) == 0 &&
-                    ig::isSitePath(address.substr(base.size())),
+                    core::isSitePath(address.substr(base.size())),
                 "a photo link leads off the viewer site");
         ++visited;
         return true;
     });
     require(visited <= links.size(), "more photo pages visited than links found");
-    const std::string name = ig::userNameFromPage(page);
-    require(name.empty() || ig::isSafeUserName(name), "an unsafe user name from a page");
-    const std::string next = ig::nextPageLink(page);
-    require(next.empty() || ig::isSitePath(next), "a next page link off the viewer site");
+    const std::string name = core::userNameFromPage(page);
+    require(name.empty() || core::isSafeUserName(name), "an unsafe user name from a page");
+    const std::string next = core::nextPageLink(page);
+    require(next.empty() || core::isSitePath(next), "a next page link off the viewer site");
 
     // The patterns are quadratic (the photo page ones worse) where they fail, so they
     // only judge small pages: list pages up to the size of the sample site's.
@@ -162,19 +162,19 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
         compareListWithPatterns(page);
 
     // A photo page.
-    const auto desc = ig::parsePhotoPage(page);
+    const auto desc = core::parsePhotoPage(page);
     if (size <= 1024)
         compareWithPatterns(page, desc);
 
     // The same bytes as a query typed into the add box (no address: nothing is fetched).
-    if (!ig::isAddressQuery(page)) {
-        const std::string user = ig::queryToUserName(page);
-        require(user.empty() || (user == page && ig::isSafeUserName(user)), "a query named another user");
+    if (!core::isAddressQuery(page)) {
+        const std::string user = core::queryToUserName(page);
+        require(user.empty() || (user == page && core::isSafeUserName(user)), "a query named another user");
     }
     checkPercentEncoding(page);
-    if (ig::isSafeUserName(page)) {
-        const std::string address = ig::userListAddress(page);
-        require(address.compare(0, base.size(), base) == 0 && ig::isSitePath(address.substr(base.size())),
+    if (core::isSafeUserName(page)) {
+        const std::string address = core::userListAddress(page);
+        require(address.compare(0, base.size(), base) == 0 && core::isSitePath(address.substr(base.size())),
                 "a user's list address leaves the viewer site");
     }
 }

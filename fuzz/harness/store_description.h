@@ -1,7 +1,7 @@
 #pragma once
 
-#include "downloader/instagram/text.h"
-#include "downloader/instagram/users.h"
+#include "core/common/utf8.h"
+#include "core/store/users.h"
 
 #include <map>
 #include <sstream>
@@ -12,7 +12,8 @@ namespace brevane::fuzz {
 // Everything a store read leaves in the list, as text, so that two readers can be
 // compared: each record's fields, which entries share a record, the wrappers and
 // their order, and which wrapper each record points back to.
-inline std::string describeStore(const downloader::instagram::Users& users) {
+inline std::string describeStore(const core::Users& users)
+{
     std::map<const void*, std::size_t> numbers;
     const auto number = [&](const void* record) { return numbers.emplace(record, numbers.size()).first->second; };
     std::ostringstream out;
@@ -26,9 +27,8 @@ inline std::string describeStore(const downloader::instagram::Users& users) {
             out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
                 << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
                 << d.smallPicUrl << "][" << d.mediumPicUrl << "][" << d.bigPicUrl << "][" << d.title_utf8 << "]["
-                << downloader::instagram::wideToUtf8(photo->thumbnailPath) << "]["
-                << downloader::instagram::wideToUtf8(photo->filePath) << "] downloaded " << photo->downloaded
-                << " bytes " << (photo->thumbnailData != nullptr) << '\n';
+                << core::wideToUtf8(photo->thumbnailPath) << "][" << core::wideToUtf8(photo->filePath)
+                << "] downloaded " << photo->downloaded << " bytes " << (photo->thumbnailData != nullptr) << '\n';
         }
         out << "  shown:";
         for (const auto& photo : impl->photos)

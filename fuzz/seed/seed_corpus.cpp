@@ -5,13 +5,13 @@
 //   glimmet_fuzz_seed <source folder> <corpus folder>
 //   glimmet_fuzz_seed --large <folder>
 // The second form writes only the seeds at the size caps, too large to keep in the tree.
-#include "downloader/instagram/scrape.h"
-#include "feedlimits/feed_limits.h"
-#include "downloader/instagram/store_archive.h"
-#include "downloader/instagram/users.h"
-#include "tools/sample-site/maker_site.h"
-#include "tools/sample-site/pages.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/site/scrape.h"
+#include "core/feeds/limits/feed_limits.h"
+#include "core/store/store_archive.h"
+#include "core/store/users.h"
+#include "testing/sample-site/maker_site.h"
+#include "testing/sample-site/pages.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -25,7 +25,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 using boost::asio::ip::tcp;
 
 namespace {
@@ -93,8 +93,7 @@ std::string nestedFeed(const std::string& feed, const std::string& root, int dep
 {
     const auto at = feed.find(">", feed.find("<" + root)) + 1;
     const auto levels = static_cast<std::size_t>(depth - 1);
-    return feed.substr(0, at) + repeat("<deep>", levels) + repeat("</deep>", levels) +
-           feed.substr(at);
+    return feed.substr(0, at) + repeat("<deep>", levels) + repeat("</deep>", levels) + feed.substr(at);
 }
 
 // The two feeds as served, nested exactly to the depth limit and one level past it.
@@ -133,23 +132,24 @@ void writeLargeFeeds()
 
 void writeStore(const sample_site::SampleSite& site, const std::vector<std::string>& names, const std::string& name)
 {
-    ig::Users users;
+    core::Users users;
     for (const auto& userName : names) {
-        auto user = std::make_shared<ig::User::Impl>(userName, site.base() + site.listPath(userName));
-        auto wrapper = std::make_shared<ig::User>(user);
+        auto user = std::make_shared<core::User::Impl>(userName, site.base() + site.listPath(userName));
+        auto wrapper = std::make_shared<core::User>(user);
         user->user = wrapper;
         users.userImpls.push_back(user);
         users.users.push_back(wrapper);
         for (const auto& id : site.photoIds(userName)) {
             const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
-            auto desc = ig::parsePhotoPage(page);
-            user->addPhoto(std::make_shared<ig::Photo::Impl>(
-                desc, nullptr, L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/t.jpg",
+            auto desc = core::parsePhotoPage(page);
+            user->addPhoto(std::make_shared<core::Photo::Impl>(
+                desc, nullptr,
+                L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/t.jpg",
                 L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/p.jpg"));
         }
     }
     std::string text;
-    if (ig::writeStoreText(users, text))
+    if (core::writeStoreText(users, text))
         put("store", name, text);
 }
 
@@ -208,8 +208,7 @@ int main(int argc, char** argv)
 
     // Feeds as served, and the hand-written ones of the feed tests.
     const std::string notificationFeed = bodyOf(rawAnswer(port, sample_site::notificationFeedPath));
-    const std::string advertisementFeed =
-        bodyOf(rawAnswer(port, sample_site::advertisementFeedPath));
+    const std::string advertisementFeed = bodyOf(rawAnswer(port, sample_site::advertisementFeedPath));
     put("notification", "site.xml", notificationFeed);
     put("advertisement", "site.xml", advertisementFeed);
     writeDeepFeeds(notificationFeed, advertisementFeed);
@@ -251,7 +250,7 @@ int main(int argc, char** argv)
     // Stores: one small, one with a non-ASCII user, and the tests' hand-written one.
     writeStore(site, {"anna"}, "anna.glimmet.xml");
     writeStore(site, {"anna", "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80"}, "two-users.glimmet.xml");
-    for (const auto& entry : fs::directory_iterator(source / "tests/instagram/fixtures"))
+    for (const auto& entry : fs::directory_iterator(source / "tests/store/fixtures"))
         if (entry.path().extension() == ".xml")
             put("store", entry.path().filename().string(), readFile(entry.path()));
 

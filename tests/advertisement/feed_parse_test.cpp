@@ -1,4 +1,4 @@
-#include "advertisement/feed_parser.h"
+#include "core/feeds/advertisement/feed_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,15 @@ const feed_filter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
 
 std::string entry(const std::string& id, const std::string& rate)
 {
-    return "<ad id=\"" + id + "\" rate=\"" + rate + "\"><url>http://x/" + id +
-           "</url><text>" + id + "</text><imageurl></imageurl></ad>";
+    return "<ad id=\"" + id + "\" rate=\"" + rate + "\"><url>http://x/" + id + "</url><text>" + id +
+           "</text><imageurl></imageurl></ad>";
 }
 
 // "group attrs|product attrs|context attrs" around one entry "e".
-std::string feed(const std::string& group, const std::string& product,
-                 const std::string& context = "")
+std::string feed(const std::string& group, const std::string& product, const std::string& context = "")
 {
-    return "<ads><group " + group + "><product " + product + "><context " + context + ">" +
-           entry("e", "1") + "</context></product></group></ads>";
+    return "<ads><group " + group + "><product " + product + "><context " + context + ">" + entry("e", "1") +
+           "</context></product></group></ads>";
 }
 
 // The ids of every entry of every context, "context:entry" each.
@@ -90,12 +89,11 @@ TEST(AdvertisementFeed, CommentsMakeEmptyContextsAndEntries)
 
 TEST(AdvertisementFeed, ValuesKeptExactlyAndRatesRead)
 {
-    const std::string body =
-        "<ads><g><p><c>"
-        "<ad id=\"a\" rate=\"7\"><url>\n    http://x/a\n  </url><text>Grüße</text>"
-        "<imageurl>http://x/a.png</imageurl></ad>"
-        "<ad id=\"b\" rate=\"3x\"/><ad id=\"c\" rate=\"-4\"/><ad id=\"d\"/><ad rate=\" 5\"/>"
-        "</c></p></g></ads>";
+    const std::string body = "<ads><g><p><c>"
+                             "<ad id=\"a\" rate=\"7\"><url>\n    http://x/a\n  </url><text>Grüße</text>"
+                             "<imageurl>http://x/a.png</imageurl></ad>"
+                             "<ad id=\"b\" rate=\"3x\"/><ad id=\"c\" rate=\"-4\"/><ad id=\"d\"/><ad rate=\" 5\"/>"
+                             "</c></p></g></ads>";
     const auto entries = parse_feed(body, here, 1)->contexts().at(0)->entries;
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0]->url, "\n    http://x/a\n  ");

@@ -1,6 +1,6 @@
-#include "advertisement/load.h"
-#include "feedlimits/feed_limits.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/feeds/advertisement/load.h"
+#include "core/feeds/limits/feed_limits.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,13 @@ protected:
     {
         Outcome outcome;
         int calls = 0;
-        load(address, "glimmet", "linux-64", "1.0.1.50", "GB", "en",
-             [&](provider::State state, std::shared_ptr<provider> p) {
-                 ++calls;
-                 outcome = {state, std::move(p)};
-             },
-             "brevane(Linux)");
+        load(
+            address, "glimmet", "linux-64", "1.0.1.50", "GB", "en",
+            [&](provider::State state, std::shared_ptr<provider> p) {
+                ++calls;
+                outcome = {state, std::move(p)};
+            },
+            "brevane(Linux)");
         EXPECT_EQ(calls, 1);
         return outcome;
     }
@@ -136,25 +137,27 @@ TEST_F(AdvertisementLoad, AsyncRunsOnAWorkerAndRefusesBadAddresses)
     std::promise<provider::State> done;
     auto future = done.get_future();
     const auto caller = std::this_thread::get_id();
-    ASSERT_TRUE(load_async(site.base() + feedPath, "glimmet", "linux-64", "1.0.1.50", "", "",
-                           [&, caller](provider::State state, std::shared_ptr<provider> p) {
-                               EXPECT_TRUE(std::this_thread::get_id() != caller);
-                               EXPECT_TRUE(p && p->contexts().empty());
-                               done.set_value(state);
-                           },
-                           "ua"));
+    ASSERT_TRUE(load_async(
+        site.base() + feedPath, "glimmet", "linux-64", "1.0.1.50", "", "",
+        [&, caller](provider::State state, std::shared_ptr<provider> p) {
+            EXPECT_TRUE(std::this_thread::get_id() != caller);
+            EXPECT_TRUE(p && p->contexts().empty());
+            done.set_value(state);
+        },
+        "ua"));
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(future.get(), provider::Ready);
 
     int calls = 0;
     provider::State state{};
-    EXPECT_FALSE(load_async("not an address", "glimmet", "", "", "", "",
-                            [&](provider::State s, std::shared_ptr<provider> p) {
-                                ++calls;
-                                state = s;
-                                EXPECT_FALSE(p);
-                            },
-                            "ua"));
+    EXPECT_FALSE(load_async(
+        "not an address", "glimmet", "", "", "", "",
+        [&](provider::State s, std::shared_ptr<provider> p) {
+            ++calls;
+            state = s;
+            EXPECT_FALSE(p);
+        },
+        "ua"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(state, provider::BadAddress);
 }

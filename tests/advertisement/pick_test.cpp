@@ -1,5 +1,5 @@
-#include "advertisement/feed_parser.h"
-#include "advertisement/instance.h"
+#include "core/feeds/advertisement/feed_parser.h"
+#include "core/feeds/advertisement/instance.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,10 @@ TEST(AdvertisementPick, NeverChoosesAnEntryOfWeightZero)
 
 TEST(AdvertisementPick, InstanceCopiesTheEntry)
 {
-    details::rotation entry{"id1", " http://u ", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xFF!", "http://i", 3};
+    details::rotation entry{"id1", " http://u ",
+                            "Gr\xC3\xBC\xC3\x9F"
+                            "e \xF0\x9F\x98\x80 \xFF!",
+                            "http://i", 3};
     const instance_impl copy(entry);
     entry.id = "changed";
     EXPECT_EQ(copy.id(), "id1");

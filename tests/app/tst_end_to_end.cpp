@@ -2,7 +2,7 @@
 // site, and a second start that only hands over "show". Both programs work in a folder given
 // with --output and leave the pictures folder alone.
 #include "process_env.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,8 +98,7 @@ private slots:
         program.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), exitCode);
-        const QString printed =
-            QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        const QString printed = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
         QVERIFY2(printed.contains(output), qPrintable(printed));
         // Nothing was started: no settings, no folder.
         QVERIFY(!QFile::exists(settingsFile(home.path())));

@@ -1,7 +1,7 @@
 // Quitting while five loads and their downloads run: the program ends at once, cleanly, and
 // the store knows every picture that reached its final name.
 #include "process_env.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +39,8 @@ private slots:
         const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
         QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
         // In a sanitizer build: Qt's own scene graph leaks are not ours to report.
-        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=0:suppressions=" LSAN_SUPPRESSIONS));
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("fast_unwind_on_malloc=0:suppressions=" LSAN_SUPPRESSIONS));
 
         for (const auto& name : names) {
             QProcess sync;

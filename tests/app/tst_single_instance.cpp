@@ -1,5 +1,5 @@
 #include "app/application_identity.h"
-#include "componentmodel/singleapplication.h"
+#include "ui/toolkit/singleapplication.h"
 #include "process_env.h"
 
 #include <QDir>
@@ -79,7 +79,8 @@ private slots:
         next.setProcessEnvironment(env);
         next.start(QStringLiteral(GLIMMET_PROGRAM), {});
         QVERIFY(next.waitForStarted());
-        QVERIFY2(waitFor([&] { return QFile::exists(settings); }, 10000), "the next start took itself for a second instance");
+        QVERIFY2(waitFor([&] { return QFile::exists(settings); }, 10000),
+                 "the next start took itself for a second instance");
         QCOMPARE(next.state(), QProcess::Running);
         next.kill();
         next.waitForFinished(5000);

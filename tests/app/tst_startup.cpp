@@ -19,7 +19,8 @@ private slots:
             program.setProcessEnvironment(isolatedEnvironment(home.path(), tmp.path()));
             program.start(QStringLiteral(GLIMMET_PROGRAM), {});
             QVERIFY(program.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && QSettings(file, QSettings::IniFormat).contains("socialVia"), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file) && QSettings(file, QSettings::IniFormat).contains("socialVia"),
+                                     10000);
             program.terminate();
             QVERIFY(program.waitForFinished(5000));
         };
@@ -56,9 +57,12 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("loaded");
         const QStringList all{"glimmet_en", "glimmet_de"};
-        QTest::newRow("language found") << all << "de_DE" << "glimmet_de.qm";
-        QTest::newRow("missing language falls back to English") << all << "pt_BR" << "glimmet_en.qm";
-        QTest::newRow("no translations at all") << QStringList() << "de_DE" << "";
+        QTest::newRow("language found") << all << "de_DE"
+                                        << "glimmet_de.qm";
+        QTest::newRow("missing language falls back to English") << all << "pt_BR"
+                                                                << "glimmet_en.qm";
+        QTest::newRow("no translations at all") << QStringList() << "de_DE"
+                                                << "";
     }
 
     void translationFallbacks()

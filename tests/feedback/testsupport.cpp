@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -51,4 +51,7 @@ bool waitForRequest(const sample_site::SampleSite& site, const std::string& path
     return QTest::qWaitFor(seen, 10000);
 }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}

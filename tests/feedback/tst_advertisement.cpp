@@ -1,10 +1,10 @@
-#include "feedback/advertisement.h"
-#include "feedback/advertisementevent.h"
-#include "feedlimits/feed_limits.h"
+#include "ui/feedback/advertisement.h"
+#include "ui/feedback/advertisementevent.h"
+#include "core/feeds/limits/feed_limits.h"
 #include "testsupport.h"
-#include "tools/sample-site/jpeg_maker.h"
-#include "tools/sample-site/maker_site.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/jpeg_maker.h"
+#include "testing/sample-site/maker_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QFutureWatcherBase>
 #include <QTest>
@@ -18,11 +18,10 @@ namespace {
 
 const char feedPath[] = "/files/advertisement/glimmet.xml";
 
-std::string entry(const std::string& id, const std::string& url, const std::string& text,
-                  const std::string& image)
+std::string entry(const std::string& id, const std::string& url, const std::string& text, const std::string& image)
 {
-    return "<ad id=\"" + id + "\" rate=\"1\"><url>" + url + "</url><text>" + text +
-           "</text><imageurl>" + image + "</imageurl></ad>";
+    return "<ad id=\"" + id + "\" rate=\"1\"><url>" + url + "</url><text>" + text + "</text><imageurl>" + image +
+           "</imageurl></ad>";
 }
 
 } // namespace
@@ -74,10 +73,9 @@ void AdvertisementTest::deliversTheAdWithItsBanner()
     site->serve("/banner.jpg", "image/jpeg", banner);
     site->serve(feedPath, "text/xml",
                 "<ads><g region=\"US, GB\" locale=\"en\"><p id=\"glimmet\"><c>" +
-                    entry("a1", "\n  http://x.test/a\n", "Grüße", site->base() + "/banner.jpg") +
-                    "</c></p></g></ads>");
-    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                          qs(site->base() + feedPath), nullptr, QStringLiteral("en_GB"));
+                    entry("a1", "\n  http://x.test/a\n", "Grüße", site->base() + "/banner.jpg") + "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
+                          QStringLiteral("en_GB"));
     const QList<Ad> ads = askOnce(service);
     QCOMPARE(ads.size(), 1);
     const Ad& ad = ads.front();
@@ -119,12 +117,12 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     site->setFault("/cut.jpg", longer);
     site->serve("/huge.jpg", "image/jpeg",
                 picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
-    const std::string address = image.startsWith(QLatin1Char('/')) ? site->base() + image.toStdString()
-                                                                  : image.toStdString();
-    site->serve(feedPath, "text/xml", "<ads><g><p><c>" + entry("a", "http://x.test/", "t", address) +
-                                          "</c></p></g></ads>");
-    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                          qs(site->base() + feedPath), nullptr, QStringLiteral("en_GB"));
+    const std::string address =
+        image.startsWith(QLatin1Char('/')) ? site->base() + image.toStdString() : image.toStdString();
+    site->serve(feedPath, "text/xml",
+                "<ads><g><p><c>" + entry("a", "http://x.test/", "t", address) + "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
+                          QStringLiteral("en_GB"));
     const QList<Ad> ads = askOnce(service);
     QCOMPARE(ads.size(), 1);
     QVERIFY(ads.front().valid);
@@ -136,11 +134,16 @@ void AdvertisementTest::localeFilters_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("delivered");
-    QTest::newRow("region list with a blank") << "region=\"US, GB\"" << "en_GB" << true;
-    QTest::newRow("region US skips DE") << "region=\"US\"" << "de_DE" << false;
-    QTest::newRow("locale without region") << "locale=\"de\"" << "de_AT" << true;
-    QTest::newRow("language filtered") << "locale=\"en\"" << "de_DE" << false;
-    QTest::newRow("locale without country") << "region=\"US\" locale=\"en\"" << "en" << true;
+    QTest::newRow("region list with a blank") << "region=\"US, GB\""
+                                              << "en_GB" << true;
+    QTest::newRow("region US skips DE") << "region=\"US\""
+                                        << "de_DE" << false;
+    QTest::newRow("locale without region") << "locale=\"de\""
+                                           << "de_AT" << true;
+    QTest::newRow("language filtered") << "locale=\"en\""
+                                       << "de_DE" << false;
+    QTest::newRow("locale without country") << "region=\"US\" locale=\"en\""
+                                            << "en" << true;
 }
 
 void AdvertisementTest::localeFilters()
@@ -149,10 +152,9 @@ void AdvertisementTest::localeFilters()
     QFETCH(QString, locale);
     QFETCH(bool, delivered);
     site->serve(feedPath, "text/xml",
-                "<ads><g " + group.toStdString() + "><p><c>" + entry("a", "http://x/", "t", "") +
-                    "</c></p></g></ads>");
-    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                          qs(site->base() + feedPath), nullptr, locale);
+                "<ads><g " + group.toStdString() + "><p><c>" + entry("a", "http://x/", "t", "") + "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
+                          locale);
     QCOMPARE(askOnce(service).size(), delivered ? 1 : 0);
 }
 
@@ -161,7 +163,8 @@ void AdvertisementTest::failedLoadsDeliverNothing_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("body");
     QTest::newRow("not XML") << QString::fromLatin1(feedPath) << "no advertisements here";
-    QTest::newRow("unreachable") << "/elsewhere.xml" << "<ads><g><p><c><ad rate=\"1\"/></c></p></g></ads>";
+    QTest::newRow("unreachable") << "/elsewhere.xml"
+                                 << "<ads><g><p><c><ad rate=\"1\"/></c></p></g></ads>";
     QTest::newRow("no context answers") << QString::fromLatin1(feedPath)
                                         << "<ads><g><p><c id=\"y\"><ad rate=\"1\"/></c></p></g></ads>";
     QTest::newRow("nested too deep") << QString::fromLatin1(feedPath)
@@ -174,8 +177,8 @@ void AdvertisementTest::failedLoadsDeliverNothing()
     QFETCH(QString, path);
     QFETCH(QString, body);
     site->serve(feedPath, "text/xml", body.toStdString());
-    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                          qs(site->base()) + path, nullptr, QStringLiteral("en_GB"));
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base()) + path, nullptr,
+                          QStringLiteral("en_GB"));
     QCOMPARE(askOnce(service, QStringLiteral("x")).size(), 0);
 }
 
@@ -200,8 +203,7 @@ void AdvertisementTest::makerSiteFeed()
 {
     sample_site::serveMakerSite(*site);
     Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                          qs(site->base() + sample_site::advertisementFeedPath), nullptr,
-                          QStringLiteral("en_US"));
+                          qs(site->base() + sample_site::advertisementFeedPath), nullptr, QStringLiteral("en_US"));
     const QList<Ad> ads = askOnce(service);
     QCOMPARE(ads.size(), 1);
     QVERIFY(!ads.front().text.isEmpty());

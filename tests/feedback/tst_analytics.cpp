@@ -1,8 +1,8 @@
-#include "feedback/analyticshit.h"
-#include "feedback/googleanalytics.h"
+#include "ui/feedback/analyticshit.h"
+#include "ui/feedback/googleanalytics.h"
 #include "testsupport.h"
-#include "tools/sample-site/maker_site.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/maker_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -13,9 +13,8 @@ using Feedback::eventHitAddress;
 
 namespace {
 
-const AnalyticsProperty testProperty{QStringLiteral("http://collector.test/__utm.gif"),
-                                 QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"),
-                                 QStringLiteral("123456789")};
+const AnalyticsProperty testProperty{QStringLiteral("http://collector.test/__utm.gif"), QStringLiteral("UA-1-1"),
+                                     QStringLiteral("glimmet.test"), QStringLiteral("123456789")};
 
 // The parameters of a hit in their order, values as sent.
 QList<QPair<QString, QString>> parameters(const QString& address)
@@ -61,11 +60,17 @@ void AnalyticsTest::eventParameter_data()
     QTest::newRow("label encoded") << g << "New user" << QString() << "5(Glimmet*Add*New%20user)";
     QTest::newRow("reserved in category") << "a(b*c" << QString() << QString() << "5(a%28b%2Ac*Add)";
     QTest::newRow("non-ASCII label") << g << QStringLiteral("Ü~-._") << QString() << "5(Glimmet*Add*%C3%9C~-._)";
-    QTest::newRow("value 0") << g << "First" << "0" << "5(Glimmet*Add*First)(0)";
-    QTest::newRow("value 100") << g << QString() << "100" << "5(Glimmet*Add)(100)";
-    QTest::newRow("value abc") << g << QString() << "abc" << "5(Glimmet*Add)";
-    QTest::newRow("value 7x") << g << QString() << "7x" << "5(Glimmet*Add)";
-    QTest::newRow("value with blank") << g << QString() << " 7" << "5(Glimmet*Add)";
+    QTest::newRow("value 0") << g << "First"
+                             << "0"
+                             << "5(Glimmet*Add*First)(0)";
+    QTest::newRow("value 100") << g << QString() << "100"
+                               << "5(Glimmet*Add)(100)";
+    QTest::newRow("value abc") << g << QString() << "abc"
+                               << "5(Glimmet*Add)";
+    QTest::newRow("value 7x") << g << QString() << "7x"
+                              << "5(Glimmet*Add)";
+    QTest::newRow("value with blank") << g << QString() << " 7"
+                                      << "5(Glimmet*Add)";
 }
 
 void AnalyticsTest::eventParameter()
@@ -82,8 +87,8 @@ void AnalyticsTest::eventParameter()
 void AnalyticsTest::hitLayout()
 {
     const qint64 msecs = 1700000000123;
-    const QString address = eventHitAddress(testProperty, QStringLiteral("Glimmet"), QStringLiteral("Run"),
-                                            QString(), QString(), msecs, QSize(1920, 1080));
+    const QString address = eventHitAddress(testProperty, QStringLiteral("Glimmet"), QStringLiteral("Run"), QString(),
+                                            QString(), msecs, QSize(1920, 1080));
     QVERIFY(address.startsWith(QStringLiteral("http://collector.test/__utm.gif?utmwv=5.1.1&utms=3&utmn=")));
 
     QStringList names;
@@ -117,12 +122,11 @@ void AnalyticsTest::hitLayout()
 void AnalyticsTest::sameMillisecondSameNumbers()
 {
     const auto hit = [](qint64 msecs, const QString& action) {
-        return eventHitAddress(testProperty, QStringLiteral("Glimmet"), action, QString(), QString(),
-                               msecs, QSize(800, 600));
+        return eventHitAddress(testProperty, QStringLiteral("Glimmet"), action, QString(), QString(), msecs,
+                               QSize(800, 600));
     };
     const auto numbers = [](const QString& address) {
-        return QStringList{parameter(address, QStringLiteral("utmn")),
-                           parameter(address, QStringLiteral("utmhid")),
+        return QStringList{parameter(address, QStringLiteral("utmn")), parameter(address, QStringLiteral("utmhid")),
                            parameter(address, QStringLiteral("utmcc")).mid(19, 8)};
     };
     const QStringList first = numbers(hit(1700000000123, QStringLiteral("Add")));
@@ -132,7 +136,10 @@ void AnalyticsTest::sameMillisecondSameNumbers()
     QVERIFY(first[0] != first[1] && first[1] != first[2]);
 }
 
-void AnalyticsTest::nothingBeforeInitialize() { QVERIFY(Feedback::GoogleAnalytics::get() == nullptr); }
+void AnalyticsTest::nothingBeforeInitialize()
+{
+    QVERIFY(Feedback::GoogleAnalytics::get() == nullptr);
+}
 
 void AnalyticsTest::sendsToTheCollector()
 {
@@ -140,14 +147,12 @@ void AnalyticsTest::sendsToTheCollector()
     site.start();
     sample_site::serveMakerSite(site);
     Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("glimmet.test"),
-                                          QStringLiteral("987654321"),
-                                          qs(site.base()) + QStringLiteral("/__utm.gif"));
+                                          QStringLiteral("987654321"), qs(site.base()) + QStringLiteral("/__utm.gif"));
     auto* analytics = Feedback::GoogleAnalytics::get();
     QVERIFY(analytics);
-    QVERIFY(QMetaObject::invokeMethod(analytics, "addEvent", Q_ARG(QString, QStringLiteral("Glimmet")),
-                                      Q_ARG(QString, QStringLiteral("Run")),
-                                      Q_ARG(QString, QStringLiteral("Less than 10")),
-                                      Q_ARG(QString, QStringLiteral("9"))));
+    QVERIFY(QMetaObject::invokeMethod(
+        analytics, "addEvent", Q_ARG(QString, QStringLiteral("Glimmet")), Q_ARG(QString, QStringLiteral("Run")),
+        Q_ARG(QString, QStringLiteral("Less than 10")), Q_ARG(QString, QStringLiteral("9"))));
     QVERIFY(waitForRequest(site, sample_site::analyticsCollectorPath));
 
     const auto request = site.requests().front();
@@ -158,8 +163,8 @@ void AnalyticsTest::sendsToTheCollector()
     QVERIFY(request.raw.find("Connection: Keep-Alive\r\n") != std::string::npos);
 
     // A hit to an unreachable collector is dropped quietly.
-    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("h"),
-                                          QStringLiteral("1"), QStringLiteral("not an address"));
+    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("h"), QStringLiteral("1"),
+                                          QStringLiteral("not an address"));
     Feedback::GoogleAnalytics::get()->addEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
 }
 

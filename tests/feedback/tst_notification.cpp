@@ -1,8 +1,8 @@
-#include "componentmodel/platform.h"
-#include "feedback/notification.h"
-#include "feedback/notificationevent.h"
+#include "ui/toolkit/platform.h"
+#include "ui/feedback/notification.h"
+#include "ui/feedback/notificationevent.h"
 #include "testsupport.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,18 +19,21 @@ const char feedPath[] = "/files/notification/glimmet.xml";
 const QString lastDateKey = QStringLiteral("Notification/lastDate");
 const QString commonIdKey = QStringLiteral("Notification/commonId");
 
-std::string platform() { return ComponentModel::Platform().platform().toStdString(); }
+std::string platform()
+{
+    return ComponentModel::Platform().platform().toStdString();
+}
 
 std::string update(const std::string& name, const std::string& version, const std::string& url)
 {
-    return "<entry name=\"" + name + "\"><message>Update to " + version + "</message><version>" +
-           version + "</version><url>" + url + "</url></entry>";
+    return "<entry name=\"" + name + "\"><message>Update to " + version + "</message><version>" + version +
+           "</version><url>" + url + "</url></entry>";
 }
 
 std::string feed(const std::string& id, const std::string& message, const std::string& updates)
 {
-    return "<notification><id>" + id + "</id><message>" + message + "</message><update>" +
-           updates + "</update></notification>";
+    return "<notification><id>" + id + "</id><message>" + message + "</message><update>" + updates +
+           "</update></notification>";
 }
 
 struct Outcome {
@@ -149,9 +152,8 @@ void NotificationTest::versionsComparedAsText()
     QFETCH(QString, offered);
     QFETCH(bool, offer);
     QSettings().setValue(commonIdKey, QStringLiteral("7"));
-    const std::string entry = offered.isEmpty()
-                                  ? "<e name=\"" + platform() + "\"><message>m</message></e>"
-                                  : update(platform(), offered.toStdString(), "http://x.test/");
+    const std::string entry = offered.isEmpty() ? "<e name=\"" + platform() + "\"><message>m</message></e>"
+                                                : update(platform(), offered.toStdString(), "http://x.test/");
     QCOMPARE(run(feed("7", "Hello", entry)).offers.size(), offer ? 1 : 0);
 }
 
@@ -161,13 +163,14 @@ void NotificationTest::platformNamesExact()
     std::string upper = platform();
     upper[0] = static_cast<char>(std::toupper(upper[0]));
     const std::string other = platform().find("-64") != std::string::npos ? "linux-32" : "linux-64";
-    QVERIFY(run(feed("7", "Hello", update(upper, "9.0.0.0", "http://x.test/") +
-                                       update(other, "9.0.0.0", "http://x.test/")))
-                .offers.isEmpty());
+    QVERIFY(
+        run(feed("7", "Hello", update(upper, "9.0.0.0", "http://x.test/") + update(other, "9.0.0.0", "http://x.test/")))
+            .offers.isEmpty());
 
     yesterday();
-    run(feed("7", "Hello", update(platform(), "9.0.0.0", "http://x.test/first") +
-                               update(platform(), "9.0.0.1", "http://x.test/second")),
+    run(feed("7", "Hello",
+             update(platform(), "9.0.0.0", "http://x.test/first") +
+                 update(platform(), "9.0.0.1", "http://x.test/second")),
         true);
     QCOMPARE(urls->opened, QList<QUrl>{QUrl(QStringLiteral("http://x.test/first"))});
 }

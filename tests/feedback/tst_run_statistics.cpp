@@ -1,9 +1,9 @@
 #include "app/feedback_startup.h"
 #include "app/run_statistics.h"
-#include "feedback/googleanalytics.h"
+#include "ui/feedback/googleanalytics.h"
 #include "testsupport.h"
-#include "tools/sample-site/maker_site.h"
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/maker_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QSettings>
 #include <QTest>
@@ -90,12 +90,12 @@ void RunStatisticsTest::reportsAndOpensThanks_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("opensThanks");
     QTest::newRow("first run") << QVariant() << QVariant() << "5(Glimmet*Run*First)(0)" << true;
-    QTest::newRow("same version") << QVariant(9) << QVariant("1.0.1.50")
-                                  << "5(Glimmet*Run*Less%20than%2010)(9)" << false;
+    QTest::newRow("same version") << QVariant(9) << QVariant("1.0.1.50") << "5(Glimmet*Run*Less%20than%2010)(9)"
+                                  << false;
     QTest::newRow("1.0.1.9 sorts after") << QVariant(10) << QVariant("1.0.1.9")
                                          << "5(Glimmet*Run*Less%20than%20100)(10)" << false;
-    QTest::newRow("older version") << QVariant(100) << QVariant("1.0.1.49")
-                                   << "5(Glimmet*Run*More%20than%20100)(100)" << true;
+    QTest::newRow("older version") << QVariant(100) << QVariant("1.0.1.49") << "5(Glimmet*Run*More%20than%20100)(100)"
+                                   << true;
 }
 
 void RunStatisticsTest::reportsAndOpensThanks()

@@ -1,7 +1,7 @@
 #include "hostile_support.h"
 
-#include "http/downloader_instance.h"
-#include "http/fetch_page.h"
+#include "core/http/downloader_instance.h"
+#include "core/http/fetch_page.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,32 +10,36 @@
 
 namespace hostile {
 
-void shortenTimeouts() {
+void shortenTimeouts()
+{
     brevane::http::setPageTimeouts(kTimeout, kTimeout);
     brevane::http::DownloaderInstance::setTimeouts(kTimeout, kTimeout);
 }
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "glimmet-hostile-XXXXXX").string();
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-hostile-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
-TempDir::~TempDir() {
+TempDir::~TempDir()
+{
     std::error_code error;
     std::filesystem::remove_all(path_, error);
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path)
+{
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

@@ -20,8 +20,8 @@ void shortenTimeouts();
 
 // Runs `work` on a thread of its own and waits at most `limit`; empty when it did not end
 // in time (the thread is then left behind, to end when the site lets go of it).
-template <typename T>
-std::optional<T> within(std::chrono::milliseconds limit, std::function<T()> work) {
+template <typename T> std::optional<T> within(std::chrono::milliseconds limit, std::function<T()> work)
+{
     struct Shared {
         std::mutex mutex;
         std::optional<T> result;
@@ -46,12 +46,12 @@ std::optional<T> within(std::chrono::milliseconds limit, std::function<T()> work
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -12,9 +12,10 @@
 namespace hostile {
 
 class RawSite::Peer : public Connection {
-  public:
+public:
     Peer(RawSite& site, int fd) : site_(site), fd_(fd) {}
-    bool send(const std::string& bytes) override {
+    bool send(const std::string& bytes) override
+    {
         std::size_t at = 0;
         while (at < bytes.size()) {
             const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
@@ -25,43 +26,47 @@ class RawSite::Peer : public Connection {
         std::lock_guard lock(site_.mutex_);
         return !site_.stopping_;
     }
-    bool pause(int ms) override {
+    bool pause(int ms) override
+    {
         std::unique_lock lock(site_.mutex_);
-        site_.wake_.wait_for(lock, std::chrono::milliseconds(ms),
-                             [this] { return site_.stopping_; });
+        site_.wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return site_.stopping_; });
         return !site_.stopping_;
     }
 
-  private:
+private:
     RawSite& site_;
     int fd_;
 };
 
-Script page(std::string body, std::string contentType) {
+Script page(std::string body, std::string contentType)
+{
     return raw("HTTP/1.0 200 OK\r\nContent-Type: " + contentType +
                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
-Script redirect(std::string location, int status) {
+Script redirect(std::string location, int status)
+{
     return raw("HTTP/1.0 " + std::to_string(status) + " Moved\r\nLocation: " + location +
                "\r\nContent-Length: 0\r\n\r\n");
 }
 
-Script raw(std::string bytes) {
+Script raw(std::string bytes)
+{
     return [bytes = std::move(bytes)](Connection& peer) { peer.send(bytes); };
 }
 
-Script endlessHeader(int lineMs) {
+Script endlessHeader(int lineMs)
+{
     return [lineMs](Connection& peer) {
         if (!peer.send("HTTP/1.0 200 OK\r\n"))
             return;
-        while (peer.send("X-Filler: " + std::string(60, 'f') + "\r\n") &&
-               (lineMs == 0 || peer.pause(lineMs))) {
+        while (peer.send("X-Filler: " + std::string(60, 'f') + "\r\n") && (lineMs == 0 || peer.pause(lineMs))) {
         }
     };
 }
 
-Script trickle(int byteMs) {
+Script trickle(int byteMs)
+{
     return [byteMs](Connection& peer) {
         if (!peer.send("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n"))
             return;
@@ -70,29 +75,30 @@ Script trickle(int byteMs) {
     };
 }
 
-Script silence() {
+Script silence()
+{
     return [](Connection& peer) {
         while (peer.pause(50)) {
         }
     };
 }
 
-RawSite::RawSite() {
+RawSite::RawSite()
+{
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener_ < 0 ||
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-RawSite::~RawSite() {
+RawSite::~RawSite()
+{
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -107,21 +113,25 @@ RawSite::~RawSite() {
         thread.join();
 }
 
-std::string RawSite::base() const {
+std::string RawSite::base() const
+{
     return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-void RawSite::on(const std::string& path, Script script) {
+void RawSite::on(const std::string& path, Script script)
+{
     std::lock_guard lock(mutex_);
     scripts_[path] = std::move(script);
 }
 
-std::vector<std::string> RawSite::targets() const {
+std::vector<std::string> RawSite::targets() const
+{
     std::lock_guard lock(mutex_);
     return targets_;
 }
 
-void RawSite::acceptLoop() {
+void RawSite::acceptLoop()
+{
     for (;;) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         std::lock_guard lock(mutex_);
@@ -138,7 +148,8 @@ void RawSite::acceptLoop() {
     }
 }
 
-void RawSite::serve(int fd) {
+void RawSite::serve(int fd)
+{
     std::string request;
     char chunk[4096];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {

@@ -16,7 +16,7 @@
 namespace hostile {
 
 class Connection {
-  public:
+public:
     virtual ~Connection() = default;
     // False once the client has gone or the site stops.
     virtual bool send(const std::string& bytes) = 0;
@@ -38,7 +38,7 @@ Script trickle(int byteMs);
 Script silence();
 
 class RawSite {
-  public:
+public:
     RawSite();  // listening at once
     ~RawSite(); // stops and joins every thread
     RawSite(const RawSite&) = delete;
@@ -51,7 +51,7 @@ class RawSite {
     std::vector<std::string> targets() const;        // request targets in arrival order
     int connections() const { return connections_; }
 
-  private:
+private:
     class Peer;
     void acceptLoop();
     void serve(int fd);

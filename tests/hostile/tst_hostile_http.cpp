@@ -3,9 +3,9 @@
 #include "hostile_support.h"
 #include "raw_site.h"
 
-#include "http/download_service.h"
-#include "http/fetch_page.h"
-#include "http/url.h"
+#include "core/http/download_service.h"
+#include "core/http/fetch_page.h"
+#include "core/http/url.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +25,21 @@ struct Sites {
     TempDir temp;
     fs::path secret = temp.path() / "secret.jpg";
 
-    Sites() {
+    Sites()
+    {
         shortenTimeouts();
         writeFile(secret, "local secret bytes");
         for (int i = 0; i < 21; ++i)
-            site.on("/chain/" + std::to_string(i),
-                    redirect(site.base() + "/chain/" + std::to_string(i + 1)));
+            site.on("/chain/" + std::to_string(i), redirect(site.base() + "/chain/" + std::to_string(i + 1)));
         site.on("/chain/21", page("end of the chain"));
         site.on("/loop/a", redirect(site.base() + "/loop/b", 301));
         site.on("/loop/b", redirect(site.base() + "/loop/a"));
         site.on("/to-file", redirect("file://" + secret.string()));
         site.on("/to-other", redirect(other.base() + "/x"));
-        site.on("/to-other-by-name",
-                redirect("http://LocalHost:" + std::to_string(other.port()) + "/x", 301));
+        site.on("/to-other-by-name", redirect("http://LocalHost:" + std::to_string(other.port()) + "/x", 301));
         site.on("/to-https", redirect("https://127.0.0.1:" + std::to_string(other.port()) + "/x"));
-        site.on("/to-scheme-relative",
-                redirect("//127.0.0.1:" + std::to_string(other.port()) + "/x"));
-        site.on("/to-userinfo",
-                redirect(site.base() + "@127.0.0.1:" + std::to_string(other.port()) + "/x"));
+        site.on("/to-scheme-relative", redirect("//127.0.0.1:" + std::to_string(other.port()) + "/x"));
+        site.on("/to-userinfo", redirect(site.base() + "@127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/no-location", raw("HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n"));
         site.on("/endless-header-slow", endlessHeader(50));
         site.on("/endless-header-fast", endlessHeader(0));
@@ -55,8 +52,7 @@ struct Sites {
                 while (peer.send(block)) {
                 }
         });
-        site.on("/huge-length",
-                raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
+        site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
 };
 
@@ -67,7 +63,8 @@ struct Case {
 
 // Redirect chains stop after 20, loops end; file: and https: targets, other hosts and
 // redirects without a usable address are refused; stalled answers end within the time-outs.
-TEST(HostileHttp, PageRequestsEndAndStayOnTheSite) {
+TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
+{
     Sites sites;
     const Case cases[] = {
         {"/chain/1", true},  // 20 redirects
@@ -102,14 +99,15 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite) {
         EXPECT_EQ(result->second, c.accepted ? "end of the chain" : "untouched");
     }
     const auto targets = sites.site.targets();
-    EXPECT_LE(std::count_if(targets.begin(), targets.end(),
-                            [](const std::string& t) { return t.rfind("/loop/", 0) == 0; }),
-              21);
+    EXPECT_LE(
+        std::count_if(targets.begin(), targets.end(), [](const std::string& t) { return t.rfind("/loop/", 0) == 0; }),
+        21);
     EXPECT_EQ(sites.other.connections(), 0);
 }
 
 // An announced length beyond the cap is refused before anything is read or allocated.
-TEST(HostileHttp, HugeAnnouncedLengthIsRefused) {
+TEST(HostileHttp, HugeAnnouncedLengthIsRefused)
+{
     Sites sites;
     std::string headers, body;
     EXPECT_EQ(http::fetchPage(sites.site.base() + "/huge-length", headers, body).error, http::ClientError::TooLarge);
@@ -117,7 +115,8 @@ TEST(HostileHttp, HugeAnnouncedLengthIsRefused) {
 }
 
 // A body without end is not kept in memory without end, and is no page.
-TEST(HostileHttp, EndlessPageFailsAtItsCap) {
+TEST(HostileHttp, EndlessPageFailsAtItsCap)
+{
     Sites sites;
     http::setPageTimeouts(kTimeout, 120s); // the size ends it, not the time
     const std::string url = sites.site.base() + "/endless-body";
@@ -132,7 +131,8 @@ TEST(HostileHttp, EndlessPageFailsAtItsCap) {
 
 // A body that keeps coming a byte at a time, each byte well within the read time-out,
 // still ends: a page is not waited for without end.
-TEST(HostileHttp, TricklingPageEnds) {
+TEST(HostileHttp, TricklingPageEnds)
+{
     Sites sites;
     const std::string url = sites.site.base() + "/trickle";
     auto result = within<bool>(2 * kTimeout + kSlack, [url] {
@@ -149,8 +149,8 @@ struct DownloadOutcome {
     bool fileExists = false;
 };
 
-DownloadOutcome download(const std::string& url, const fs::path& path,
-                         std::chrono::milliseconds limit) {
+DownloadOutcome download(const std::string& url, const fs::path& path, std::chrono::milliseconds limit)
+{
     auto done = std::make_shared<std::promise<http::DownloadState>>();
     http::DownloadCallbacks callbacks;
     callbacks.stateChanged = [done](http::DownloadState state) {
@@ -175,12 +175,12 @@ DownloadOutcome download(const std::string& url, const fs::path& path,
     return outcome;
 }
 
-TEST(HostileHttp, DownloadsFailAndLeaveNothing) {
+TEST(HostileHttp, DownloadsFailAndLeaveNothing)
+{
     Sites sites;
     for (const char* path :
-         {"/chain/0", "/loop/a", "/to-file", "/to-other", "/to-other-by-name", "/to-https",
-          "/to-scheme-relative", "/to-userinfo", "/no-location", "/endless-header-slow",
-          "/endless-header-fast", "/silence", "/garbage"}) {
+         {"/chain/0", "/loop/a", "/to-file", "/to-other", "/to-other-by-name", "/to-https", "/to-scheme-relative",
+          "/to-userinfo", "/no-location", "/endless-header-slow", "/endless-header-fast", "/silence", "/garbage"}) {
         SCOPED_TRACE(path);
         const fs::path target = sites.temp.path() / "picture.jpg";
         const auto outcome = download(sites.site.base() + path, target, kTimeout + kSlack);
@@ -196,10 +196,11 @@ TEST(HostileHttp, DownloadsFailAndLeaveNothing) {
     EXPECT_EQ(sites.other.connections(), 0);
 }
 
-TEST(HostileHttp, TricklingDownloadEnds) {
+TEST(HostileHttp, TricklingDownloadEnds)
+{
     Sites sites;
-    const auto outcome = download(sites.site.base() + "/trickle", sites.temp.path() / "picture.jpg",
-                                  2 * kTimeout + kSlack);
+    const auto outcome =
+        download(sites.site.base() + "/trickle", sites.temp.path() / "picture.jpg", 2 * kTimeout + kSlack);
     EXPECT_EQ(outcome.state, http::Failed);
     EXPECT_FALSE(outcome.fileExists);
 }

@@ -1,7 +1,7 @@
-#include "http/download_service.h"
-#include "http/downloader_instance.h"
-#include "http/url.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/download_service.h"
+#include "core/http/downloader_instance.h"
+#include "core/http/url.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "http/client.h"
-#include "http/errors.h"
-#include "http/fetch_page.h"
-#include "http/user_agent.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/client.h"
+#include "core/http/errors.h"
+#include "core/http/fetch_page.h"
+#include "core/http/user_agent.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <boost/asio/error.hpp>
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
 TEST_F(FetchTest, OtherSchemesAreRefusedWithoutTraffic)
 {
     for (const std::string& address : {"https://127.0.0.1:" + std::to_string(site.port()) + "/n/alice/",
-                                      std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/")}) {
+                                       std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/")}) {
         EXPECT_FALSE(fetchPage(address, headers, body)) << address;
         EXPECT_EQ(body, "old body");
     }
@@ -247,8 +247,8 @@ TEST_F(FetchTest, StopEndsAWaitingFetch)
     Fault slowBody;
     slowBody.bodyDelayMs = 60'000;
     site.serve("/wait", "text/plain", "late");
-    for (const auto& [name, fault] : {std::pair{"retry-after", retry}, std::pair{"slow header", slowHeader},
-                                      std::pair{"slow body", slowBody}}) {
+    for (const auto& [name, fault] :
+         {std::pair{"retry-after", retry}, std::pair{"slow header", slowHeader}, std::pair{"slow body", slowBody}}) {
         site.setFault("/wait", fault);
         site.clearRequests();
         std::atomic<bool> stop{false};

@@ -1,12 +1,12 @@
 // A busy site is asked again after the wait it names; one host never sees more than six
 // connections from us at once, page fetches and downloads together.
-#include "http/client.h"
-#include "http/download_service.h"
-#include "http/errors.h"
-#include "http/fetch_page.h"
-#include "http/retry_after.h"
-#include "http/transfer_slots.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/client.h"
+#include "core/http/download_service.h"
+#include "core/http/errors.h"
+#include "core/http/fetch_page.h"
+#include "core/http/retry_after.h"
+#include "core/runtime/transfer_slots.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,17 @@ TEST(RetryDelay, SecondsCappedOrFiveWhenUnreadable)
         const char* header;
         seconds delay;
     } cases[] = {
-        {"0", seconds(0)},   {"1", seconds(1)},    {" 7\t", seconds(7)},
-        {"60", seconds(60)}, {"61", seconds(60)},  {"99999999999999999999", seconds(60)},
-        {"", seconds(5)},    {"-3", seconds(5)},   {"1.5", seconds(5)},
-        {"soon", seconds(5)}, {"Wed, 21 Oct 2015 07:28:00 GMT", seconds(5)},
+        {"0", seconds(0)},
+        {"1", seconds(1)},
+        {" 7\t", seconds(7)},
+        {"60", seconds(60)},
+        {"61", seconds(60)},
+        {"99999999999999999999", seconds(60)},
+        {"", seconds(5)},
+        {"-3", seconds(5)},
+        {"1.5", seconds(5)},
+        {"soon", seconds(5)},
+        {"Wed, 21 Oct 2015 07:28:00 GMT", seconds(5)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(retryDelay(c.header), c.delay) << '"' << c.header << '"';
@@ -162,8 +169,8 @@ TEST_F(PolitenessTest, FetchesAndDownloadsShareSixConnectionsToOneHost)
     std::vector<std::unique_ptr<Transfer>> transfers;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         transfers.push_back(std::make_unique<Transfer>());
-        startDownload(createDownloadService(), url(site.largePicturePath(ids[i])),
-                      dir / (std::to_string(i) + ".jpg"), transfers.back()->callbacks());
+        startDownload(createDownloadService(), url(site.largePicturePath(ids[i])), dir / (std::to_string(i) + ".jpg"),
+                      transfers.back()->callbacks());
     }
     std::vector<std::thread> threads;
     std::vector<int> fetched(ids.size(), 0);

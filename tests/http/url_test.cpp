@@ -1,5 +1,5 @@
-#include "http/request.h"
-#include "http/url.h"
+#include "core/http/request.h"
+#include "core/http/url.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +24,22 @@ TEST_P(UrlTarget, RequestLineAndHostHeader)
     EXPECT_EQ(url.hostHeader(), c.host);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, UrlTarget,
-    testing::Values(TargetCase{"http://h:8080/a?b=1", "/a?b=1", "h:8080"},
-                    TargetCase{"http://h/a/b/", "/a/b/", "h"},
-                    TargetCase{"http://h", "/", "h"},
-                    TargetCase{"http://h?q", "/?q", "h"},
-                    TargetCase{"http://h/a#frag", "/a", "h"},
-                    TargetCase{"http://h/a?x=1#frag", "/a?x=1", "h"},
-                    TargetCase{"http://h/a?", "/a?", "h"},
-                    TargetCase{"HTTP://H/p", "/p", "H"},
-                    TargetCase{"http://[::1]:81/x", "/x", "[::1]:81"},
-                    TargetCase{"http://[fe80::2]/", "/", "[fe80::2]"},
-                    TargetCase{"http://h/%20caf%C3%A9", "/%20caf%C3%A9", "h"}));
+INSTANTIATE_TEST_SUITE_P(Addresses, UrlTarget,
+                         testing::Values(TargetCase{"http://h:8080/a?b=1", "/a?b=1", "h:8080"},
+                                         TargetCase{"http://h/a/b/", "/a/b/", "h"}, TargetCase{"http://h", "/", "h"},
+                                         TargetCase{"http://h?q", "/?q", "h"}, TargetCase{"http://h/a#frag", "/a", "h"},
+                                         TargetCase{"http://h/a?x=1#frag", "/a?x=1", "h"},
+                                         TargetCase{"http://h/a?", "/a?", "h"}, TargetCase{"HTTP://H/p", "/p", "H"},
+                                         TargetCase{"http://[::1]:81/x", "/x", "[::1]:81"},
+                                         TargetCase{"http://[fe80::2]/", "/", "[fe80::2]"},
+                                         TargetCase{"http://h/%20caf%C3%A9", "/%20caf%C3%A9", "h"}));
 
 class UrlRefused : public testing::TestWithParam<const char*> {};
 
-TEST_P(UrlRefused, Throws) { EXPECT_THROW(Url::parse(GetParam()), UrlError); }
+TEST_P(UrlRefused, Throws)
+{
+    EXPECT_THROW(Url::parse(GetParam()), UrlError);
+}
 
 INSTANTIATE_TEST_SUITE_P(Addresses, UrlRefused,
                          testing::Values("", "viewer.example/n/a/", "http:/h/a", "http://", "http://:80/",

@@ -1,21 +1,22 @@
 // Follows (or, when the folder holds a store, updates) one user and waits to be killed:
 // argv[1] folder, argv[2] name. The site's address comes from GLIMMET_VIEWER_BASE.
-#include "downloader/instagram/folder_handle.h"
-#include "downloader/instagram/load_user.h"
+#include "core/store/folder_handle.h"
+#include "core/load/load_user.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-int main(int argc, char** argv) {
-    namespace ig = brevane::downloader::instagram;
+int main(int argc, char** argv)
+{
+    namespace core = brevane::core;
     if (argc != 3)
         return 2;
-    auto folder = ig::createFolderHandle(std::filesystem::path(argv[1]).wstring());
+    auto folder = core::createFolderHandle(std::filesystem::path(argv[1]).wstring());
     // As the program does at start: the stored users first, so the load updates the
     // stored record instead of starting a new one. No store yet is a first follow.
-    ig::loadStore(*folder);
-    ig::loadUser(folder, argv[2], {});
+    core::loadStore(*folder);
+    core::loadUser(folder, argv[2], {});
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "downloader/instagram/load_user.h"
-#include "downloader/instagram/store_saver.h"
-#include "downloader/instagram/users.h"
+#include "core/load/load_user.h"
+#include "core/store/store_saver.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +92,15 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, error);
 }
 
-ig::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& self)
+core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& self)
 {
-    ig::LoadUserCallback callback;
-    callback.onStart = [self](std::shared_ptr<ig::User> user) {
+    core::LoadUserCallback callback;
+    callback.onStart = [self](std::shared_ptr<core::User> user) {
         std::lock_guard lock(self->mutex);
         self->user = std::move(user);
         ++self->starts;
     };
-    callback.onPhoto = [self](const std::shared_ptr<ig::Photo>& photo) {
+    callback.onPhoto = [self](const std::shared_ptr<core::Photo>& photo) {
         bool stop = false;
         {
             std::lock_guard lock(self->mutex);
@@ -112,7 +112,7 @@ ig::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& se
             self->requestsAtStop = site().requests().size();
         }
     };
-    callback.onFetchFailed = [self](const ig::FetchFailure& failure) {
+    callback.onFetchFailed = [self](const core::FetchFailure& failure) {
         std::lock_guard lock(self->mutex);
         self->failures.push_back(failure.text());
     };
@@ -134,31 +134,31 @@ std::vector<std::string> LoadRecord::ids()
     return result;
 }
 
-std::shared_ptr<LoadRecord> follow(const std::shared_ptr<ig::FolderHandle>& folder, const std::string& query,
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
                                    int stopAfterPhotos)
 {
     auto record = std::make_shared<LoadRecord>();
     record->stopAfterPhotos = stopAfterPhotos;
-    return waitFinished(record, ig::loadUser(folder, query, record->callbacks(record)));
+    return waitFinished(record, core::loadUser(folder, query, record->callbacks(record)));
 }
 
-std::shared_ptr<LoadRecord> update(const std::shared_ptr<ig::FolderHandle>& folder,
-                                   const std::shared_ptr<ig::User>& user, int stopAfterPhotos)
+std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,
+                                   const std::shared_ptr<core::User>& user, int stopAfterPhotos)
 {
     auto record = std::make_shared<LoadRecord>();
     record->stopAfterPhotos = stopAfterPhotos;
-    return waitFinished(record, ig::updateUser(folder, user, record->callbacks(record)));
+    return waitFinished(record, core::updateUser(folder, user, record->callbacks(record)));
 }
 
 bool waitForLoads(std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (ig::runningUserLoads() > 0) {
+    while (core::runningUserLoads() > 0) {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ig::flushStoreSaves();
+    core::flushStoreSaves();
     return true;
 }
 
@@ -184,14 +184,14 @@ int countRequests(Kind kind, std::size_t from)
     return count;
 }
 
-std::shared_ptr<ig::FolderHandle> readStore(const std::filesystem::path& folder)
+std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folder)
 {
-    auto handle = ig::createFolderHandle(folder.wstring());
-    ig::loadStore(*handle);
+    auto handle = core::createFolderHandle(folder.wstring());
+    core::loadStore(*handle);
     return handle;
 }
 
-std::shared_ptr<ig::User::Impl> findUser(const ig::FolderHandle& handle, const std::string& name)
+std::shared_ptr<core::User::Impl> findUser(const core::FolderHandle& handle, const std::string& name)
 {
     for (const auto& user : handle.userList->userImpls) {
         if (user->title == name)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "downloader/instagram/folder_handle.h"
-#include "downloader/instagram/load_callbacks.h"
-#include "http/controller.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/store/folder_handle.h"
+#include "core/load/load_callbacks.h"
+#include "core/http/controller.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <chrono>
 #include <filesystem>
@@ -15,7 +15,7 @@
 
 namespace loadtest {
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 
 // The one site of this test process; GLIMMET_VIEWER_BASE points at it before any
 // load runs. Each test uses users of its own.
@@ -40,26 +40,26 @@ std::string fileText(const std::filesystem::path& path);
 // stop handle reaches them through a future.
 struct LoadRecord {
     std::mutex mutex;
-    std::shared_ptr<ig::User> user;
-    std::vector<std::shared_ptr<ig::Photo>> photos;
+    std::shared_ptr<core::User> user;
+    std::vector<std::shared_ptr<core::Photo>> photos;
     int starts = 0;
     int finishes = 0;
     int status = -1;
     std::vector<std::string> failures; // the text of each failure onFetchFailed told
     std::promise<int> finished;
     std::promise<std::shared_ptr<brevane::Controller>> controller;
-    int stopAfterPhotos = -1;  // calls stop() once this many photos were reported
+    int stopAfterPhotos = -1; // calls stop() once this many photos were reported
     std::size_t requestsAtStop = 0;
 
-    ig::LoadUserCallback callbacks(const std::shared_ptr<LoadRecord>& self);
+    core::LoadUserCallback callbacks(const std::shared_ptr<LoadRecord>& self);
     std::vector<std::string> ids();
 };
 
 // Runs loadUser (or updateUser with a user) and waits for onFinish.
-std::shared_ptr<LoadRecord> follow(const std::shared_ptr<ig::FolderHandle>& folder, const std::string& query,
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
                                    int stopAfterPhotos = -1);
-std::shared_ptr<LoadRecord> update(const std::shared_ptr<ig::FolderHandle>& folder,
-                                   const std::shared_ptr<ig::User>& user, int stopAfterPhotos = -1);
+std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,
+                                   const std::shared_ptr<core::User>& user, int stopAfterPhotos = -1);
 
 // Waits until every load's downloads have reported, then writes pending stores.
 bool waitForLoads(std::chrono::seconds limit = std::chrono::seconds(30));
@@ -70,13 +70,13 @@ Kind kindOf(const std::string& path);
 int countRequests(Kind kind, std::size_t from = 0);
 
 // The store of `folder` read into a fresh handle.
-std::shared_ptr<ig::FolderHandle> readStore(const std::filesystem::path& folder);
-std::shared_ptr<ig::User::Impl> findUser(const ig::FolderHandle& handle, const std::string& name);
+std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folder);
+std::shared_ptr<core::User::Impl> findUser(const core::FolderHandle& handle, const std::string& name);
 
 // Static pages of a user the site's catalog does not know: each photo is an id and
 // whether it has a Large link; `next` links page one to a second page.
 struct StaticPhoto {
-    std::string id;        // "" gives a page without a canonical link
+    std::string id; // "" gives a page without a canonical link
     bool large = true;
 };
 void serveStaticUser(const std::string& name, const std::vector<StaticPhoto>& page1,

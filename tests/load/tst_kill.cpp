@@ -2,8 +2,8 @@
 // under its final name that is not whole; the next update completes every photo.
 #include "load_test_support.h"
 
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/users.h"
+#include "core/load/load_status.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,15 @@
 #include <sstream>
 #include <thread>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string fileBytes(const fs::path& path) {
+std::string fileBytes(const fs::path& path)
+{
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -39,10 +40,11 @@ struct SiteBytes {
 
 // Every file in the user's folders is a known photo's picture under its final name,
 // whole, or a transfer's temporary file; returns how many pictures are whole.
-int checkPictures(const fs::path& user, const SiteBytes& expected) {
+int checkPictures(const fs::path& user, const SiteBytes& expected)
+{
     int whole = 0;
-    for (const auto& [folder, bytes] : {std::pair{user, &expected.large},
-                                        std::pair{user / ".thumb.glimmet", &expected.thumbnail}}) {
+    for (const auto& [folder, bytes] :
+         {std::pair{user, &expected.large}, std::pair{user / ".thumb.glimmet", &expected.thumbnail}}) {
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder, error)) {
             if (entry.is_directory())
@@ -63,7 +65,8 @@ int checkPictures(const fs::path& user, const SiteBytes& expected) {
     return whole;
 }
 
-pid_t startChild(const fs::path& folder, const std::string& name) {
+pid_t startChild(const fs::path& folder, const std::string& name)
+{
     const pid_t child = ::fork();
     if (child == 0) {
         ::execl(LOAD_KILL_CHILD, LOAD_KILL_CHILD, folder.c_str(), name.c_str(), nullptr);
@@ -72,15 +75,16 @@ pid_t startChild(const fs::path& folder, const std::string& name) {
     return child;
 }
 
-void killChild(pid_t child) {
+void killChild(pid_t child)
+{
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the child ended by itself: " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
 }
 
-TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate) {
+TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
+{
     const std::string name = "killed";
     constexpr int photoCount = 300;
     site().addUser(name, photoCount);
@@ -116,11 +120,10 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate) {
         const int delay = std::uniform_int_distribution<int>(round == 0 ? 0 : 100, 1500)(random);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         killChild(child);
-        SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) +
-                     " ms");
+        SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) + " ms");
 
-        auto folder = ig::createFolderHandle(out.wide());
-        ASSERT_TRUE(ig::loadStore(*folder));
+        auto folder = core::createFolderHandle(out.wide());
+        ASSERT_TRUE(core::loadStore(*folder));
         auto user = findUser(*folder, name);
         ASSERT_TRUE(user);
         EXPECT_LE(user->photoList().size(), ids.size());
@@ -128,18 +131,17 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate) {
         int temporary = 0;
         for (const auto& entry : fs::directory_iterator(out.path() / name))
             temporary += entry.path().extension() == ".part";
-        std::cout << "kill " << round + 1 << " after " << delay
-                  << " ms: " << user->photoList().size() << " photos stored, " << whole
-                  << " whole pictures, " << temporary << " partial\n";
+        std::cout << "kill " << round + 1 << " after " << delay << " ms: " << user->photoList().size()
+                  << " photos stored, " << whole << " whole pictures, " << temporary << " partial\n";
     }
     site().clearFaults();
 
-    auto folder = ig::createFolderHandle(out.wide());
-    ASSERT_TRUE(ig::loadStore(*folder));
+    auto folder = core::createFolderHandle(out.wide());
+    ASSERT_TRUE(core::loadStore(*folder));
     auto user = findUser(*folder, name);
     ASSERT_TRUE(user);
     auto load = update(folder, user->user.lock());
-    EXPECT_TRUE(load->status == ig::LoadOk || load->status == ig::NothingNew) << load->status;
+    EXPECT_TRUE(load->status == core::LoadOk || load->status == core::NothingNew) << load->status;
     ASSERT_TRUE(waitForLoads());
 
     auto complete = findUser(*readStore(out.path()), name);

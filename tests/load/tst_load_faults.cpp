@@ -2,10 +2,10 @@
 // partial file under a final name, and a clean update afterwards completes every photo.
 #include "load_test_support.h"
 
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/load_user.h"
-#include "http/download_service.h"
-#include "http/downloader_instance.h"
+#include "core/load/load_status.h"
+#include "core/load/load_user.h"
+#include "core/http/download_service.h"
+#include "core/http/downloader_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <iterator>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using sample_site::Fault;
@@ -36,11 +36,11 @@ struct FaultCase {
     // The faulted path, given the user and its photo ids (newest first).
     std::function<std::string(const std::string&, const std::vector<std::string>&)> path;
     Fault fault;
-    int status;                   // of the follow
-    std::size_t photosAdded;      // by the follow
-    bool pictureMissing;          // the faulted photo's picture is absent after the follow
-    bool thumbnailMissing;        // its thumbnail is absent after the follow
-    const char* failure;          // a reason the follow reported, or "" for none
+    int status;              // of the follow
+    std::size_t photosAdded; // by the follow
+    bool pictureMissing;     // the faulted photo's picture is absent after the follow
+    bool thumbnailMissing;   // its thumbnail is absent after the follow
+    const char* failure;     // a reason the follow reported, or "" for none
     std::uint64_t sizeLimit = brevane::http::kPictureLimit;
 };
 
@@ -57,7 +57,7 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
     brevane::http::DownloaderInstance::setSizeLimit(c.sizeLimit);
 
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto load = follow(folder, user);
     ASSERT_TRUE(waitForLoads());
     brevane::http::DownloaderInstance::setSizeLimit(brevane::http::kPictureLimit);
@@ -91,7 +91,7 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
 
     // And the walk is complete now: a further update stops at once.
     auto settled = update(folder, load->user);
-    EXPECT_EQ(settled->status, ig::NothingNew);
+    EXPECT_EQ(settled->status, core::NothingNew);
 }
 
 // A stop ends a load at once while its fetch waits for a busy site's Retry-After, or
@@ -110,10 +110,10 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
         site().addUser(user, 5);
         site().setFault(site().photoPath(site().photoIds(user)[0]), fault);
         TempDir out;
-        auto folder = ig::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.wide());
         auto record = std::make_shared<LoadRecord>();
         const std::size_t before = site().requests().size();
-        auto controller = ig::loadUser(folder, user, record->callbacks(record));
+        auto controller = core::loadUser(folder, user, record->callbacks(record));
         // Stopped once the photo page has been asked for.
         while (countRequests(Kind::PhotoPage, before) == 0)
             std::this_thread::sleep_for(5ms);
@@ -121,7 +121,7 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
         auto finished = record->finished.get_future();
         // Far below the site's wait: only the stop can have ended it.
         ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << user;
-        EXPECT_EQ(finished.get(), ig::LoadStopped) << user;
+        EXPECT_EQ(finished.get(), core::LoadStopped) << user;
         EXPECT_EQ(record->failures, std::vector<std::string>()) << "a stop is no failure of the site's";
         site().clearFaults();
         ASSERT_TRUE(waitForLoads());
@@ -144,21 +144,24 @@ const Path photoPage = [](const std::string&, const auto& ids) { return site().p
 const Path thumbnail = [](const std::string&, const auto& ids) { return site().thumbnailPath(ids[2]); };
 const Path picture = [](const std::string&, const auto& ids) { return site().largePicturePath(ids[2]); };
 
-void cut(Fault& fault) { fault.closeEarly = true; }
+void cut(Fault& fault)
+{
+    fault.closeEarly = true;
+}
 
 // Each fault strikes once; the third photo is the one struck where a photo is.
 const FaultCase faultCases[] = {
-    {"cut_first_list_page", listPage, once(cut), ig::ListPageFailed, 0, true, true, "list page"},
+    {"cut_first_list_page", listPage, once(cut), core::ListPageFailed, 0, true, true, "list page"},
     // Pages two and three share the first page's path.
-    {"cut_second_list_page", listPage, once(cut, 1), ig::LoadIncomplete, 20, false, false, "cut short"},
-    {"cut_photo_page", photoPage, once(cut), ig::LoadIncomplete, 44, true, true, "photo page"},
-    {"cut_thumbnail", thumbnail, once(cut), ig::LoadOk, 45, false, true, ""},
-    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), ig::LoadOk, 45, true, false,
+    {"cut_second_list_page", listPage, once(cut, 1), core::LoadIncomplete, 20, false, false, "cut short"},
+    {"cut_photo_page", photoPage, once(cut), core::LoadIncomplete, 44, true, true, "photo page"},
+    {"cut_thumbnail", thumbnail, once(cut), core::LoadOk, 45, false, true, ""},
+    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), core::LoadOk, 45, true, false,
      "picture"},
-    {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), ig::LoadOk, 45,
+    {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), core::LoadOk, 45,
      true, false, "over its size cap"},
     // With a lowered cap every picture of the user is over it; the struck one says so only as it comes.
-    {"picture_over_cap_unannounced", picture, once([](Fault& f) { f.contentLength = -1; }), ig::LoadOk, 45, true,
+    {"picture_over_cap_unannounced", picture, once([](Fault& f) { f.contentLength = -1; }), core::LoadOk, 45, true,
      false, "over its size cap", 100 * 1024},
 };
 

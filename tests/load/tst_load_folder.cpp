@@ -1,16 +1,16 @@
 // Folder load and replay of stored users; no network.
 #include "load_test_support.h"
 
-#include "downloader/instagram/load_folder.h"
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/users.h"
+#include "core/load/load_folder.h"
+#include "core/load/load_status.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <future>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 
@@ -18,16 +18,16 @@ namespace {
 
 struct FolderRecord {
     std::mutex mutex;
-    std::vector<std::shared_ptr<ig::UserHandle>> users;
+    std::vector<std::shared_ptr<core::UserHandle>> users;
     std::vector<int> finishes;
     std::promise<void> done;
 };
 
-std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<ig::FolderHandle>& folder)
+std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<core::FolderHandle>& folder)
 {
     auto record = std::make_shared<FolderRecord>();
-    ig::LoadFolderCallback callback;
-    callback.onUser = [record](std::shared_ptr<ig::UserHandle> user) {
+    core::LoadFolderCallback callback;
+    callback.onUser = [record](std::shared_ptr<core::UserHandle> user) {
         std::lock_guard lock(record->mutex);
         record->users.push_back(std::move(user));
     };
@@ -38,12 +38,12 @@ std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<ig::Folder
             record->done.set_value();
     };
     auto done = record->done.get_future();
-    ig::loadFolder(folder, callback);
+    core::loadFolder(folder, callback);
     EXPECT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     return record;
 }
 
-std::shared_ptr<LoadRecord> replay(const std::shared_ptr<ig::UserHandle>& handle)
+std::shared_ptr<LoadRecord> replay(const std::shared_ptr<core::UserHandle>& handle)
 {
     auto record = std::make_shared<LoadRecord>();
     auto done = record->finished.get_future();
@@ -60,31 +60,31 @@ void writeFile(const fs::path& path, const std::string& text)
 // A store of users with photos "<n>_1" (oldest first in the file) and their files.
 void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int>>& users)
 {
-    auto folder = ig::createFolderHandle(out.wstring());
+    auto folder = core::createFolderHandle(out.wstring());
     for (const auto& [name, count] : users) {
         fs::create_directories(out / name / ".thumb.glimmet");
-        auto user = std::make_shared<ig::User::Impl>(name, "list of " + name);
+        auto user = std::make_shared<core::User::Impl>(name, "list of " + name);
         for (int i = 1; i <= count; ++i) {
-            ig::PhotoDesc desc;
+            core::PhotoDesc desc;
             desc.id = std::to_string(100 + i) + "_1";
             const auto file = out / name / (desc.id + ".jpg");
             const auto thumb = out / name / ".thumb.glimmet" / (desc.id + ".jpg");
             writeFile(file, "picture " + desc.id);
             writeFile(thumb, "thumb " + desc.id);
-            user->addPhoto(std::make_shared<ig::Photo::Impl>(desc, nullptr, thumb.wstring(), file.wstring()));
+            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.wstring(), file.wstring()));
         }
         folder->userList->userImpls.push_back(user);
     }
-    ASSERT_TRUE(ig::saveStore(*folder));
+    ASSERT_TRUE(core::saveStore(*folder));
 }
 
 TEST(LoadFolder, NoStoreOrNoHandle)
 {
     TempDir out;
-    for (auto folder : {ig::createFolderHandle(out.wide()), std::shared_ptr<ig::FolderHandle>()}) {
+    for (auto folder : {core::createFolderHandle(out.wide()), std::shared_ptr<core::FolderHandle>()}) {
         auto record = loadFolderAndWait(folder);
         EXPECT_TRUE(record->users.empty());
-        EXPECT_EQ(record->finishes, std::vector<int>{ig::StoreUnreadable});
+        EXPECT_EQ(record->finishes, std::vector<int>{core::StoreUnreadable});
     }
 }
 
@@ -92,9 +92,9 @@ TEST(LoadFolder, EmptyList)
 {
     TempDir out;
     makeStore(out.path(), {});
-    auto record = loadFolderAndWait(ig::createFolderHandle(out.wide()));
+    auto record = loadFolderAndWait(core::createFolderHandle(out.wide()));
     EXPECT_TRUE(record->users.empty());
-    EXPECT_EQ(record->finishes, std::vector<int>{ig::LoadOk});
+    EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
 }
 
 TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
@@ -105,8 +105,8 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
     fs::remove(out.path() / "kim" / "101_1.jpg");
     const std::size_t requests = site().requests().size();
 
-    auto record = loadFolderAndWait(ig::createFolderHandle(out.wide()));
-    EXPECT_EQ(record->finishes, std::vector<int>{ig::LoadOk});
+    auto record = loadFolderAndWait(core::createFolderHandle(out.wide()));
+    EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
     ASSERT_EQ(record->users.size(), 3u);
 
     std::vector<std::string> names;
@@ -114,7 +114,7 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
         auto load = replay(handle);
         EXPECT_EQ(load->starts, 1);
         EXPECT_EQ(load->finishes, 1);
-        EXPECT_EQ(load->status, ig::LoadOk);
+        EXPECT_EQ(load->status, core::LoadOk);
         names.push_back(load->user->name());
         if (names.back() == "zed") {
             EXPECT_EQ(load->ids(), (std::vector<std::string>{"103_1", "102_1", "101_1"}));

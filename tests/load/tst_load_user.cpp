@@ -1,17 +1,17 @@
 // User loads against the in-process sample site.
 #include "load_test_support.h"
 
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/load_user.h"
-#include "downloader/instagram/text.h"
-#include "downloader/instagram/users.h"
+#include "core/load/load_status.h"
+#include "core/load/load_user.h"
+#include "core/common/utf8.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 
@@ -47,12 +47,12 @@ TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
 {
     site().addUser("alice", 45); // three list pages of 20
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     const std::size_t before = site().requests().size();
 
     auto load = follow(folder, "alice");
 
-    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->starts, 1);
     EXPECT_EQ(load->finishes, 1);
     ASSERT_TRUE(load->user);
@@ -70,14 +70,14 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
 {
     site().addUser("bob", 30);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "bob");
-    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_EQ(first->status, core::LoadOk);
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_TRUE(again->photos.empty());
     EXPECT_EQ(again->user, first->user); // the same record, no second entry
     EXPECT_EQ(site().requests().size(), 2u);
@@ -90,7 +90,7 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
     auto restarted = readStore(out.path());
     site().clearRequests();
     auto fromStore = follow(restarted, "bob");
-    EXPECT_EQ(fromStore->status, ig::NothingNew);
+    EXPECT_EQ(fromStore->status, core::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 
@@ -98,16 +98,16 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
 {
     site().addUser("carol", 10);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "carol");
-    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_EQ(first->status, core::LoadOk);
     ASSERT_TRUE(waitForLoads());
 
     site().addPhotos("carol", 30);
     const auto ids = site().photoIds("carol");
     const std::size_t before = site().requests().size();
     auto stopped = update(folder, first->user, 5);
-    EXPECT_EQ(stopped->status, ig::LoadStopped);
+    EXPECT_EQ(stopped->status, core::LoadStopped);
     EXPECT_EQ(stopped->finishes, 1);
     EXPECT_EQ(stopped->ids(), slice(ids, 0, 5));
     ASSERT_TRUE(waitForLoads());
@@ -126,7 +126,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     // newest photo of the first follow.
     site().clearRequests();
     auto resumed = update(folder, first->user);
-    EXPECT_EQ(resumed->status, ig::LoadOk);
+    EXPECT_EQ(resumed->status, core::LoadOk);
     EXPECT_EQ(resumed->ids(), slice(ids, 5, 30));
     // Photo pages fetched ahead beyond the one the walk ends at are dropped; known
     // photos get no thumbnail fetch.
@@ -137,7 +137,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     expectFiles(out.path(), "carol", ids);
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 
@@ -152,15 +152,15 @@ TEST(LoadUser, PastedAddress)
         int starts;
     };
     const Case cases[] = {
-        {base + site().photoPath(site().photoIds("dave")[1]), ig::LoadOk, 1},
-        {"look: " + base + "/missing/", ig::AddressFailed, 0},
-        {"http://127.0.0.1:1/", ig::AddressFailed, 0},
-        {"http://bad host/", ig::AddressFailed, 0},
-        {base + "/no-name/", ig::UserNameMissing, 0},
+        {base + site().photoPath(site().photoIds("dave")[1]), core::LoadOk, 1},
+        {"look: " + base + "/missing/", core::AddressFailed, 0},
+        {"http://127.0.0.1:1/", core::AddressFailed, 0},
+        {"http://bad host/", core::AddressFailed, 0},
+        {base + "/no-name/", core::UserNameMissing, 0},
     };
     for (const auto& c : cases) {
         TempDir out;
-        auto folder = ig::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.wide());
         auto load = follow(folder, c.query);
         EXPECT_EQ(load->status, c.status) << c.query;
         EXPECT_EQ(load->starts, c.starts) << c.query;
@@ -179,13 +179,12 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
     TempDir root;
     const fs::path out = root.path() / "out";
     fs::create_directory(out);
-    auto folder = ig::createFolderHandle(out.wstring());
-    for (const std::string& query :
-         {std::string("../escaped"), std::string(".."), std::string("."), std::string(), std::string("a\\b"),
-          std::string("a\nb"), site().base() + "/hostile/"}) {
+    auto folder = core::createFolderHandle(out.wstring());
+    for (const std::string& query : {std::string("../escaped"), std::string(".."), std::string("."), std::string(),
+                                     std::string("a\\b"), std::string("a\nb"), site().base() + "/hostile/"}) {
         const std::size_t before = site().requests().size();
         auto load = follow(folder, query);
-        EXPECT_EQ(load->status, ig::UserNameInvalid) << query;
+        EXPECT_EQ(load->status, core::UserNameInvalid) << query;
         EXPECT_EQ(load->starts, 0) << query;
         EXPECT_EQ(countRequests(Kind::List, before), 0) << query;
     }
@@ -199,9 +198,9 @@ TEST(LoadUser, UnusualPhotoPages)
     // Newest first: a page without a Large link, one without a canonical id, two plain.
     serveStaticUser("erin", {{"300_1", false}, {"", true}, {"200_1", true}, {"100_1", true}});
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "erin");
-    EXPECT_EQ(first->status, ig::LoadOk);
+    EXPECT_EQ(first->status, core::LoadOk);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"", "200_1", "100_1"}));
     ASSERT_TRUE(waitForLoads());
     // The photo without an id is kept under the empty name.
@@ -212,7 +211,7 @@ TEST(LoadUser, UnusualPhotoPages)
     // The skipped photo is looked at again; the walk ends at the newest known photo.
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
     EXPECT_EQ(folder->userList->userImpls.front()->photoList().size(), 3u);
 }
@@ -223,15 +222,15 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
 {
     serveStaticUser("hilda", {{"4000"}, {"3000"}}, {{"2000"}, {"1000"}}); // digits, no underscore
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "hilda");
-    ASSERT_EQ(first->status, ig::LoadOk);
+    ASSERT_EQ(first->status, core::LoadOk);
     ASSERT_EQ(first->ids().size(), 4u);
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, ig::NothingNew);
+    EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::List), 1);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
 
@@ -241,7 +240,7 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
     auto user = findUser(*restarted, "hilda");
     ASSERT_TRUE(user && user->user.lock());
     site().clearRequests();
-    EXPECT_EQ(update(restarted, user->user.lock())->status, ig::NothingNew);
+    EXPECT_EQ(update(restarted, user->user.lock())->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
 }
 
@@ -249,26 +248,26 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
 {
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}}, false);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "frank");
-    EXPECT_EQ(first->status, ig::LoadIncomplete);
+    EXPECT_EQ(first->status, core::LoadIncomplete);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"600_1", "500_1"}));
 
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}});
     auto second = update(folder, first->user);
-    EXPECT_EQ(second->status, ig::LoadOk);
+    EXPECT_EQ(second->status, core::LoadOk);
     EXPECT_EQ(second->ids(), (std::vector<std::string>{"400_1", "300_1"}));
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 
     // A first list page that fails is a failure, not "nothing new".
     sample_site::Fault failing;
     failing.status = 500;
     site().setFault("/n/frank/", failing);
-    EXPECT_EQ(update(folder, first->user)->status, ig::ListPageFailed);
+    EXPECT_EQ(update(folder, first->user)->status, core::ListPageFailed);
     site().clearFaults();
 }
 
@@ -280,8 +279,8 @@ TEST(LoadUser, NextLinkBackToAReadPageEndsTheWalk)
                      "\">x</a></div><a href=\"/n/kate/\" rel=\"next\">Older</a>");
     TempDir out;
     const std::size_t before = site().requests().size();
-    auto load = follow(ig::createFolderHandle(out.wide()), "kate");
-    EXPECT_EQ(load->status, ig::LoadOk);
+    auto load = follow(core::createFolderHandle(out.wide()), "kate");
+    EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->ids(), (std::vector<std::string>{"700_1", "690_1"}));
     EXPECT_EQ(countRequests(Kind::List, before), 2);
     ASSERT_TRUE(waitForLoads());
@@ -292,7 +291,7 @@ TEST(LoadUser, NullFolderReportsButStoresNothing)
     site().addUser("gina", 4);
     const std::size_t before = site().requests().size();
     auto load = follow(nullptr, "gina");
-    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->ids(), site().photoIds("gina"));
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(countRequests(Kind::Large, before), 0);
@@ -306,10 +305,10 @@ TEST(LoadUser, FolderThatCannotBeMade)
 {
     site().addUser("hank", 2);
     TempDir root;
-    auto folder = ig::createFolderHandle((root.path() / "missing" / "deeper").wstring());
+    auto folder = core::createFolderHandle((root.path() / "missing" / "deeper").wstring());
     const std::size_t before = site().requests().size();
     auto load = follow(folder, "hank");
-    EXPECT_EQ(load->status, ig::FolderUnwritable);
+    EXPECT_EQ(load->status, core::FolderUnwritable);
     EXPECT_EQ(load->starts, 0);
     EXPECT_EQ(load->finishes, 1);
     EXPECT_EQ(site().requests().size(), before);
@@ -320,15 +319,15 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
 {
     site().addUser("ivy", 5);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "ivy");
     ASSERT_TRUE(waitForLoads());
-    ig::removeUser(folder, first->user);
+    core::removeUser(folder, first->user);
     EXPECT_TRUE(storedIds(out.path(), "ivy").empty());
 
     fs::resize_file(out.path() / "ivy" / (site().photoIds("ivy")[0] + ".jpg"), 3);
     auto again = follow(folder, "ivy");
-    EXPECT_EQ(again->status, ig::LoadOk);
+    EXPECT_EQ(again->status, core::LoadOk);
     EXPECT_NE(again->user, first->user);
     EXPECT_EQ(again->ids(), site().photoIds("ivy"));
     ASSERT_TRUE(waitForLoads());
@@ -341,7 +340,7 @@ TEST(LoadUser, MissingPicturesAreFetchedAgain)
 {
     site().addUser("jack", 6);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     follow(folder, "jack");
     ASSERT_TRUE(waitForLoads());
     const auto ids = site().photoIds("jack");
@@ -354,7 +353,7 @@ TEST(LoadUser, MissingPicturesAreFetchedAgain)
 
     auto restarted = readStore(out.path());
     auto load = follow(restarted, "jack");
-    EXPECT_EQ(load->status, ig::NothingNew);
+    EXPECT_EQ(load->status, core::NothingNew);
     ASSERT_TRUE(waitForLoads());
     expectFiles(out.path(), "jack", ids);
     for (const auto& photo : load->user->impl->photoList())

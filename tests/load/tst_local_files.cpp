@@ -2,12 +2,12 @@
 // an unfollow followed at once by a follow of the same name.
 #include "load_test_support.h"
 
-#include "downloader/instagram/folder_lock.h"
-#include "downloader/instagram/load_folder.h"
-#include "downloader/instagram/load_user.h"
-#include "downloader/instagram/local_files.h"
-#include "downloader/instagram/photo_download.h"
-#include "downloader/instagram/users.h"
+#include "core/store/folder_lock.h"
+#include "core/load/load_folder.h"
+#include "core/load/load_user.h"
+#include "core/store/local_files.h"
+#include "core/load/photo_download.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,20 @@
 #include <iterator>
 #include <thread>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& text) {
+void writeFile(const fs::path& path, const std::string& text)
+{
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
+std::vector<std::string> namesIn(const fs::path& folder)
+{
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -35,7 +37,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
+TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked)
+{
     site().addUser("una", 1);
     const std::string id = site().photoIds("una")[0];
     const std::string path = site().largePicturePath(id);
@@ -47,10 +50,10 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
     TempDir out;
     const fs::path file = out.path() / (id + ".jpg");
     const auto photo = [&] {
-        ig::PhotoDesc desc;
+        core::PhotoDesc desc;
         desc.id = id;
         desc.bigPicUrl = site().base() + path;
-        return std::make_shared<ig::Photo::Impl>(desc, nullptr, L"", file.wstring());
+        return std::make_shared<core::Photo::Impl>(desc, nullptr, L"", file.wstring());
     };
     std::mutex mutex;
     std::condition_variable changed;
@@ -63,8 +66,8 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
     const std::size_t from = site().requests().size();
     const auto first = photo();
     const auto second = photo();
-    ASSERT_TRUE(ig::downloadPhoto(first, onDone));
-    ASSERT_TRUE(ig::downloadPhoto(second, onDone));
+    ASSERT_TRUE(core::downloadPhoto(first, onDone));
+    ASSERT_TRUE(core::downloadPhoto(second, onDone));
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done == 2; }));
@@ -77,7 +80,8 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked) {
     EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
 }
 
-TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
+TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
+{
     TempDir out;
     TempDir outside;
     const fs::path user = out.path() / "zed";
@@ -108,9 +112,9 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
     const auto loadFolder = [&] {
         std::promise<int> finished;
         auto status = finished.get_future();
-        ig::LoadFolderCallback callback;
+        core::LoadFolderCallback callback;
         callback.onFinish = [&finished](int code) { finished.set_value(code); };
-        ig::loadFolder(ig::createFolderHandle(out.wide()), callback);
+        core::loadFolder(core::createFolderHandle(out.wide()), callback);
         ASSERT_EQ(status.wait_for(30s), std::future_status::ready);
     };
     // Without the folder's lock another program may be writing them.
@@ -118,8 +122,8 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
     for (const auto& file : leftovers)
         EXPECT_TRUE(fs::exists(file)) << file;
 
-    ig::FolderLock lock(out.path());
-    ASSERT_EQ(lock.tryLock("test"), ig::FolderLock::Result::Acquired);
+    core::FolderLock lock(out.path());
+    ASSERT_EQ(lock.tryLock("test"), core::FolderLock::Result::Acquired);
     loadFolder();
     for (const auto& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
@@ -129,10 +133,11 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder) {
     EXPECT_EQ(fileText(outside.path() / "theirs.part"), "not ours");
 }
 
-TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone) {
+TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
+{
     site().addUser("tess", 2);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     auto first = follow(folder, "tess");
     ASSERT_TRUE(waitForLoads());
 
@@ -143,14 +148,14 @@ TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone) {
         // A store save holds the folder: the removal cannot be applied yet, and the
         // follow asked for after it must not take the record it is about to drop.
         std::lock_guard saving(folder->mutex);
-        ig::announceRemoval(*folder, "tess");
-        removal = std::thread([&] { ig::removeUser(folder, first->user); });
-        again->controller.set_value(ig::loadUser(folder, "tess", again->callbacks(again)));
+        core::announceRemoval(*folder, "tess");
+        removal = std::thread([&] { core::removeUser(folder, first->user); });
+        again->controller.set_value(core::loadUser(folder, "tess", again->callbacks(again)));
     }
     removal.join();
     ASSERT_EQ(finished.wait_for(60s), std::future_status::ready);
     ASSERT_TRUE(waitForLoads());
-    EXPECT_EQ(again->status, ig::LoadOk);
+    EXPECT_EQ(again->status, core::LoadOk);
     ASSERT_TRUE(again->user);
     EXPECT_NE(again->user->impl, first->user->impl);
     auto stored = readStore(out.path());

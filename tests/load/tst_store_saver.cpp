@@ -1,8 +1,8 @@
 // Coalesced store writes.
 #include "load_test_support.h"
 
-#include "downloader/instagram/store_saver.h"
-#include "downloader/instagram/users.h"
+#include "core/store/store_saver.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <thread>
 #include <unistd.h>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::shared_ptr<ig::User::Impl> addUser(ig::FolderHandle& folder, const std::string& name)
+std::shared_ptr<core::User::Impl> addUser(core::FolderHandle& folder, const std::string& name)
 {
-    auto user = std::make_shared<ig::User::Impl>(name, "");
+    auto user = std::make_shared<core::User::Impl>(name, "");
     std::lock_guard lock(folder.userList->mutex);
     folder.userList->userImpls.push_back(user);
     return user;
@@ -34,18 +34,18 @@ int storedUsers(const fs::path& out)
 TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 {
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     addUser(*folder, "first");
-    ig::flushStoreSaves();
-    const auto before = ig::storeSaveStats().saves;
+    core::flushStoreSaves();
+    const auto before = core::storeSaveStats().saves;
 
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < 2500ms) {
-        ig::requestStoreSave(folder);
+        core::requestStoreSave(folder);
         std::this_thread::sleep_for(5ms);
     }
     std::this_thread::sleep_for(1200ms);
-    const auto saves = ig::storeSaveStats().saves - before;
+    const auto saves = core::storeSaveStats().saves - before;
     EXPECT_GE(saves, 2u);
     EXPECT_LE(saves, 4u);
     EXPECT_EQ(storedUsers(out.path()), 1);
@@ -54,24 +54,24 @@ TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 TEST(StoreSaver, UrgentAndFlushedRequestsAreWrittenAtOnce)
 {
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     addUser(*folder, "one");
-    ig::requestStoreSave(folder, true);
+    core::requestStoreSave(folder, true);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(storedUsers(out.path()), 1);
 
     // Within the second after a save a plain request waits; flushing writes it now.
     addUser(*folder, "two");
-    ig::requestStoreSave(folder);
+    core::requestStoreSave(folder);
     EXPECT_EQ(storedUsers(out.path()), 1);
-    ig::flushStoreSaves();
+    core::flushStoreSaves();
     EXPECT_EQ(storedUsers(out.path()), 2);
 }
 
 // Waits (without polling) until the folder's store status satisfies `done`.
 class StatusWatch {
 public:
-    explicit StatusWatch(ig::FolderHandle& folder) : folder_(folder)
+    explicit StatusWatch(core::FolderHandle& folder) : folder_(folder)
     {
         folder.storeStatusChanged = [this] {
             std::lock_guard lock(mutex_);
@@ -81,22 +81,22 @@ public:
     // Only once nothing is pending: no save may call in any more.
     ~StatusWatch() { folder_.storeStatusChanged = nullptr; }
 
-    bool waitFor(ig::StoreStatus::State state)
+    bool waitFor(core::StoreStatus::State state)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 30s, [&] { return ig::storeStatus(folder_).state == state; });
+        return changed_.wait_for(lock, 30s, [&] { return core::storeStatus(folder_).state == state; });
     }
 
 private:
-    ig::FolderHandle& folder_;
+    core::FolderHandle& folder_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
 
 // Short waits between attempts for the test; the usual ones afterwards.
 struct QuickRetries {
-    QuickRetries() { ig::setStoreSaveBackOff(20ms, 100ms); }
-    ~QuickRetries() { ig::setStoreSaveBackOff(1s, 60s); }
+    QuickRetries() { core::setStoreSaveBackOff(20ms, 100ms); }
+    ~QuickRetries() { core::setStoreSaveBackOff(1s, 60s); }
 };
 
 TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
@@ -120,27 +120,27 @@ TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
         if (c.needsNonRoot && ::geteuid() == 0)
             continue;
         TempDir out;
-        auto folder = ig::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.wide());
         StatusWatch watch(*folder);
         addUser(*folder, "kept");
         c.spoil(out.path());
-        ig::requestStoreSave(folder, true);
-        ASSERT_TRUE(watch.waitFor(ig::StoreStatus::Unwritable));
-        const auto status = ig::storeStatus(*folder);
+        core::requestStoreSave(folder, true);
+        ASSERT_TRUE(watch.waitFor(core::StoreStatus::Unwritable));
+        const auto status = core::storeStatus(*folder);
         EXPECT_EQ(status.file, (out.path() / ".glimmet.xml").string());
         EXPECT_FALSE(status.reason.empty());
         // What the exit flush tries again fails just as well, and says so.
-        EXPECT_FALSE(ig::flushStoreSaves());
+        EXPECT_FALSE(core::flushStoreSaves());
 
         // Nobody asks again: the pending save is retried by itself.
         c.mend(out.path());
-        ASSERT_TRUE(watch.waitFor(ig::StoreStatus::Fine));
+        ASSERT_TRUE(watch.waitFor(core::StoreStatus::Fine));
         EXPECT_EQ(storedUsers(out.path()), 1);
         // Only this folder is looked at: stores of earlier tests, removed with their
         // folders, may still fail in the same process.
-        ig::requestStoreSave(folder, true);
-        ig::flushStoreSaves();
-        EXPECT_EQ(ig::storeStatus(*folder).state, ig::StoreStatus::Fine);
+        core::requestStoreSave(folder, true);
+        core::flushStoreSaves();
+        EXPECT_EQ(core::storeStatus(*folder).state, core::StoreStatus::Fine);
     }
 }
 

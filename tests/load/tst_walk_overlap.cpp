@@ -2,15 +2,15 @@
 // page that fails ahead still leaves the walk to be resumed.
 #include "load_test_support.h"
 
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/users.h"
+#include "core/load/load_status.h"
+#include "core/store/users.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <future>
 
-namespace ig = brevane::downloader::instagram;
+namespace core = brevane::core;
 using namespace loadtest;
 
 namespace {
@@ -48,7 +48,7 @@ TEST(WalkOverlap, FetchesAheadButReportsInPageOrder)
 
     auto load = follow(nullptr, "olga");
 
-    EXPECT_EQ(load->status, ig::LoadOk);
+    EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->ids(), ids);
     EXPECT_GE(site().peakConnections(), 3); // photo pages were fetched side by side
     // Each page and thumbnail once; no list page beyond the last.
@@ -69,12 +69,12 @@ TEST(WalkOverlap, TwoLoadsAndTheirDownloadsKeepSixConnections)
     slowDown("pete", 30);
     slowDown("rosa", 30);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
     site().resetPeakConnections();
 
     auto pete = std::async(std::launch::async, [&] { return follow(folder, "pete"); });
     auto rosa = follow(folder, "rosa");
-    EXPECT_EQ(rosa->status, ig::LoadOk);
+    EXPECT_EQ(rosa->status, core::LoadOk);
     EXPECT_EQ(rosa->ids(), site().photoIds("rosa"));
     EXPECT_EQ(pete.get()->ids(), site().photoIds("pete"));
     ASSERT_TRUE(waitForLoads());
@@ -103,21 +103,21 @@ TEST(WalkOverlap, PhotoPageFailingAheadIsFetchedByTheNextUpdate)
     failing.times = 1;
     site().setFault(site().photoPath(ids[6]), failing);
     TempDir out;
-    auto folder = ig::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.wide());
 
     auto first = follow(folder, "quinn");
-    EXPECT_EQ(first->status, ig::LoadIncomplete);
+    EXPECT_EQ(first->status, core::LoadIncomplete);
     auto expected = ids;
     expected.erase(expected.begin() + 6);
     EXPECT_EQ(first->ids(), expected);
 
     auto second = update(folder, first->user);
-    EXPECT_EQ(second->status, ig::LoadOk);
+    EXPECT_EQ(second->status, core::LoadOk);
     EXPECT_EQ(second->ids(), std::vector<std::string>{ids[6]});
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, ig::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 

@@ -1,8 +1,8 @@
 // Shows the main window document through the view host with stand-in view models and saves a
 // picture of each interesting state: mainview_snapshot <folder>.
-#include "componentmodel/qmltypes.h"
-#include "gui/qmltypes.h"
-#include "mvvm/dialog.h"
+#include "ui/toolkit/qmltypes.h"
+#include "ui/items/qmltypes.h"
+#include "ui/viewhost/dialog.h"
 #include "standins.h"
 
 #include <QApplication>
@@ -46,8 +46,7 @@ void save(QMainWindow* window, const QString& folder, const char* name, int sett
 
 QPoint centreOf(QQuickItem* item, QQuickWidget* quick)
 {
-    const QPointF centre = item->mapToItem(quick->rootObject(),
-                                           QPointF(item->width() / 2, item->height() / 2));
+    const QPointF centre = item->mapToItem(quick->rootObject(), QPointF(item->width() / 2, item->height() / 2));
     return centre.toPoint();
 }
 
@@ -62,9 +61,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     // A second argument names a language whose compiled translation is loaded first.
     QTranslator translator;
-    if (argc > 2
-        && translator.load(QStringLiteral("glimmet_") + QString::fromLocal8Bit(argv[2]),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/translation")))
+    if (argc > 2 && translator.load(QStringLiteral("glimmet_") + QString::fromLocal8Bit(argv[2]),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/translation")))
         QCoreApplication::installTranslator(&translator);
     ComponentModel::registerQmlTypes();
     Gui::registerQmlTypes();
@@ -137,8 +135,7 @@ int main(int argc, char** argv)
     QTest::keyClick(quick, Qt::Key_Escape);
 
     viewModel.sendAdvertisement(QStringLiteral("http://127.0.0.1/ad"),
-                                QStringLiteral("Keep every photo of the people you follow, even offline."),
-                                QString());
+                                QStringLiteral("Keep every photo of the people you follow, even offline."), QString());
     save(window, folder, "11-advertisement-text");
     viewModel.sendAdvertisement(QStringLiteral("http://127.0.0.1/ad"), QStringLiteral("Banner"),
                                 QStringLiteral("#2e8b57"));

@@ -16,28 +16,23 @@ QPixmap picture(const QString& colour, QSize size, int seed)
     base = base.isValid() ? base.toHsv() : QColor(Qt::gray).toHsv();
     QPainter painter(&pixmap);
     QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor::fromHsv((base.hue() + seed * 23) % 360, base.saturation(),
-                                           base.value()));
-    gradient.setColorAt(1, QColor::fromHsv((base.hue() + seed * 23 + 60) % 360, base.saturation(),
-                                           qMax(60, base.value() - 80)));
+    gradient.setColorAt(0, QColor::fromHsv((base.hue() + seed * 23) % 360, base.saturation(), base.value()));
+    gradient.setColorAt(
+        1, QColor::fromHsv((base.hue() + seed * 23 + 60) % 360, base.saturation(), qMax(60, base.value() - 80)));
     painter.fillRect(pixmap.rect(), gradient);
     painter.setBrush(QColor(255, 255, 255, 90));
     painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(size.width() * 0.7, size.height() * 0.3), size.width() / 6.0,
-                        size.width() / 6.0);
+    painter.drawEllipse(QPointF(size.width() * 0.7, size.height() * 0.3), size.width() / 6.0, size.width() / 6.0);
     return pixmap;
 }
 
 } // namespace
 
 PhotoViewModel::PhotoViewModel(const QString& title, const QString& photo, bool isNew)
-    : m_title(title)
-    , m_photo(photo)
-    , m_isNew(isNew)
+    : m_title(title), m_photo(photo), m_isNew(isNew)
 {
-    const std::pair<QAction*, QString> actions[] = {{&m_preview, QStringLiteral("preview")},
-                                                    {&m_show, QStringLiteral("show")},
-                                                    {&m_copy, QStringLiteral("copy")}};
+    const std::pair<QAction*, QString> actions[] = {
+        {&m_preview, QStringLiteral("preview")}, {&m_show, QStringLiteral("show")}, {&m_copy, QStringLiteral("copy")}};
     for (const auto& [action, name] : actions)
         connect(action, &QAction::triggered, this, [this, name = name] {
             m_triggered << name;
@@ -52,8 +47,7 @@ void PhotoViewModel::setActionsEnabled(bool enabled)
 }
 
 UserViewModel::UserViewModel(const QString& name, ComponentModel::ImageProvider* photos)
-    : m_name(name)
-    , m_photos(photos)
+    : m_name(name), m_photos(photos)
 {
     connect(&m_update, &QAction::triggered, this, [this] { record(QStringLiteral("update")); });
     connect(&m_stop, &QAction::triggered, this, [this] { record(QStringLiteral("stop")); });
@@ -166,8 +160,8 @@ bool MainViewModel::offerUpdate(const QString& message, bool needUpdate)
     return answer.needUpdate;
 }
 
-void MainViewModel::sendAdvertisement(const QString& url, const QString& text,
-                                      const QString& bannerColour, int bannerWidth)
+void MainViewModel::sendAdvertisement(const QString& url, const QString& text, const QString& bannerColour,
+                                      int bannerWidth)
 {
     if (!bannerColour.isEmpty())
         m_banners.setPixmap(QStringLiteral("banner"), picture(bannerColour, QSize(bannerWidth, 60), 0));

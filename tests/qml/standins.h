@@ -1,8 +1,8 @@
 #pragma once
 
-#include "componentmodel/imageprovider.h"
-#include "componentmodel/notifylist.h"
-#include "componentmodel/notifylistmodel.h"
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/notifylist.h"
+#include "ui/toolkit/notifylistmodel.h"
 
 #include <QAction>
 #include <QObject>
@@ -73,8 +73,7 @@ public:
     // Enables the actions as the real view model does for each state.
     Q_INVOKABLE void setState(int state);
     // Adds photos at the end; a non-empty colour gives each one a thumbnail.
-    Q_INVOKABLE void addPhotos(int count, const QString& title, bool isNew = false,
-                               const QString& colour = {});
+    Q_INVOKABLE void addPhotos(int count, const QString& title, bool isNew = false, const QString& colour = {});
 
 signals:
     void nameChanged();
@@ -141,8 +140,8 @@ public:
     // Emits updateReceived as the real view model does and returns the answer the view gave.
     Q_INVOKABLE bool offerUpdate(const QString& message, bool needUpdate = false);
     // A non-empty colour stores a banner picture of that colour under "banner".
-    Q_INVOKABLE void sendAdvertisement(const QString& url, const QString& text,
-                                       const QString& bannerColour, int bannerWidth = 468);
+    Q_INVOKABLE void sendAdvertisement(const QString& url, const QString& text, const QString& bannerColour,
+                                       int bannerWidth = 468);
 
 signals:
     void queryChanged(const QString& query);

@@ -1,8 +1,8 @@
-#include "componentmodel/proxyimageprovider.h"
-#include "componentmodel/qmltypes.h"
-#include "gui/qmltypes.h"
+#include "ui/toolkit/proxyimageprovider.h"
+#include "ui/toolkit/qmltypes.h"
+#include "ui/items/qmltypes.h"
 #include "messageboxanswerer.h"
-#include "mvvm/dialog.h"
+#include "ui/viewhost/dialog.h"
 #include "standins.h"
 
 #include <QApplication>

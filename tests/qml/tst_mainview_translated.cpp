@@ -1,6 +1,6 @@
-#include "componentmodel/qmltypes.h"
-#include "gui/qmltypes.h"
-#include "mvvm/dialog.h"
+#include "ui/toolkit/qmltypes.h"
+#include "ui/items/qmltypes.h"
+#include "ui/viewhost/dialog.h"
 #include "standins.h"
 
 #include <QApplication>
@@ -48,8 +48,7 @@ void MainViewTranslatedTest::staticAndBoundTextsTranslated()
 
     auto* field = root->findChild<QQuickItem*>(QStringLiteral("queryField"));
     QVERIFY(field);
-    QCOMPARE(field->property("placeholderText").toString(),
-             QStringLiteral("Instagram-Benutzernamen eingeben"));
+    QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Instagram-Benutzernamen eingeben"));
     auto* follow = root->findChild<QQuickItem*>(QStringLiteral("followButton"));
     QCOMPARE(follow->property("text").toString(), QStringLiteral("Folgen"));
 

@@ -51,8 +51,7 @@ void TranslationsTest::everyDocumentTextTranslated()
     const QStringList texts = documentTexts();
     QVERIFY(texts.size() >= 19);
     QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral("glimmet_") + language,
-                            QStringLiteral(GLIMMET_TRANSLATION_DIR)));
+    QVERIFY(translator.load(QStringLiteral("glimmet_") + language, QStringLiteral(GLIMMET_TRANSLATION_DIR)));
     for (const QString& text : texts) {
         const int count = text.contains(QLatin1String("%n")) ? 7 : -1;
         const QString translated = translator.translate("mainview", text.toUtf8().constData(), nullptr, count);

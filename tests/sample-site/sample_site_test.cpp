@@ -1,6 +1,6 @@
 // The sample site must serve pages the scraper's patterns read, and inject its faults.
-#include "http/client.h"
-#include "tools/sample-site/sample_site.h"
+#include "core/http/client.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <boost/regex.hpp>
 #include <gtest/gtest.h>
@@ -19,8 +19,7 @@ std::string capture(const std::string& text, const std::string& pattern, std::si
 {
     const boost::regex re(pattern, boost::regex::perl);
     boost::smatch match;
-    if (!boost::regex_search(text.begin() + static_cast<long>(from), text.end(), match, re,
-                             boost::match_default))
+    if (!boost::regex_search(text.begin() + static_cast<long>(from), text.end(), match, re, boost::match_default))
         return {};
     if (end)
         *end = static_cast<std::size_t>(match[0].second - text.begin());
@@ -83,7 +82,8 @@ TEST_F(SampleSiteTest, PhotoPagesCarryEveryField)
         EXPECT_EQ(capture(html, R"re(<link .*?rel="canonical".*?href="[^"]*?([\d_]+)")re"), id);
         EXPECT_EQ(capture(html, R"re(<title>.*?@(\w+))re"), "alice");
         EXPECT_FALSE(capture(html, R"re(<span.*?class="filter".*?>.*?(\w+))re").empty());
-        EXPECT_EQ(capture(html, R"re(<meta.*?property="og:url".*?content="([^"]*?)")re"), site.base() + site.photoPath(id));
+        EXPECT_EQ(capture(html, R"re(<meta.*?property="og:url".*?content="([^"]*?)")re"),
+                  site.base() + site.photoPath(id));
         EXPECT_EQ(capture(html, R"re(<a.*?href="([^"]*?)"[^>]*?>Orig<)re"), pic + "_o.jpg");
         EXPECT_EQ(capture(html, R"re(<a.*?href="([^"]*?)"[^>]*?>Thumb<)re"), site.base() + site.thumbnailPath(id));
         EXPECT_EQ(capture(html, R"re(<a.*?href="([^"]*?)"[^>]*?>Mid<)re"), pic + "_m.jpg");

@@ -1,7 +1,7 @@
 // glimmet-sync run as a program against the sample site.
 #include "sync_process.h"
 
-#include "tools/sample-site/sample_site.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,11 @@ protected:
         args.push_back(out_.string());
         // A bare environment as under cron: C locale, no terminal.
         return run(GLIMMET_SYNC, args,
-                   {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()},
-                    {"LANG", "C"}, {"LC_ALL", ""}, {"XDG_CONFIG_HOME", ""}});
+                   {{"GLIMMET_VIEWER_BASE", site().base()},
+                    {"HOME", (root_ / "home").string()},
+                    {"LANG", "C"},
+                    {"LC_ALL", ""},
+                    {"XDG_CONFIG_HOME", ""}});
     }
 
     // Page reads of the site since the last clearRequests, by kind.
@@ -261,7 +264,8 @@ TEST_F(SyncCli, LeftoversOfAKilledRunAreRemovedAndEmptyPicturesFetchedAgain)
 {
     ASSERT_EQ(sync({"follow", "gina"}).exitCode, 0);
     const auto ids = site().photoIds("gina");
-    const std::vector<fs::path> leftovers = {out_ / ".glimmet.xml.tmp-77-0", out_ / "gina" / (ids[0] + ".jpg.0a1b2c.part"),
+    const std::vector<fs::path> leftovers = {out_ / ".glimmet.xml.tmp-77-0",
+                                             out_ / "gina" / (ids[0] + ".jpg.0a1b2c.part"),
                                              out_ / "gina" / ".thumb.glimmet" / (ids[1] + ".jpg.part")};
     for (const auto& file : leftovers)
         std::ofstream(file) << "half";
@@ -334,9 +338,9 @@ TEST_F(SyncCli, TerminationStopsTheWalkButKeepsWhatWasFound)
     slow.headerDelayMs = 120'000;
     site().setFault(site().photoPath(ids[1]), slow);
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = runAndSignal(
-        GLIMMET_SYNC, {"follow", "gina", "--output", out_.string()},
-        {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}}, "new photo " + ids[0], SIGTERM);
+    const Outcome outcome = runAndSignal(GLIMMET_SYNC, {"follow", "gina", "--output", out_.string()},
+                                         {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}},
+                                         "new photo " + ids[0], SIGTERM);
     // Far below the page's delay: only the stop can have ended the run.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     site().clearFaults();
@@ -348,10 +352,9 @@ TEST_F(SyncCli, TerminationStopsTheWalkButKeepsWhatWasFound)
 
 TEST_F(SyncCli, OnATerminalProgressIsOneLineRewrittenInPlace)
 {
-    const Outcome outcome =
-        runOnTerminal(GLIMMET_SYNC, {"follow", "alice", "--output", out_.string()},
-                      {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}, {"TERM", "xterm"}},
-                      40);
+    const Outcome outcome = runOnTerminal(
+        GLIMMET_SYNC, {"follow", "alice", "--output", out_.string()},
+        {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}, {"TERM", "xterm"}}, 40);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
     EXPECT_TRUE(contains(outcome.out, "\r\033[Kalice: following")) << outcome.out;
     EXPECT_TRUE(contains(outcome.out, "\r\033[Kalice: 3 new photos, 3 of 3 pictures downloaded\r\n")) << outcome.out;
@@ -376,9 +379,9 @@ TEST_F(SyncCli, DefaultOutputFolderIsGlimmetInThePicturesFolder)
     const fs::path home = root_ / "home";
     fs::create_directories(home / ".config");
     std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    const Outcome outcome = run(GLIMMET_SYNC, {"follow", "dave"},
-                                {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", home.string()},
-                                 {"XDG_CONFIG_HOME", ""}});
+    const Outcome outcome =
+        run(GLIMMET_SYNC, {"follow", "dave"},
+            {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", home.string()}, {"XDG_CONFIG_HOME", ""}});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_TRUE(fs::exists(home / "Bilder" / "Glimmet" / ".glimmet.xml"));
 }

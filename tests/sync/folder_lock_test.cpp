@@ -1,11 +1,11 @@
-#include "downloader/instagram/folder_lock.h"
+#include "core/store/folder_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace brevane::downloader::instagram {
+namespace brevane::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST_F(FolderLockTest, HolderTextIsOneLineWithoutControlCharacters)
 }
 
 } // namespace
-} // namespace brevane::downloader::instagram
+} // namespace brevane::core

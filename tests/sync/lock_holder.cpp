@@ -1,5 +1,5 @@
 // Takes an output folder's lock, says so on stdout, and holds it until killed.
-#include "downloader/instagram/folder_lock.h"
+#include "core/store/folder_lock.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -8,8 +8,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    brevane::downloader::instagram::FolderLock lock(argv[1]);
-    if (lock.tryLock("the test's lock holder") != brevane::downloader::instagram::FolderLock::Result::Acquired)
+    brevane::core::FolderLock lock(argv[1]);
+    if (lock.tryLock("the test's lock holder") != brevane::core::FolderLock::Result::Acquired)
         return 1;
     std::puts("locked");
     std::fflush(stdout);

@@ -1,4 +1,4 @@
-#include "tools/sync/sync_options.h"
+#include "cli/sync/sync_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/sync/output_folder.h"
+#include "cli/sync/output_folder.h"
 
 #include <gtest/gtest.h>
 

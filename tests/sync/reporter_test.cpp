@@ -1,4 +1,4 @@
-#include "tools/sync/reporter.h"
+#include "cli/sync/reporter.h"
 
 #include <gtest/gtest.h>
 

@@ -58,7 +58,8 @@ void QThread::start(Priority priority)
 {
     using Start = void (*)(QThread*, Priority);
     static const auto qtStart = reinterpret_cast<Start>(qtFunction("_ZN7QThread5startENS_8PriorityE"));
-    connect(this, &QThread::finished, this, [this] { __tsan_release(this); }, Qt::DirectConnection);
+    connect(
+        this, &QThread::finished, this, [this] { __tsan_release(this); }, Qt::DirectConnection);
     qtStart(this, priority);
 }
 

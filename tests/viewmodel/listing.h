@@ -1,9 +1,9 @@
 #pragma once
 
-#include "componentmodel/notifylist.h"
-#include "downloader/instagram/photo.h"
-#include "viewmodel/photoviewmodel.h"
-#include "viewmodel/userviewmodel.h"
+#include "ui/toolkit/notifylist.h"
+#include "core/store/photo.h"
+#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/userviewmodel.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "downloader/instagram/store_saver.h"
-#include "downloader/instagram/load_user.h"
+#include "core/store/store_saver.h"
+#include "core/load/load_user.h"
 #include "test_env.h"
-#include "tools/sample-site/sample_site.h"
-#include "viewmodel/storeremovals.h"
+#include "testing/sample-site/sample_site.h"
+#include "ui/viewmodel/storeremovals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@ inline bool drainLoads(int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (brevane::downloader::instagram::runningUserLoads() > 0) {
+    while (brevane::core::runningUserLoads() > 0) {
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents();
@@ -52,7 +52,7 @@ inline bool drainLoads(int timeoutMs = 30000)
     // The saves their last downloads asked for run on the saver thread, unfollows on their
     // own; wait for them too.
     ViewModel::waitForUserRemovals();
-    brevane::downloader::instagram::flushStoreSaves();
+    brevane::core::flushStoreSaves();
     QCoreApplication::processEvents();
     return true;
 }

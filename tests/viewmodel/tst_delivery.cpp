@@ -1,4 +1,4 @@
-#include "viewmodel/delivery.h"
+#include "ui/viewmodel/delivery.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -2,18 +2,18 @@
 #include "site_fixture.h"
 #include "url_sink.h"
 
-#include "componentmodel/imageprovider.h"
-#include "componentmodel/notifylist.h"
-#include "downloader/instagram/folder_handle.h"
-#include "downloader/instagram/users.h"
-#include "downloader/instagram/user.h"
-#include "feedback/advertisement.h"
-#include "feedback/googleanalytics.h"
-#include "viewmodel/mainviewmodel.h"
-#include "viewmodel/outputpath.h"
-#include "viewmodel/photoviewmodel.h"
-#include "viewmodel/qmltypes.h"
-#include "viewmodel/userviewmodel.h"
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/notifylist.h"
+#include "core/store/folder_handle.h"
+#include "core/store/users.h"
+#include "core/store/user.h"
+#include "ui/feedback/advertisement.h"
+#include "ui/feedback/googleanalytics.h"
+#include "ui/viewmodel/mainviewmodel.h"
+#include "ui/viewmodel/outputpath.h"
+#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/qmltypes.h"
+#include "ui/viewmodel/userviewmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -35,7 +35,7 @@
 #include <QUrl>
 
 using namespace ViewModel;
-namespace instagram = brevane::downloader::instagram;
+namespace core = brevane::core;
 
 namespace {
 
@@ -54,9 +54,8 @@ int hits(const QString& event)
 {
     int count = 0;
     for (const auto& request : site().requests())
-        if (request.path == "/__utm.gif" &&
-            QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target))
-                .contains(QStringLiteral("utme=") + event + QLatin1Char('&')))
+        if (request.path == "/__utm.gif" && QUrl::fromPercentEncoding(QByteArray::fromStdString(request.target))
+                                                .contains(QStringLiteral("utme=") + event + QLatin1Char('&')))
             ++count;
     return count;
 }
@@ -102,8 +101,8 @@ std::string jpeg(QColor color)
 
 std::string storedNames(const QString& folder)
 {
-    auto handle = instagram::createFolderHandle(folder.toStdWString());
-    instagram::loadStore(*handle);
+    auto handle = core::createFolderHandle(folder.toStdWString());
+    core::loadStore(*handle);
     std::string result;
     for (const auto& user : handle->userList->userImpls)
         result += user->title + ";";
@@ -166,14 +165,13 @@ void TestMainViewModel::initTestCase()
     site().serve("/banner.jpg", "image/jpeg", jpeg(Qt::green));
     const std::string ad = "<ads><group><product><context>"
                            "<ad id=\"feed-ad\" rate=\"1\"><url>" +
-                           site().base() + "/landing</url><text>Try it</text><imageurl>" +
-                           site().base() + "/banner.jpg</imageurl></ad>"
-                                           "</context></product></group></ads>";
+                           site().base() + "/landing</url><text>Try it</text><imageurl>" + site().base() +
+                           "/banner.jpg</imageurl></ad>"
+                           "</context></product></group></ads>";
     site().serve(feedPath, "text/xml", ad);
-    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"),
-                                          QStringLiteral("1"), siteAddress("/__utm.gif"));
-    Feedback::Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"),
-                                        siteAddress(feedPath));
+    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"), QStringLiteral("1"),
+                                          siteAddress("/__utm.gif"));
+    Feedback::Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), siteAddress(feedPath));
     registerQmlTypes();
 }
 
@@ -378,7 +376,7 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QTRY_VERIFY_WITH_TIMEOUT(stopped->isUser(QStringLiteral("vera")), 20000);
     QCOMPARE(stopped->state(), UserViewModel::DoneState);
     QCOMPARE(vm.userList()->count(), 3);
-    QCOMPARE(instagram::runningUserLoads(), 0);
+    QCOMPARE(core::runningUserLoads(), 0);
     QVERIFY(drainLoads());
 
     // Gone before the page arrives: the late answer reaches nobody.
@@ -430,8 +428,8 @@ void TestMainViewModel::thumbnailsReadWhenShown()
     }
     // Each thumbnail file now holds another picture: a start that had read them would show
     // the old ones.
-    const QString thumbs = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
-                           "/Glimmet/anna/.thumb.glimmet";
+    const QString thumbs =
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet/anna/.thumb.glimmet";
     const QStringList files = QDir(thumbs).entryList({"*.jpg"}, QDir::Files);
     QCOMPARE(files.size(), 2);
     for (const QString& name : files) {
@@ -495,8 +493,7 @@ void TestMainViewModel::destroyedWhileLoading()
         folder = vm.outputPath();
         follow(vm, QStringLiteral("anna"));
         follow(vm, QStringLiteral("bert"));
-        QTRY_VERIFY_WITH_TIMEOUT(userAt(vm, 0)->name() == "bert" && userAt(vm, 1)->name() == "anna",
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(userAt(vm, 0)->name() == "bert" && userAt(vm, 1)->name() == "anna", 10000);
         QCOMPARE(userAt(vm, 1)->state(), UserViewModel::LoadState);
     }
     // The loads run on without anybody to report to, and what they finish is stored.
@@ -541,8 +538,7 @@ void TestMainViewModel::restoredUsersThenRefresh()
 
 void TestMainViewModel::unreadableStoreEndsStartUp()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
     QVERIFY(QDir().mkpath(folder));
     QFile store(folder + "/.glimmet.xml");
     QVERIFY(store.open(QIODevice::WriteOnly));
@@ -584,7 +580,7 @@ void TestMainViewModel::storeThatCannotBeReadIsToldAndKept()
 
 void TestMainViewModel::failedSaveIsToldAndRetried()
 {
-    instagram::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
+    core::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
     MainViewModel vm;
     QSignalSpy messages(&vm, &MainViewModel::messageReceived);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
@@ -601,7 +597,7 @@ void TestMainViewModel::failedSaveIsToldAndRetried()
     QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
     QVERIFY(drainLoads());
     QCOMPARE(messages.size(), 1);
-    instagram::setStoreSaveBackOff(std::chrono::seconds(1), std::chrono::seconds(60));
+    core::setStoreSaveBackOff(std::chrono::seconds(1), std::chrono::seconds(60));
 }
 
 void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
@@ -646,8 +642,7 @@ void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
 void TestMainViewModel::outputFolderIsMadeAgain()
 {
     MainViewModel vm;
-    const QString expected =
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
     QCOMPARE(vm.outputPath(), expected);
     QVERIFY(QDir(expected).exists());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
@@ -672,8 +667,7 @@ void TestMainViewModel::chosenOutputFolder()
     }
     setOutputFolder(QString());
     QCOMPARE(storedNames(chosen), std::string("anna;"));
-    QCOMPARE(QDir(chosen + "/anna").entryList({"*.jpg"}).size(),
-             qsizetype(site().photoIds("anna").size()));
+    QCOMPARE(QDir(chosen + "/anna").entryList({"*.jpg"}).size(), qsizetype(site().photoIds("anna").size()));
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QVERIFY(!QDir(pictures + "/Glimmet/anna").exists());
 }
@@ -683,8 +677,7 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
     // Wait for the service to have its feed, without a view model listening yet.
     QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retrieved);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (Feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()),
-        20000);
+        (Feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()), 20000);
     // Every request of the probe has been answered before the view model listens.
     QTRY_COMPARE(probe.size(), requestsFor("/banner.jpg"));
     QTest::qWait(300);
@@ -740,8 +733,8 @@ void TestMainViewModel::advertisementShownAndClicked()
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Show*a-1)")), 1);
 
     // A newer one replaces it, also without a picture.
-    Feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"),
-                        QStringLiteral("Other"), QPixmap()};
+    Feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"), QStringLiteral("Other"),
+                        QPixmap()};
     emit service->retrieved(second);
     QCOMPARE(shown.last().at(2).toString(), QString());
     QVERIFY(static_cast<ComponentModel::ImageProvider*>(vm.banners())
@@ -752,8 +745,8 @@ void TestMainViewModel::advertisementShownAndClicked()
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Click*b-2)")), 1);
 
     // A feed must not make the program open a local file.
-    Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"),
-                       QStringLiteral("x"), QPixmap()};
+    Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"), QStringLiteral("x"),
+                       QPixmap()};
     emit service->retrieved(local);
     vm.showAdvertisement();
     QCOMPARE(m_sink.opened.size(), 1);
@@ -821,8 +814,7 @@ void TestMainViewModel::qmlRegistration()
     QQmlComponent creating(&engine);
     creating.setData(("import QtQml\nimport Application 1.0\n" + type + " {}\n").toUtf8(), QUrl());
     QVERIFY(creating.isError());
-    QVERIFY2(creating.errorString().contains("Cant'create " + type + "!"),
-             qPrintable(creating.errorString()));
+    QVERIFY2(creating.errorString().contains("Cant'create " + type + "!"), qPrintable(creating.errorString()));
 
     // The enumerations are reachable through the registrations.
     QQmlComponent naming(&engine);
@@ -844,19 +836,17 @@ void TestMainViewModel::metaObjectOrder()
     QStringList properties;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
-    QCOMPARE(properties, QStringList({"banners", "photos", "userListModel", "query", "outputPath",
-                                      "state", "addUserAction"}));
+    QCOMPARE(properties,
+             QStringList({"banners", "photos", "userListModel", "query", "outputPath", "state", "addUserAction"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
     QCOMPARE(methods,
-             QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)",
-                          "fakeSignal()", "messageReceived(QString)",
-                          "updateReceived(QString,QObject*)",
-                          "advertisementReceived(QString,QString,QString)", "addUser()",
-                          "receiveMessage(QString)", "receiveUpdate(QString,bool&)", "alert()",
-                          "onItemRemoveTriggered()", "onAdvertisementReceived(Feedback::Ad)",
-                          "showAdvertisement()"}));
+             QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)", "fakeSignal()",
+                          "messageReceived(QString)", "updateReceived(QString,QObject*)",
+                          "advertisementReceived(QString,QString,QString)", "addUser()", "receiveMessage(QString)",
+                          "receiveUpdate(QString,bool&)", "alert()", "onItemRemoveTriggered()",
+                          "onAdvertisementReceived(Feedback::Ad)", "showAdvertisement()"}));
 }
 
 int main(int argc, char** argv)

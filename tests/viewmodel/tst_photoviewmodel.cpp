@@ -1,9 +1,9 @@
 #include "test_env.h"
 #include "url_sink.h"
 
-#include "componentmodel/imageprovider.h"
-#include "downloader/instagram/photo.h"
-#include "viewmodel/photoviewmodel.h"
+#include "ui/toolkit/imageprovider.h"
+#include "core/store/photo.h"
+#include "ui/viewmodel/photoviewmodel.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -19,11 +19,11 @@
 #include <QUrl>
 
 using namespace ViewModel;
-namespace instagram = brevane::downloader::instagram;
+namespace core = brevane::core;
 
 namespace {
 
-std::shared_ptr<instagram::Bytes> jpegBytes(QColor color)
+std::shared_ptr<core::Bytes> jpegBytes(QColor color)
 {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(color);
@@ -31,20 +31,18 @@ std::shared_ptr<instagram::Bytes> jpegBytes(QColor color)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
-    return std::make_shared<instagram::Bytes>(data.begin(), data.end());
+    return std::make_shared<core::Bytes>(data.begin(), data.end());
 }
 
-std::shared_ptr<instagram::Photo> makePhoto(std::shared_ptr<instagram::Bytes> thumbnail,
-                                            const std::string& title = "caption",
-                                            const std::wstring& file = L"",
-                                            const std::wstring& thumbnailFile = L"")
+std::shared_ptr<core::Photo> makePhoto(std::shared_ptr<core::Bytes> thumbnail, const std::string& title = "caption",
+                                       const std::wstring& file = L"", const std::wstring& thumbnailFile = L"")
 {
-    instagram::PhotoDesc desc;
+    core::PhotoDesc desc;
     desc.id = "1371111111_42";
     desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
     desc.title_utf8 = title;
-    auto impl = std::make_shared<instagram::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
-    return std::make_shared<instagram::Photo>(impl);
+    auto impl = std::make_shared<core::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
+    return std::make_shared<core::Photo>(impl);
 }
 
 } // namespace
@@ -66,8 +64,7 @@ private slots:
     void previewAndShowWaitForDownload();
 
 private:
-    std::shared_ptr<ComponentModel::ImageProvider> m_photos =
-        std::make_shared<ComponentModel::ImageProvider>();
+    std::shared_ptr<ComponentModel::ImageProvider> m_photos = std::make_shared<ComponentModel::ImageProvider>();
     UrlSink m_sink;
 };
 
@@ -128,8 +125,7 @@ void TestPhotoViewModel::idsAreUnique()
     QSet<QString> ids;
     std::vector<std::unique_ptr<PhotoViewModel>> vms;
     for (int i = 0; i < 20; ++i) {
-        vms.push_back(std::make_unique<PhotoViewModel>(makePhoto(jpegBytes(Qt::blue), "same"),
-                                                       false, m_photos));
+        vms.push_back(std::make_unique<PhotoViewModel>(makePhoto(jpegBytes(Qt::blue), "same"), false, m_photos));
         ids.insert(vms.back()->photo());
     }
     QCOMPARE(ids.size(), 20);
@@ -145,15 +141,14 @@ void TestPhotoViewModel::noThumbnail_data()
 void TestPhotoViewModel::noThumbnail()
 {
     QFETCH(bool, null);
-    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<instagram::Bytes>()), false,
-                      m_photos);
+    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<core::Bytes>()), false, m_photos);
     QCOMPARE(vm.photo(), QString());
     QCOMPARE(vm.property("photo").toString(), QString());
 }
 
 void TestPhotoViewModel::undecodableThumbnailStillGetsId()
 {
-    auto photo = makePhoto(std::make_shared<instagram::Bytes>(100, 0x5a));
+    auto photo = makePhoto(std::make_shared<core::Bytes>(100, 0x5a));
     PhotoViewModel vm(photo, false, m_photos);
     QVERIFY(!vm.photo().isEmpty());
     QVERIFY(photo->thumbnail()->empty());
@@ -163,16 +158,14 @@ void TestPhotoViewModel::undecodableThumbnailStillGetsId()
 
 void TestPhotoViewModel::propertiesAndActions()
 {
-    PhotoViewModel vm(makePhoto(nullptr, "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80 \xc3\xa9t\xc3\xa9"), true,
-                      m_photos);
+    PhotoViewModel vm(makePhoto(nullptr, "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80 \xc3\xa9t\xc3\xa9"), true, m_photos);
     QCOMPARE(vm.property("title").toString(), QString::fromUtf8("пётр été"));
     QCOMPARE(vm.property("isNew").toBool(), true);
     const QMetaObject* meta = vm.metaObject();
     QStringList names;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         names << QString::fromLatin1(meta->property(i).name());
-    QCOMPARE(names, QStringList({"title", "photo", "isNew", "previewPhotoAction", "showPhotoAction",
-                                 "copyUrlAction"}));
+    QCOMPARE(names, QStringList({"title", "photo", "isNew", "previewPhotoAction", "showPhotoAction", "copyUrlAction"}));
     for (auto* action : {vm.previewPhotoAction(), vm.showPhotoAction(), vm.copyUrlAction()}) {
         QVERIFY(action);
         QVERIFY(action->isEnabled());

@@ -1,15 +1,15 @@
 #include "listing.h"
 #include "site_fixture.h"
 
-#include "componentmodel/imageprovider.h"
-#include "componentmodel/notifylist.h"
-#include "downloader/instagram/folder_handle.h"
-#include "downloader/instagram/load_status.h"
-#include "downloader/instagram/photo.h"
-#include "downloader/instagram/user.h"
-#include "downloader/instagram/user_handle.h"
-#include "viewmodel/photoviewmodel.h"
-#include "viewmodel/userviewmodel.h"
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/notifylist.h"
+#include "core/store/folder_handle.h"
+#include "core/load/load_status.h"
+#include "core/store/photo.h"
+#include "core/store/user.h"
+#include "core/load/user_handle.h"
+#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/userviewmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -22,29 +22,28 @@
 #include <thread>
 
 using namespace ViewModel;
-namespace instagram = brevane::downloader::instagram;
+namespace core = brevane::core;
 
 namespace {
 
 // A stored user whose replay the test drives by hand.
-class ManualHandle : public instagram::UserHandle {
+class ManualHandle : public core::UserHandle {
 public:
-    void load(instagram::LoadUserCallback callback) override { this->callback = std::move(callback); }
-    instagram::LoadUserCallback callback;
+    void load(core::LoadUserCallback callback) override { this->callback = std::move(callback); }
+    core::LoadUserCallback callback;
 };
 
-std::shared_ptr<instagram::Photo> storedPhoto(const std::string& id)
+std::shared_ptr<core::Photo> storedPhoto(const std::string& id)
 {
-    instagram::PhotoDesc desc;
+    core::PhotoDesc desc;
     desc.id = id;
-    return std::make_shared<instagram::Photo>(
-        std::make_shared<instagram::Photo::Impl>(desc, nullptr, L"", L""));
+    return std::make_shared<core::Photo>(std::make_shared<core::Photo::Impl>(desc, nullptr, L"", L""));
 }
 
-std::shared_ptr<instagram::User> storedUser(const std::string& name)
+std::shared_ptr<core::User> storedUser(const std::string& name)
 {
-    auto impl = std::make_shared<instagram::User::Impl>(name, site().base() + site().listPath(name));
-    auto user = std::make_shared<instagram::User>(impl);
+    auto impl = std::make_shared<core::User::Impl>(name, site().base() + site().listPath(name));
+    auto user = std::make_shared<core::User>(impl);
     impl->user = user;
     return user;
 }
@@ -77,7 +76,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<instagram::FolderHandle> m_folder;
+    std::shared_ptr<core::FolderHandle> m_folder;
     std::shared_ptr<ComponentModel::ImageProvider> m_photos;
 };
 
@@ -91,7 +90,7 @@ void TestUserViewModel::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_folder = instagram::createFolderHandle(m_dir->path().toStdWString());
+    m_folder = core::createFolderHandle(m_dir->path().toStdWString());
     m_photos = std::make_shared<ComponentModel::ImageProvider>();
     site().clearFaults();
 }
@@ -237,8 +236,7 @@ void TestUserViewModel::updateWithoutRecordLoadsTheQueryAgain()
     slow.headerDelayMs = 600;
     slow.times = 1;
     site().setFault("/shared/", slow);
-    site().serve("/shared/", "text/html",
-                 "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
+    site().serve("/shared/", "text/html", "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
     const QString query = siteAddress("/shared/");
 
     UserViewModel vm(query, m_folder, m_photos);
@@ -268,7 +266,7 @@ void TestUserViewModel::replayThenRefresh()
         callback.onStart(storedUser("ulla"));
         callback.onPhoto(storedPhoto("200_1"));
         callback.onPhoto(storedPhoto("100_1"));
-        callback.onFinish(instagram::LoadOk);
+        callback.onFinish(core::LoadOk);
     });
     replay.join();
     QTRY_COMPARE(vm.state(), UserViewModel::LoadState);
@@ -290,7 +288,7 @@ void TestUserViewModel::failedReplayGivesErrorState()
     auto handle = std::make_shared<ManualHandle>();
     UserViewModel vm(handle, m_folder, m_photos);
     handle->callback.onStart(storedUser("ulla"));
-    handle->callback.onFinish(instagram::StoreUnreadable);
+    handle->callback.onFinish(core::StoreUnreadable);
     QTRY_COMPARE(vm.state(), UserViewModel::ErrorState);
     QCOMPARE(vm.error(), UserViewModel::ParseError);
     checkActions(vm, false, false);
@@ -302,13 +300,13 @@ void TestUserViewModel::metaObjectOrder()
     QStringList properties;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
-    QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction",
-                                      "stopAction", "removeAction", "errorText"}));
+    QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction", "stopAction",
+                                      "removeAction", "errorText"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).name());
-    QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered",
-                                   "fakeSignal", "update", "stop", "remove"}));
+    QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered", "fakeSignal",
+                                   "update", "stop", "remove"}));
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);
 }

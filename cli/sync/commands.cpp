@@ -1,0 +1,240 @@
+#include "cli/sync/commands.h"
+
+#include "core/store/folder_handle.h"
+#include "core/store/folder_lock.h"
+#include "core/store/local_files.h"
+#include "core/store/store_saver.h"
+#include "core/common/utf8.h"
+#include "core/store/user.h"
+#include "core/store/users.h"
+#include "cli/sync/exit_code.h"
+#include "cli/sync/sync_session.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace brevane::sync {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The followed users of a store, with their wrappers, in store order.
+std::vector<std::shared_ptr<core::User>> followedUsers(core::FolderHandle& folder)
+{
+    std::shared_ptr<core::Users> users;
+    {
+        std::lock_guard lock(folder.mutex);
+        users = folder.userList;
+    }
+    std::vector<std::shared_ptr<core::User>> result;
+    std::lock_guard lock(users->mutex);
+    for (const auto& impl : users->userImpls) {
+        auto user = impl->user.lock();
+        if (!user) {
+            user = std::make_shared<core::User>(impl);
+            impl->user = user;
+            users->users.push_back(user);
+        }
+        result.push_back(std::move(user));
+    }
+    return result;
+}
+
+std::shared_ptr<core::User> findUser(core::FolderHandle& folder, const std::string& name)
+{
+    for (auto& user : followedUsers(folder)) {
+        if (user->name() == name)
+            return user;
+    }
+    return nullptr;
+}
+
+class Job {
+public:
+    Job(const SyncOptions& options, CommandContext& context)
+        : options_(options), context_(context), reporter_(context.reporter),
+          folder_(options.output.empty() ? defaultOutputFolder(context.getEnv) : absoluteFolder(options.output))
+    {
+    }
+
+    int run()
+    {
+        switch (options_.command) {
+        case Command::List:
+            return list();
+        case Command::Follow:
+        case Command::Update:
+            return load();
+        case Command::Unfollow:
+            return unfollow();
+        default:
+            return ExitUsage;
+        }
+    }
+
+private:
+    fs::path storePath() const { return folder_ / core::storeFileName; }
+
+    // " (the system's reason)" for the last store read or write, when it gave one.
+    std::string storeReason() const
+    {
+        const std::string reason = handle_ ? core::storeStatus(*handle_).reason : std::string();
+        return reason.empty() ? reason : " (" + reason + ")";
+    }
+
+    // Reads the store if there is one. False (and reported) when it is there but unreadable.
+    bool readStore()
+    {
+        handle_ = core::createFolderHandle(core::utf8ToWide(folder_.string()));
+        std::error_code error;
+        if (!fs::exists(storePath(), error) && !error)
+            return true;
+        if (core::loadStore(handle_))
+            return true;
+        reporter_.error("", "the store " + storePath().string() + " cannot be read" + storeReason() +
+                                "; nothing was changed (mend or move it away, then run again)");
+        return false;
+    }
+
+    // Creates the folder when asked, then takes the folder's lock. 0 or an exit code.
+    int lockFolder(bool create)
+    {
+        std::error_code error;
+        if (create && !fs::is_directory(folder_, error)) {
+            fs::create_directories(folder_, error);
+            if (error) {
+                reporter_.error("", "cannot create the output folder " + folder_.string() + ": " + error.message());
+                return ExitFailure;
+            }
+        }
+        lock_ = std::make_unique<core::FolderLock>(folder_);
+        switch (lock_->tryLock("glimmet-sync")) {
+        case core::FolderLock::Result::Acquired:
+            // Ours alone now: what a killed run left goes before anything is loaded.
+            core::removeLeftovers(folder_);
+            return ExitOk;
+        case core::FolderLock::Result::Busy:
+            reporter_.error("", "the output folder " + folder_.string() + " is in use" +
+                                    (lock_->detail().empty() ? std::string() : " by " + lock_->detail()) +
+                                    "; nothing was changed");
+            return ExitFolderInUse;
+        case core::FolderLock::Result::Failed:
+            break;
+        }
+        reporter_.error("", "cannot lock the output folder " + folder_.string() + ": " + lock_->detail());
+        return ExitFailure;
+    }
+
+    int list()
+    {
+        std::error_code error;
+        if (!fs::exists(storePath(), error))
+            return ExitOk;
+        if (!readStore())
+            return ExitStoreUnreadable;
+        for (const auto& user : followedUsers(*handle_)) {
+            int photos = 0;
+            int missing = 0;
+            for (const auto& photo : user->impl->photoList()) {
+                ++photos;
+                if (!core::isFilePresent(photo->impl->filePath))
+                    ++missing;
+            }
+            context_.out << user->name() << '\t' << photos << '\t' << missing << '\n';
+        }
+        context_.out.flush();
+        return ExitOk;
+    }
+
+    int load()
+    {
+        if (const int code = lockFolder(true))
+            return code;
+        if (!readStore())
+            return ExitStoreUnreadable;
+        SyncSession session(handle_, reporter_, context_.stopRequest);
+        int code = ExitOk;
+        if (options_.command == Command::Follow) {
+            for (const auto& query : options_.names)
+                session.follow(query);
+        } else if (options_.names.empty()) {
+            const auto users = followedUsers(*handle_);
+            if (users.empty())
+                reporter_.summary("", "nobody is followed in " + folder_.string());
+            for (const auto& user : users)
+                session.update(user);
+        } else {
+            for (const auto& name : options_.names) {
+                if (auto user = findUser(*handle_, name)) {
+                    session.update(user);
+                } else {
+                    reporter_.error(name, "not followed in " + folder_.string());
+                    code = ExitUserFailed;
+                }
+            }
+        }
+        session.finish();
+        // Pending coalesced writes first, then one write whose outcome we can see.
+        core::flushStoreSaves();
+        if (session.anyUserStarted() && !core::saveStore(handle_)) {
+            reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
+            code = worseExitCode(code, ExitFailure);
+        }
+        return worseExitCode(code, session.exitCode());
+    }
+
+    int unfollow()
+    {
+        const std::string& name = options_.names.front();
+        std::error_code error;
+        if (!fs::exists(storePath(), error)) {
+            reporter_.error(name, "not followed in " + folder_.string());
+            return ExitUserFailed;
+        }
+        if (const int code = lockFolder(false))
+            return code;
+        if (!readStore())
+            return ExitStoreUnreadable;
+        auto user = findUser(*handle_, name);
+        if (!user) {
+            reporter_.error(name, "not followed in " + folder_.string());
+            return ExitUserFailed;
+        }
+        core::removeUser(handle_, user);
+        // removeUser does not say whether its write worked.
+        if (!core::saveStore(handle_)) {
+            reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
+            return ExitFailure;
+        }
+        reporter_.summary(name, "unfollowed; the pictures stay in " + (folder_ / name).string());
+        return ExitOk;
+    }
+
+    const SyncOptions& options_;
+    CommandContext& context_;
+    Reporter& reporter_;
+    fs::path folder_;
+    std::unique_ptr<core::FolderLock> lock_;
+    std::shared_ptr<core::FolderHandle> handle_;
+};
+
+} // namespace
+
+int runCommand(const SyncOptions& options, CommandContext& context)
+{
+    switch (options.command) {
+    case Command::Help:
+        context.out << usageText();
+        return ExitOk;
+    case Command::Version:
+        context.out << versionText();
+        return ExitOk;
+    case Command::None:
+        return ExitUsage;
+    default:
+        return Job(options, context).run();
+    }
+}
+
+} // namespace brevane::sync

@@ -1,0 +1,411 @@
+#include "cli/sync/sync_session.h"
+
+#include "core/store/folder_handle.h"
+#include "core/load/load_status.h"
+#include "core/load/load_user.h"
+#include "core/store/local_files.h"
+#include "core/common/utf8.h"
+#include "core/store/user.h"
+#include "core/http/controller.h"
+#include "cli/sync/exit_code.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace brevane::sync {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStopGrace = 500ms;
+
+namespace {
+
+struct Picture {
+    std::shared_ptr<core::Photo::Impl> impl;
+    std::string id;
+};
+
+struct Event {
+    enum Kind { Start, Page, Photo, Finish, FetchFailed };
+    Event(Kind kind, std::size_t load) : kind(kind), load(load) {}
+
+    Kind kind;
+    std::size_t load;
+    std::string name;                          // Start: the user's name
+    std::vector<Picture> missing;              // Start: stored photos whose picture is gone
+    Picture picture;                           // Photo
+    int status = 0;                            // Finish
+    std::optional<core::FetchFailure> failure; // FetchFailed
+};
+
+bool pictureDone(const Picture& picture)
+{
+    return picture.impl->downloaded && core::isFilePresent(picture.impl->filePath);
+}
+
+std::string plural(int count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string statusError(int status)
+{
+    switch (status) {
+    case core::AddressFailed:
+        return "the address could not be fetched";
+    case core::UserNameMissing:
+        return "the page at that address names no user";
+    case core::UserNameInvalid:
+        return "not a valid user name";
+    case core::FolderUnwritable:
+        return "the user's folder could not be created";
+    case core::ListPageFailed:
+        return "the user's list page could not be read";
+    case core::LoadIncomplete:
+        return "some pages could not be read; the next update tries again";
+    default:
+        return "the load failed (status " + std::to_string(status) + ")";
+    }
+}
+
+} // namespace
+
+struct SyncSession::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Event> events;
+
+    void push(Event event)
+    {
+        {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+        }
+        wake.notify_one();
+    }
+};
+
+struct SyncSession::Load {
+    std::string label; // the query until the user's name is known
+    bool isUpdate = false;
+    bool started = false;
+    int pages = 0;
+    int added = 0;
+    int status = -1; // until onFinish
+    bool failed = false;
+    bool summarized = false;
+    std::vector<Picture> pending;
+    int total = 0;
+    int done = 0;
+    int downloadsFailed = 0;
+    bool incomplete = false; // a page of the walk did not arrive
+};
+
+namespace {
+
+core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& shared, std::size_t index)
+{
+    // Called on the load's thread: they only queue; the main thread reports.
+    core::LoadUserCallback callback;
+    callback.onStart = [shared, index](std::shared_ptr<core::User> user) {
+        Event event(Event::Start, index);
+        event.name = user->name();
+        // Taken before the load looks at them itself: these are downloaded again.
+        for (const auto& photo : user->impl->photoList()) {
+            if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->filePath))
+                event.missing.push_back({photo->impl, photo->impl->desc.id});
+        }
+        shared->push(std::move(event));
+    };
+    callback.onPhoto = [shared, index](const std::shared_ptr<core::Photo>& photo) {
+        Event event(Event::Photo, index);
+        event.picture = {photo->impl, photo->impl->desc.id};
+        shared->push(std::move(event));
+    };
+    callback.onFinish = [shared, index](int status) {
+        Event event(Event::Finish, index);
+        event.status = status;
+        shared->push(std::move(event));
+    };
+    callback.onFetchFailed = [shared, index](const core::FetchFailure& failure) {
+        Event event(Event::FetchFailed, index);
+        event.failure = failure;
+        shared->push(std::move(event));
+    };
+    callback.onPage = [shared, index](const std::string&) { shared->push(Event(Event::Page, index)); };
+    return callback;
+}
+
+} // namespace
+
+SyncSession::SyncSession(std::shared_ptr<core::FolderHandle> folder, Reporter& reporter,
+                         const std::atomic<bool>* stopRequest)
+    : folder_(std::move(folder)), reporter_(reporter), stopRequest_(stopRequest), shared_(std::make_shared<Shared>())
+{
+}
+
+SyncSession::~SyncSession() = default;
+
+bool SyncSession::stopped() const
+{
+    return stopRequest_ && *stopRequest_;
+}
+
+void SyncSession::follow(const std::string& query)
+{
+    run(query, false, nullptr, query);
+}
+
+void SyncSession::update(const std::shared_ptr<core::User>& user)
+{
+    if (user)
+        run(user->name(), true, user, user->name());
+}
+
+void SyncSession::run(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+                      const std::string& query)
+{
+    if (stopped())
+        return;
+    const std::size_t index = loads_.size();
+    auto load = std::make_unique<Load>();
+    load->label = label;
+    load->isUpdate = isUpdate;
+    loads_.push_back(std::move(load));
+    reporter_.event(label, isUpdate ? "updating" : "following");
+
+    const auto callback = callbacksFor(shared_, index);
+    current_ = user ? core::updateUser(folder_, user, callback) : core::loadUser(folder_, query, callback);
+    bool stopSent = false;
+    while (loads_[index]->status < 0) {
+        pump(100ms);
+        if (!stopSent && stopped()) {
+            current_->stop();
+            stopSent = true;
+        }
+    }
+    current_.reset();
+}
+
+void SyncSession::finish()
+{
+    std::optional<std::chrono::steady_clock::time_point> stopAt;
+    for (;;) {
+        if (stopped()) {
+            // A stop waits a moment for pictures nearly done, not for a slow site.
+            if (!stopAt)
+                stopAt = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - *stopAt > kStopGrace)
+                break;
+        }
+        // Read before the queue is drained: once no load runs, every event is queued.
+        const bool idle = core::runningUserLoads() == 0;
+        pump(idle ? 0ms : 100ms);
+        bool settled = true;
+        for (const auto& load : loads_)
+            settled = settled && load->status >= 0 && load->pending.empty();
+        if (settled)
+            break;
+        if (idle) {
+            // Every download has reported: a picture still missing did not come.
+            for (auto& load : loads_) {
+                for (const auto& picture : load->pending) {
+                    ++load->downloadsFailed;
+                    reporter_.event(load->label, "picture " + picture.id + " could not be downloaded");
+                }
+                load->pending.clear();
+                summarize(*load);
+            }
+            break;
+        }
+    }
+    reporter_.done();
+}
+
+void SyncSession::pump(std::chrono::milliseconds wait)
+{
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->wake.wait_for(lock, wait, [this] { return !shared_->events.empty(); });
+    }
+    handleEvents();
+    pollDownloads();
+    for (auto& load : loads_) {
+        if (load->status >= 0 && load->pending.empty())
+            summarize(*load);
+    }
+    showStatus();
+}
+
+void SyncSession::handleEvents()
+{
+    std::vector<Event> events;
+    {
+        std::lock_guard lock(shared_->mutex);
+        events.swap(shared_->events);
+    }
+    for (auto& event : events) {
+        Load& load = *loads_[event.load];
+        switch (event.kind) {
+        case Event::Start:
+            load.started = true;
+            if (event.name != load.label) {
+                reporter_.event(load.label, "user " + event.name);
+                load.label = event.name;
+            }
+            if (!event.missing.empty()) {
+                reporter_.event(load.label, plural(static_cast<int>(event.missing.size()), "picture", "pictures") +
+                                                " missing, downloading again");
+                load.total += static_cast<int>(event.missing.size());
+                downloadsTotal_ += static_cast<int>(event.missing.size());
+                for (auto& picture : event.missing)
+                    load.pending.push_back(std::move(picture));
+            }
+            break;
+        case Event::Page:
+            ++load.pages;
+            reporter_.event(load.label, "list page " + std::to_string(load.pages) + " read");
+            break;
+        case Event::Photo:
+            ++load.added;
+            ++load.total;
+            ++downloadsTotal_;
+            reporter_.event(load.label, "new photo " + event.picture.id);
+            load.pending.push_back(std::move(event.picture));
+            break;
+        case Event::FetchFailed: {
+            const core::FetchFailure& failure = *event.failure;
+            if (failure.kind != core::FetchFailure::Picture) {
+                reporter_.event(load.label, failure.what() + " could not be read: " + failure.reason);
+                break;
+            }
+            const auto erased = std::erase_if(load.pending, [&](const Picture& p) { return p.id == failure.subject; });
+            if (erased > 0) {
+                ++load.downloadsFailed;
+                reporter_.event(load.label,
+                                "picture " + failure.subject + " could not be downloaded: " + failure.reason);
+            }
+            break;
+        }
+        case Event::Finish:
+            load.status = event.status;
+            if (event.status == core::LoadOk || event.status == core::LoadStopped)
+                break;
+            if (event.status == core::LoadIncomplete) {
+                // What was found is kept; the rest is fetched by the next update.
+                load.incomplete = true;
+                reporter_.error(load.label, statusError(event.status));
+                break;
+            }
+            if (event.status == core::NothingNew)
+                break;
+            load.failed = true;
+            reporter_.error(load.label, statusError(event.status));
+            break;
+        }
+    }
+}
+
+void SyncSession::pollDownloads()
+{
+    for (auto& load : loads_) {
+        std::erase_if(load->pending, [&](const Picture& picture) {
+            if (!pictureDone(picture))
+                return false;
+            ++load->done;
+            ++downloadsDone_;
+            reporter_.event(load->label, "picture " + picture.id + " downloaded (" + std::to_string(load->done) +
+                                             " of " + std::to_string(load->total) + ")");
+            return true;
+        });
+    }
+}
+
+void SyncSession::summarize(Load& load)
+{
+    if (load.summarized)
+        return;
+    load.summarized = true;
+    if (load.failed)
+        return; // already reported as an error
+    std::string text;
+    if (load.status == core::LoadStopped)
+        text = "stopped, ";
+    if (load.total == 0) {
+        text += load.status == core::LoadStopped ? "nothing new so far" : "nothing new";
+    } else {
+        text += plural(load.added, "new photo", "new photos") + ", " + std::to_string(load.done) + " of " +
+                plural(load.total, "picture", "pictures") + " downloaded";
+    }
+    if (load.incomplete)
+        text += ", incomplete";
+    if (load.downloadsFailed > 0) {
+        text += ", " + std::to_string(load.downloadsFailed) + " failed";
+        reporter_.summary(load.label, text);
+        reporter_.error(load.label, plural(load.downloadsFailed, "picture", "pictures") +
+                                        " could not be downloaded; the next update tries again");
+        return;
+    }
+    reporter_.summary(load.label, text);
+}
+
+void SyncSession::showStatus()
+{
+    if (reporter_.mode() != ReportMode::Terminal)
+        return;
+    std::string text;
+    if (!loads_.empty() && loads_.back()->status < 0) {
+        const Load& load = *loads_.back();
+        text = load.label + ": " + (load.isUpdate ? "updating" : "following");
+        if (load.pages > 0)
+            text += ", " + plural(load.pages, "page", "pages") + " read";
+        text += ", " + plural(load.added, "new photo", "new photos");
+    } else {
+        text = "waiting for downloads";
+    }
+    if (downloadsTotal_ > 0)
+        text += "; pictures " + std::to_string(downloadsDone_) + " of " + std::to_string(downloadsTotal_);
+    reporter_.status(text);
+}
+
+bool SyncSession::anyUserStarted() const
+{
+    for (const auto& load : loads_) {
+        if (load->started)
+            return true;
+    }
+    return false;
+}
+
+int SyncSession::usersFailed() const
+{
+    int count = 0;
+    for (const auto& load : loads_)
+        count += load->failed ? 1 : 0;
+    return count;
+}
+
+int SyncSession::downloadsFailed() const
+{
+    int count = 0;
+    for (const auto& load : loads_)
+        count += load->downloadsFailed;
+    return count;
+}
+
+int SyncSession::exitCode() const
+{
+    if (usersFailed() > 0)
+        return ExitUserFailed;
+    bool incomplete = false;
+    for (const auto& load : loads_)
+        incomplete = incomplete || load->incomplete;
+    if (downloadsFailed() > 0 || incomplete)
+        return ExitDownloadsFailed;
+    return ExitOk;
+}
+
+} // namespace brevane::sync

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cli/sync/reporter.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevane {
+class Controller;
+}
+
+namespace brevane::core {
+struct FolderHandle;
+class User;
+} // namespace brevane::core
+
+namespace brevane::sync {
+
+// Runs user loads one after another on one output folder and follows them to the
+// end of their last download, reporting as they go. Used from one thread.
+class SyncSession {
+public:
+    // `stopRequest`, when set, stops the running walk and starts no further one;
+    // downloads already started still end. May be null.
+    SyncSession(std::shared_ptr<core::FolderHandle> folder, Reporter& reporter,
+                const std::atomic<bool>* stopRequest = nullptr);
+    ~SyncSession();
+    SyncSession(const SyncSession&) = delete;
+    SyncSession& operator=(const SyncSession&) = delete;
+
+    // Loads a user by name or page address; returns when its walk has ended, its
+    // downloads go on.
+    void follow(const std::string& query);
+    // The same for a followed user.
+    void update(const std::shared_ptr<core::User>& user);
+    // Waits until every download has ended; a picture that is not there then failed.
+    void finish();
+
+    bool stopped() const;
+    // Whether any load reached its user: then the store may have changed.
+    bool anyUserStarted() const;
+    int usersFailed() const;
+    int downloadsFailed() const;
+    // ExitOk, ExitUserFailed or ExitDownloadsFailed.
+    int exitCode() const;
+
+    struct Load;
+    struct Shared;
+
+private:
+    void run(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+             const std::string& query);
+    void pump(std::chrono::milliseconds wait);
+    void handleEvents();
+    void pollDownloads();
+    void summarize(Load& load);
+    void showStatus();
+
+    std::shared_ptr<core::FolderHandle> folder_;
+    Reporter& reporter_;
+    const std::atomic<bool>* stopRequest_;
+    std::shared_ptr<Shared> shared_;
+    std::vector<std::unique_ptr<Load>> loads_;
+    std::shared_ptr<Controller> current_;
+    int downloadsDone_ = 0;
+    int downloadsTotal_ = 0;
+};
+
+} // namespace brevane::sync

@@ -1,0 +1,67 @@
+#include "core/feeds/advertisement/load.h"
+
+#include "core/feeds/advertisement/feed_parser.h"
+#include "core/feeds/limits/feed_limits.h"
+#include "core/http/client.h"
+#include "core/http/url.h"
+
+#include <ctime>
+#include <exception>
+#include <thread>
+
+namespace brevane::advertisement {
+
+void load(const std::string& address, const std::string& product, const std::string& platform,
+          const std::string& version, const std::string& country, const std::string& language,
+          const load_handler& handler, const std::string& userAgent)
+{
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
+    std::string headers;
+    std::string body;
+    boost::system::error_code readError;
+    bool opened = false;
+    try {
+        opened = http::get(address, request, headers, body, nullptr, &readError);
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        handler(provider::DownloadError, nullptr);
+        return;
+    }
+    if (readError) { // cut short, timed out or over the cap: never a feed
+        handler(provider::ParseError, nullptr);
+        return;
+    }
+
+    std::shared_ptr<provider> result;
+    try {
+        result = parse_feed(body, feed_filter{product, platform, version, country, language},
+                            static_cast<std::int64_t>(std::time(nullptr)));
+    } catch (const std::exception&) {
+        handler(provider::ParseError, nullptr);
+        return;
+    }
+    handler(provider::Ready, std::move(result));
+}
+
+bool load_async(const std::string& address, const std::string& product, const std::string& platform,
+                const std::string& version, const std::string& country, const std::string& language,
+                load_handler handler, const std::string& userAgent)
+{
+    try {
+        http::Url::parse(address);
+    } catch (const http::UrlError&) {
+        handler(provider::BadAddress, nullptr);
+        return false;
+    }
+    try {
+        std::thread([=] { load(address, product, platform, version, country, language, handler, userAgent); }).detach();
+    } catch (const std::system_error&) {
+        handler(provider::DownloadError, nullptr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace brevane::advertisement

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/http/request.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brevane::feedlimits {
+
+// Most bytes of a feed document and of an advertisement banner.
+inline constexpr std::size_t kFeedLimit = 1u << 20;
+inline constexpr std::size_t kBannerLimit = 4u << 20;
+// Deepest element nesting of a feed handed to the XML reader, which recurses once per level:
+// a feed nested far deeper would end the program on its stack.
+inline constexpr int kFeedDepthLimit = 64;
+
+// Whether `body` may be given to the XML reader: at most kFeedLimit bytes, elements nested
+// at most kFeedDepthLimit deep. One pass over the text that reads tags the way the reader
+// does (comments, CDATA, processing instructions and quoted attribute values hide no tags);
+// whatever it cannot follow (a tag the reader would reject, an unterminated construct, a
+// document type) is refused.
+bool feed_admissible(std::string_view body);
+
+// A request to our site with the time-outs of a page request and a cap on the body.
+http::Request site_request(const std::string& userAgent, std::size_t bodyLimit);
+
+} // namespace brevane::feedlimits

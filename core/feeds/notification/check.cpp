@@ -1,0 +1,52 @@
+#include "core/feeds/notification/check.h"
+
+#include "core/feeds/limits/feed_limits.h"
+#include "core/http/client.h"
+#include "core/http/url.h"
+#include "core/http/user_agent.h"
+
+#include <exception>
+#include <thread>
+
+namespace brevane::appnotification {
+
+bool check(const std::string& url, const check_handler& handler, const std::string& userAgent)
+{
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
+    std::string headers;
+    std::string body;
+    boost::system::error_code readError;
+    std::shared_ptr<notification> result;
+    try {
+        // A body cut short, timed out or over the cap is no feed.
+        if (http::get(url, request, headers, body, nullptr, &readError) && !readError)
+            result = parse_notification(body);
+    } catch (const std::exception&) {
+        result = nullptr;
+    }
+    handler(result != nullptr, result);
+    return result != nullptr;
+}
+
+bool check(const std::string& url, const check_handler& handler)
+{
+    return check(url, handler, http::feedUserAgent());
+}
+
+bool check_async(const std::string& url, check_handler handler, const std::string& userAgent)
+{
+    try {
+        http::Url::parse(url);
+        std::thread([=] { check(url, handler, userAgent); }).detach();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool check_async(const std::string& url, check_handler handler)
+{
+    return check_async(url, std::move(handler), http::feedUserAgent());
+}
+
+} // namespace brevane::appnotification

@@ -1,0 +1,297 @@
+#include "core/http/async_reader.h"
+
+#include "core/http/errors.h"
+#include "core/http/response_head.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <string>
+
+namespace brevane::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+bool sameHost(const Url& a, const Url& b)
+{
+    return a.effectivePort() == b.effectivePort() &&
+           std::equal(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+AsyncReader::AsyncReader(asio::io_context& io) : io_(io), resolver_(io), socket_(io), deadline_(io) {}
+
+void AsyncReader::close()
+{
+    error_code ignored;
+    resolver_.cancel();
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+}
+
+void AsyncReader::arm(std::chrono::milliseconds timeout)
+{
+    armed_ = ++arms_;
+    deadline_.expires_after(timeout);
+    deadline_.async_wait([self = shared_from_this(), number = armed_](error_code error) {
+        if (error || self->armed_ != number)
+            return; // cancelled, or a later step owns the deadline
+        self->timedOut_ = true;
+        self->close();
+    });
+}
+
+void AsyncReader::disarm()
+{
+    armed_ = 0;
+    deadline_.cancel();
+}
+
+error_code AsyncReader::translate(error_code error) const
+{
+    if (error && timedOut_)
+        return asio::error::timed_out;
+    return error;
+}
+
+void AsyncReader::newParser()
+{
+    parser_.emplace();
+    limitResponseParser(*parser_);
+}
+
+void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler)
+{
+    request_ = std::move(request);
+    openHandler_ = std::move(handler);
+    redirects_ = 0;
+    // One deadline for the whole open: a chain of slow redirects is not given it anew per hop.
+    openDeadline_ = std::chrono::steady_clock::now() + request_.openTimeout;
+    if (url.scheme != "http") {
+        // Only plain HTTP: "https" cannot be spoken here and "file" must never be read.
+        asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::operation_not_supported); });
+        return;
+    }
+    startHop(url);
+}
+
+void AsyncReader::startHop(const Url& url)
+{
+    url_ = url;
+    requestText_ = requestText(url_, request_);
+    buffer_.clear();
+    newParser();
+    timedOut_ = false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(openDeadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::timed_out); });
+        return;
+    }
+    arm(std::min(request_.openTimeout, left));
+    error_code notNumeric;
+    const auto address = asio::ip::make_address(url_.host, notNumeric);
+    if (!notNumeric) {
+        // A numeric host needs no lookup (and no resolver thread).
+        endpoint_ = tcp::endpoint(address, url_.effectivePort());
+        socket_.async_connect(endpoint_, [self = shared_from_this()](error_code error) { self->onConnected(error); });
+        return;
+    }
+    resolver_.async_resolve(url_.host, std::to_string(url_.effectivePort()),
+                            [self = shared_from_this()](error_code error, tcp::resolver::results_type results) {
+                                self->onResolved(error, std::move(results));
+                            });
+}
+
+void AsyncReader::onResolved(error_code error, tcp::resolver::results_type results)
+{
+    if (error)
+        return finishOpen(translate(error));
+    asio::async_connect(socket_, results, [self = shared_from_this()](error_code error, const tcp::endpoint&) {
+        self->onConnected(error);
+    });
+}
+
+void AsyncReader::onConnected(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    socket_.set_option(tcp::no_delay(true), error);
+    asio::async_write(socket_, asio::buffer(requestText_),
+                      [self = shared_from_this()](error_code error, std::size_t) { self->onSent(error); });
+}
+
+void AsyncReader::onSent(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    readHeader();
+}
+
+void AsyncReader::readHeader()
+{
+    beast::http::async_read_header(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
+}
+
+void AsyncReader::onHeader(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    auto head = judgeResponseHead(*parser_);
+    switch (head.next) {
+    case ResponseHead::Next::Interim:
+        newParser(); // the real answer follows; bytes already read stay in the buffer
+        return readHeader();
+    case ResponseHead::Next::Redirect:
+        if (++redirects_ > kMaxRedirects)
+            return finishOpen(ClientError::TooManyRedirects);
+        if (head.error)
+            return finishOpen(head.error);
+        if (request_.sameHostRedirects && !sameHost(head.location, url_))
+            return finishOpen(asio::error::operation_not_supported);
+        disarm();
+        close();
+        socket_ = tcp::socket(io_);
+        return startHop(head.location);
+    case ResponseHead::Next::Fail:
+        return finishOpen(head.error);
+    case ResponseHead::Next::Body:
+        break;
+    }
+    headerBlock_ = std::move(head.headerBlock);
+    chunked_ = head.chunked;
+    remaining_ = head.contentLength;
+    bodyDone_ = false;
+    bodyDeadline_ = request_.bodyTimeout.count() > 0 ? std::chrono::steady_clock::now() + request_.bodyTimeout
+                                                     : std::chrono::steady_clock::time_point::max();
+    finishOpen({});
+}
+
+void AsyncReader::finishOpen(error_code error)
+{
+    disarm();
+    if (error)
+        close();
+    auto handler = std::move(openHandler_);
+    openHandler_ = nullptr;
+    handler(error);
+}
+
+void AsyncReader::asyncReadSome(char* data, std::size_t size, ReadHandler handler)
+{
+    readHandler_ = std::move(handler);
+    const bool ended = chunked_ ? parser_->is_done() : bodyDone_ || (remaining_ && *remaining_ == 0);
+    if (ended || size == 0) {
+        asio::post(
+            io_, [self = shared_from_this(), ended] { self->finishRead(ended ? asio::error::eof : error_code(), 0); });
+        return;
+    }
+    auto timeout = request_.readTimeout;
+    if (bodyDeadline_ != std::chrono::steady_clock::time_point::max()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(bodyDeadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            asio::post(io_, [self = shared_from_this()] { self->finishRead(asio::error::timed_out, 0); });
+            return;
+        }
+        timeout = std::min(timeout, left);
+    }
+    timedOut_ = false;
+    arm(timeout);
+    if (chunked_)
+        readChunked(data, size);
+    else
+        readPlain(data, size);
+}
+
+// Chunked bodies go through the parser.
+void AsyncReader::readChunked(char* data, std::size_t size)
+{
+    auto& body = parser_->get().body();
+    body.data = data;
+    body.size = size;
+    beast::http::async_read_some(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this(), data, size](error_code error, std::size_t) { self->onChunked(error, data, size); });
+}
+
+void AsyncReader::onChunked(error_code error, char* data, std::size_t size)
+{
+    const std::size_t stored = size - parser_->get().body().size;
+    if (error == beast::http::error::need_buffer)
+        error = {};
+    if (error == beast::http::error::partial_message)
+        return finishRead(ClientError::ShortBody, stored);
+    if (error)
+        return finishRead(translate(error), stored);
+    if (stored > 0)
+        return finishRead({}, stored);
+    if (parser_->is_done())
+        return finishRead(asio::error::eof, 0);
+    readChunked(data, size); // only framing was read (a chunk header); go on
+}
+
+// Other bodies go straight from the socket into the caller's memory: first whatever
+// came with the header, then up to the announced length or the close.
+void AsyncReader::readPlain(char* data, std::size_t size)
+{
+    if (remaining_)
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *remaining_));
+    if (buffer_.size() > 0) {
+        const std::size_t count = asio::buffer_copy(asio::buffer(data, size), buffer_.data());
+        buffer_.consume(count);
+        asio::post(io_, [self = shared_from_this(), count] { self->onPlain({}, count); });
+        return;
+    }
+    socket_.async_read_some(asio::buffer(data, size), [self = shared_from_this()](error_code error, std::size_t count) {
+        self->onPlain(error, count);
+    });
+}
+
+void AsyncReader::onPlain(error_code error, std::size_t count)
+{
+    if (remaining_)
+        *remaining_ -= std::min<std::uint64_t>(count, *remaining_);
+    if (error == asio::error::eof) {
+        bodyDone_ = true;
+        if (remaining_ && *remaining_ > 0)
+            return finishRead(ClientError::ShortBody, count);
+        return finishRead(count > 0 ? error_code() : asio::error::eof, count);
+    }
+    if (error)
+        return finishRead(translate(error), count);
+    finishRead({}, count);
+}
+
+void AsyncReader::finishRead(error_code error, std::size_t count)
+{
+    disarm();
+    auto handler = std::move(readHandler_);
+    readHandler_ = nullptr;
+    handler(error, count);
+}
+
+std::string AsyncReader::retryAfter() const
+{
+    if (!parser_)
+        return {};
+    return std::string(parser_->get()[beast::http::field::retry_after]);
+}
+
+} // namespace brevane::http

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/http/download_service.h"
+#include "core/http/url.h"
+#include "core/http/writer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace brevane::http {
+
+// The destination of one transfer. The bytes go to a temporary file of its own beside
+// the destination (createTemporaryFile); commit() renames that file to the destination,
+// and a transfer that ends otherwise leaves no file behind.
+class DownloadFile : public std::enable_shared_from_this<DownloadFile> {
+public:
+    explicit DownloadFile(const std::filesystem::path& path);
+    ~DownloadFile();
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    std::shared_ptr<Controller> start(const std::shared_ptr<DownloadService>& service, const Url& url,
+                                      DownloadCallbacks callbacks);
+
+    Writer& writer() { return writer_; }
+    bool commit();  // close and rename into place; false when the file is not whole
+    void discard(); // close and remove the temporary file
+
+    void reportState(DownloadState state) const;
+    void reportFailure(const boost::system::error_code& error) const;
+    void reportProgress(std::uint64_t total) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    WriterFile writer_;
+    std::function<void(DownloadState)> stateChanged_;
+    std::function<void(std::uint64_t)> progress_;
+    std::function<void(const boost::system::error_code&)> failed_;
+    bool settled_ = false;
+};
+
+} // namespace brevane::http

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/http/controller.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brevane::http {
+
+enum DownloadState {
+    Stopped = 1,  // a read completed after a stop was requested
+    Finished = 2, // the whole body is in the destination file
+    Started = 3,  // the request was sent and the response accepted (200 after redirects)
+    Failed = 5,   // the open, a read or the file failed, or the body was cut short
+};
+
+// Both members may be empty. They run on the shared I/O thread and must not block it.
+struct DownloadCallbacks {
+    std::function<void(DownloadState)> stateChanged;
+    std::function<void(std::uint64_t)> progress; // body bytes received so far
+    // Why a transfer failed, just before Failed is reported (see failureReason).
+    std::function<void(const boost::system::error_code&)> failed;
+};
+
+// Most bytes one transfer writes: a longer body (announced or not) fails, its file removed.
+inline constexpr std::uint64_t kPictureLimit = 128u << 20;
+
+class DownloadService {
+public:
+    virtual ~DownloadService() = default;
+    virtual std::shared_ptr<boost::asio::io_context> ioService() = 0;
+};
+
+// Runs transfers on the process-wide I/O thread (downloader/io_service_provider).
+class DownloadServiceDefault : public DownloadService {
+public:
+    std::shared_ptr<boost::asio::io_context> ioService() override;
+};
+
+std::shared_ptr<DownloadService> createDownloadService();
+
+// Streams `url` into `path` without blocking the caller; returns at once.
+// Reports, on the I/O thread: Failed alone; or Started, progress calls with growing
+// totals, then one of Finished, Stopped or Failed. The body goes to a temporary file
+// beside `path`, renamed to `path` just before Finished is reported and removed
+// otherwise, so a file under its final name is always whole. At most six connections
+// are open to one host at a time, page fetches included; the others wait in order. A 429
+// or 503 answer is asked again after its Retry-After, at most three times. Open and each read time out after 300 s.
+// Releasing the returned Controller does not stop the transfer; stop() does.
+// Throws UrlError for an unparsable address (no callback is called then).
+// `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
+// locale, so non-ASCII names work under LANG=C too.
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::wstring& path, DownloadCallbacks callbacks);
+
+// The same with a path whose bytes are used as they are.
+std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
+
+// The wide text of a path as UTF-8 bytes (invalid code points become U+FFFD).
+std::string wideToUtf8(const std::wstring& text);
+
+} // namespace brevane::http

@@ -1,0 +1,99 @@
+#include "core/http/errors.h"
+
+#include <boost/asio/error.hpp>
+
+#include <string>
+
+namespace brevane::http {
+namespace {
+
+class ClientCategory : public boost::system::error_category {
+public:
+    const char* name() const noexcept override { return "brevane.http"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<ClientError>(value)) {
+        case ClientError::TooManyRedirects:
+            return "too many redirects";
+        case ClientError::BadRedirect:
+            return "redirect without a usable location";
+        case ClientError::ShortBody:
+            return "body shorter than its content length";
+        case ClientError::CannotWrite:
+            return "destination cannot be written";
+        case ClientError::TooLarge:
+            return "over its size cap";
+        case ClientError::Cancelled:
+            return "stopped";
+        case ClientError::BadAddress:
+            return "address cannot be read";
+        }
+        return "http client error";
+    }
+};
+
+class StatusCategory : public boost::system::error_category {
+public:
+    const char* name() const noexcept override { return "brevane.http.status"; }
+    std::string message(int value) const override { return "HTTP status " + std::to_string(value); }
+};
+
+} // namespace
+
+const boost::system::error_category& clientCategory()
+{
+    static const ClientCategory category;
+    return category;
+}
+
+boost::system::error_code make_error_code(ClientError e)
+{
+    return {static_cast<int>(e), clientCategory()};
+}
+
+const boost::system::error_category& statusCategory()
+{
+    static const StatusCategory category;
+    return category;
+}
+
+boost::system::error_code statusError(int status)
+{
+    return {status, statusCategory()};
+}
+
+std::string failureReason(const boost::system::error_code& error)
+{
+    namespace asio = boost::asio;
+    if (!error)
+        return {};
+    if (error.category() == statusCategory())
+        return "status " + std::to_string(error.value());
+    if (error.category() == clientCategory()) {
+        switch (static_cast<ClientError>(error.value())) {
+        case ClientError::ShortBody:
+            return "cut short";
+        case ClientError::TooManyRedirects:
+            return "too many redirects";
+        case ClientError::BadRedirect:
+            return "redirect without a usable location";
+        default:
+            return error.message();
+        }
+    }
+    if (error == asio::error::operation_not_supported)
+        return "refused address (scheme or host)";
+    if (error == asio::error::timed_out)
+        return "timed out";
+    if (error == asio::error::connection_reset || error == asio::error::broken_pipe)
+        return "connection reset";
+    if (error == asio::error::connection_refused)
+        return "connection refused";
+    if (error == asio::error::eof)
+        return "connection closed early";
+    if (error == asio::error::host_not_found || error == asio::error::host_not_found_try_again)
+        return "host not found";
+    return error.message();
+}
+
+} // namespace brevane::http

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <boost/system/error_code.hpp>
+
+#include <string>
+
+namespace brevane::http {
+
+// Errors of our own; refused schemes use boost::asio::error::operation_not_supported and
+// time-outs boost::asio::error::timed_out.
+enum class ClientError {
+    TooManyRedirects = 1,
+    BadRedirect, // a Location that is missing or unparsable
+    ShortBody,   // the connection closed before the advertised Content-Length
+    CannotWrite, // the destination file could not be created or written
+    TooLarge,    // the body is, or announced itself, longer than its cap
+    Cancelled,   // the caller stopped the request
+    BadAddress,  // the address (or a redirect's) cannot be parsed
+};
+
+const boost::system::error_category& clientCategory();
+boost::system::error_code make_error_code(ClientError e);
+
+// A final status other than 200 is reported with its number in this category.
+const boost::system::error_category& statusCategory();
+boost::system::error_code statusError(int status);
+
+// Why a request failed, in a few words for the user: "timed out", "cut short",
+// "over its size cap", "status 404", "refused address", ...
+std::string failureReason(const boost::system::error_code& error);
+
+} // namespace brevane::http
+
+template <> struct boost::system::is_error_code_enum<brevane::http::ClientError> : std::true_type {
+};

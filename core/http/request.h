@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/http/url.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace brevane::http {
+
+// Options of one request. The defaults send "GET", no content, no User-Agent and
+// "Connection: close".
+struct Request {
+    std::string method = "GET";
+    std::string content;                  // sent after the header block with a Content-Length
+    std::string contentType;              // sent only together with content
+    std::string userAgent;                // no User-Agent header when empty
+    std::string connectionType = "close"; // no Connection header when empty
+    std::string additionalHeaders;        // extra "Name: value\r\n" lines, sent last
+
+    std::chrono::milliseconds openTimeout{std::chrono::seconds(300)}; // connect, send, response header
+    std::chrono::milliseconds readTimeout{std::chrono::seconds(300)}; // each read of the body
+    // The whole body, from the accepted header on; zero for none. Without it a peer that
+    // sends a byte now and then holds the request for ever.
+    std::chrono::milliseconds bodyTimeout{0};
+    // Most body bytes a whole-body read keeps; zero for no limit. A longer body is cut
+    // there and counts as a failed read.
+    std::size_t bodyLimit = 0;
+    // Follow 301 and 302 only to the host and port of the address; a redirect elsewhere
+    // is refused like an unsupported scheme.
+    bool sameHostRedirects = false;
+};
+
+inline constexpr int kMaxRedirects = 20;
+
+// The request exactly as it goes on the wire.
+std::string requestText(const Url& url, const Request& request);
+
+} // namespace brevane::http

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace brevane::http {
+
+// Thrown for an address that cannot be parsed (also a redirect's Location).
+class UrlError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// scheme://host[:port][/path][?query][#fragment]; an IPv6 host is given in brackets.
+struct Url {
+    std::string scheme; // lower case
+    std::string host;   // without brackets
+    unsigned short port = 0;
+    bool portGiven = false; // the address names its port
+    std::string path = "/";
+    std::string query; // without "?"
+    bool hasQuery = false;
+    std::string fragment;
+
+    // Throws UrlError; refuses spaces and control characters anywhere in the address.
+    static Url parse(const std::string& text);
+
+    std::string target() const;     // path, then "?" and the query when there is one
+    std::string hostHeader() const; // host ([v6] bracketed), then ":" port when named
+    unsigned short effectivePort() const { return portGiven ? port : 80; }
+};
+
+} // namespace brevane::http

@@ -1,0 +1,10 @@
+#include "core/http/user_agent.h"
+
+namespace brevane::http {
+
+std::string feedUserAgent()
+{
+    return std::string("brevane(") + "Linux" + ")";
+}
+
+} // namespace brevane::http

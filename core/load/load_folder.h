@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/load/load_callbacks.h"
+#include "core/load/load_status.h"
+#include "core/load/user_handle.h"
+
+#include <memory>
+
+namespace brevane {
+class Controller;
+}
+
+namespace brevane::core {
+
+struct FolderHandle;
+
+// Reads the folder's store on a detached thread and hands out one UserHandle per
+// stored user. When this process holds the folder's lock, what a killed run left
+// there is removed first (removeLeftovers). Start user loads only after its onFinish: the read replaces the
+// folder's user list.
+std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback);
+
+} // namespace brevane::core

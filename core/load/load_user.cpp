@@ -1,0 +1,178 @@
+#include "core/load/load_user.h"
+
+#include "core/site/names.h"
+#include "core/site/query.h"
+#include "core/site/scrape.h"
+#include "core/store/store_saver.h"
+#include "core/common/utf8.h"
+#include "core/load/user_walk.h"
+
+#include <atomic>
+#include <thread>
+
+namespace brevane::core {
+namespace {
+
+std::atomic<int> liveContexts{0};
+
+void finish(UserLoadContext& context, int status)
+{
+    if (context.finished.exchange(true))
+        return;
+    if (context.callback.onFinish)
+        context.callback.onFinish(status);
+}
+
+// The user's record in the folder's list, appended when the name is new.
+std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string& name, const std::string& listAddress)
+{
+    if (!context.folder) {
+        auto impl = std::make_shared<User::Impl>(name, listAddress);
+        auto user = std::make_shared<User>(impl);
+        impl->user = user;
+        return user;
+    }
+    std::shared_ptr<Users> users;
+    {
+        std::lock_guard lock(context.folder->mutex);
+        users = context.folder->userList;
+    }
+    std::lock_guard lock(users->mutex);
+    for (const auto& impl : users->userImpls) {
+        if (impl->title == name) {
+            if (auto user = impl->user.lock())
+                return user;
+            auto user = std::make_shared<User>(impl);
+            impl->user = user;
+            users->users.push_back(user);
+            return user;
+        }
+    }
+    auto impl = std::make_shared<User::Impl>(name, listAddress);
+    auto user = std::make_shared<User>(impl);
+    impl->user = user;
+    users->userImpls.push_back(impl);
+    users->users.push_back(user);
+    context.storeChanged = true;
+    return user;
+}
+
+void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::string& name)
+{
+    // Checked before anything is made or fetched: the name becomes a folder.
+    if (!isSafeUserName(name))
+        return finish(*context, UserNameInvalid);
+    UserFolders folders;
+    if (context->folder) {
+        auto made = makeUserFolders(context->folder->folder, name);
+        if (!made)
+            return finish(*context, FolderUnwritable);
+        folders = *made;
+    }
+    if (context->folder) {
+        // An unfollow of this name asked for before this load is applied first, and a
+        // load stopped by it must not bring the user back.
+        waitForRemovals(*context->folder, name);
+        if (context->stopped())
+            return finish(*context, LoadStopped);
+    }
+    const std::string listAddress = userListAddress(name);
+    auto user = findOrAddUser(*context, name, listAddress);
+    if (context->storeChanged)
+        requestStoreSave(context->folder);
+    if (context->callback.onStart)
+        context->callback.onStart(user);
+    restoreMissingFiles(context, user->impl);
+    const WalkResult walk = walkUser(context, user->impl, folders, listAddress);
+    // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
+    finish(*context, context->stopped()    ? LoadStopped
+                     : walk.pagesRead == 0 ? ListPageFailed
+                     : walk.failed         ? LoadIncomplete
+                     : walk.added == 0     ? NothingNew
+                                           : LoadOk);
+}
+
+void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::string& address)
+{
+    if (context->stopped())
+        return finish(*context, LoadStopped);
+    std::string page;
+    const auto fetched = fetchText(address, page, context->stopCheck());
+    if (!fetched) {
+        if (context->stopped())
+            return finish(*context, LoadStopped);
+        if (context->callback.onFetchFailed)
+            context->callback.onFetchFailed({FetchFailure::Address, address, fetched.reason()});
+        return finish(*context, AddressFailed);
+    }
+    // Read as found, so that a name unfit for a folder is told from no name.
+    const std::string name = userNameAsFound(page);
+    if (name.empty())
+        return finish(*context, UserNameMissing);
+    loadByName(context, name);
+}
+
+void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
+{
+    try {
+        if (isAddressQuery(query)) {
+            loadByAddress(context, plainHttpAddress(std::move(query)));
+        } else {
+            loadByName(context, query);
+        }
+    } catch (...) {
+        // A callback that throws ends the load; onFinish is still called once.
+        try {
+            finish(*context, context->stopped() ? LoadStopped : NothingNew);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace
+
+std::string FetchFailure::what() const
+{
+    static const char* const kinds[] = {"address ", "list page ", "photo page ", "picture "};
+    return kinds[kind] + subject;
+}
+
+std::string FetchFailure::text() const
+{
+    return what() + ": " + reason;
+}
+
+void loadContextCreated()
+{
+    ++liveContexts;
+}
+
+void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged)
+{
+    // The walk and every download of the load are over: write what they changed now.
+    if (storeChanged)
+        requestStoreSave(folder, true);
+    --liveContexts;
+}
+
+int runningUserLoads()
+{
+    return liveContexts;
+}
+
+std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
+                                     LoadUserCallback callback)
+{
+    auto controller = std::make_shared<Controller::Impl>();
+    auto context = std::make_shared<UserLoadContext>(controller, std::move(folder), std::move(callback));
+    std::thread(runLoad, std::move(context), query).detach();
+    return std::make_shared<Controller>(controller);
+}
+
+std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
+                                       LoadUserCallback callback)
+{
+    return loadUser(std::move(folder), user ? user->name() : std::string(), std::move(callback));
+}
+
+} // namespace brevane::core

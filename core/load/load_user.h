@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/load/load_callbacks.h"
+#include "core/load/load_status.h"
+
+#include <memory>
+#include <string>
+
+namespace brevane {
+class Controller;
+}
+
+namespace brevane::core {
+
+struct FolderHandle;
+
+// Brings one user up to date on a detached thread. The query is a user name or a
+// pasted page address ("http://" or "https://" anywhere in it). A null folder loads
+// and reports as usual but stores nothing. The Controller only stops the walk;
+// photo downloads already started run to their end.
+std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
+                                     LoadUserCallback callback);
+
+// loadUser with the record's name.
+std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
+                                       LoadUserCallback callback);
+
+// Number of loads still running: user loads until their walk and their last photo
+// download are over, and folder loads.
+int runningUserLoads();
+
+} // namespace brevane::core

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/store/user.h"
+#include "core/load/user_handle.h"
+
+#include <memory>
+
+namespace brevane::core {
+
+// A stored user as the folder load hands it out.
+class UserHandleImpl : public UserHandle, public std::enable_shared_from_this<UserHandleImpl> {
+public:
+    explicit UserHandleImpl(std::shared_ptr<User::Impl> impl) : impl(std::move(impl)), user(this->impl->user.lock()) {}
+
+    void load(LoadUserCallback callback) override;
+
+    std::shared_ptr<User::Impl> impl;
+    // The wrapper too: the replay may outlive the folder's list that keeps it.
+    std::shared_ptr<User> user;
+};
+
+} // namespace brevane::core

@@ -1,0 +1,336 @@
+#include "core/load/user_walk.h"
+
+#include "core/store/local_files.h"
+#include "core/site/names.h"
+#include "core/store/newest_photo.h"
+#include "core/runtime/pending.h"
+#include "core/load/photo_download.h"
+#include "core/site/scrape.h"
+#include "core/store/store_saver.h"
+#include "core/common/utf8.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace brevane::core {
+namespace {
+
+enum class PhotoStep {
+    Added,
+    Passed,  // known, newer than where the last complete walk began
+    Reached, // known, where the last complete walk began or older: the walk is done
+    Skipped, // not recorded (no Large link, an error, or the load was stopped)
+    Failed,  // the photo page could not be fetched: the walk is not complete
+};
+
+// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos.
+constexpr std::size_t kPhotosAtOnce = 4;
+
+// What the fetches of one photo brought; the walk judges it in page order.
+struct FetchedPhoto {
+    enum class State { Stopped, Failed, Broken, Read };
+    State state = State::Stopped;
+    std::string reason; // Failed: why the page did not arrive
+    PhotoDesc desc;
+    std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
+};
+
+// Fetches a photo page and, unless the photo is known already, its thumbnail. Each
+// fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
+// of it on a thread of its own.
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
+{
+    FetchedPhoto fetched;
+    if (context.stopped())
+        return fetched;
+    try {
+        std::string page;
+        if (const auto result = fetchText(address, page, context.stopCheck()); !result) {
+            // A stop is no failure of the site's: the walk ends as stopped.
+            if (!context.stopped()) {
+                fetched.state = FetchedPhoto::State::Failed;
+                fetched.reason = result.reason();
+            }
+            return fetched;
+        }
+        fetched.desc = parsePhotoPage(page);
+        fetched.state = FetchedPhoto::State::Read;
+        if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
+            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
+    } catch (...) {
+        fetched.state = FetchedPhoto::State::Broken;
+    }
+    return fetched;
+}
+
+// The walk runs one fetch at a time until a photo has proved new, so that an update
+// with nothing new costs one list page and one photo page. From then on the photo
+// pages of the list page are fetched up to kPhotosAtOnce ahead, and the next list page
+// as soon as the current one holds only new photos so far. Whatever is recorded,
+// downloaded and reported still goes in page order, and what was fetched beyond the
+// photo the walk ends at is dropped.
+class Walk {
+public:
+    Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
+         const UserFolders& folders)
+        : context_(context), record_(record), folders_(folders)
+    {
+        std::lock_guard lock(record->photoMutex);
+        stop_.id = record->newestCompleteId;
+        hasStop_ = !stop_.id.empty();
+    }
+
+    WalkResult run(std::string address)
+    {
+        bool complete = false;
+        std::set<std::string> visited;
+        while (!context_->stopped()) {
+            // A next link back to a page already read ends the walk as the last page would.
+            if (!visited.insert(address).second) {
+                complete = true;
+                break;
+            }
+            std::string page;
+            if (!takeListPage(address, page))
+                break;
+            ++result_.pagesRead;
+            if (context_->callback.onPage)
+                context_->callback.onPage(address);
+            const std::string next = nextPageLink(page);
+            const std::string nextAddress = next.empty() ? std::string() : webViewerBase() + next;
+            if (scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress)) {
+                complete = true;
+                break;
+            }
+            if (next.empty()) {
+                complete = !context_->stopped();
+                break;
+            }
+            address = nextAddress;
+        }
+        if (complete && !result_.failed)
+            remember();
+        return result_;
+    }
+
+private:
+    using PendingPhoto = Pending<FetchedPhoto>;
+
+    struct FetchedList {
+        http::FetchResult result;
+        std::string page;
+    };
+
+    bool takeListPage(const std::string& address, std::string& page)
+    {
+        FetchedList fetched;
+        if (nextList_.valid() && nextListAddress_ == address)
+            fetched = nextList_.take();
+        else
+            fetched = fetchList(*context_, address);
+        if (!fetched.result) {
+            if (!context_->stopped())
+                fetchFailed(FetchFailure::ListPage, address, fetched.result.reason());
+            return false;
+        }
+        page = std::move(fetched.page);
+        return true;
+    }
+
+    static FetchedList fetchList(const UserLoadContext& context, const std::string& address)
+    {
+        FetchedList fetched;
+        fetched.result = context.stopped() ? http::FetchResult{http::ClientError::Cancelled}
+                                           : fetchText(address, fetched.page, context.stopCheck());
+        return fetched;
+    }
+
+    // Whatever was not fetched leaves the walk incomplete: the mark stays where it is.
+    void fetchFailed(FetchFailure::Kind kind, const std::string& subject, const std::string& reason)
+    {
+        result_.failed = true;
+        if (context_->callback.onFetchFailed)
+            context_->callback.onFetchFailed({kind, subject, reason});
+    }
+
+    void prefetchListPage(const std::string& address)
+    {
+        if (address.empty() || nextList_.valid() || context_->stopped())
+            return;
+        nextListAddress_ = address;
+        nextList_ = Pending<FetchedList>::start([context = context_, address] { return fetchList(*context, address); });
+    }
+
+    PendingPhoto startPhoto(const std::string& address)
+    {
+        return PendingPhoto::start(
+            [context = context_, record = record_, address] { return fetchPhoto(*context, *record, address); });
+    }
+
+    // True when the walk ends on this page. `nextAddress` is the following list page,
+    // empty when there is none to read.
+    bool scanListPage(const std::string& page, const std::string& nextAddress)
+    {
+        std::vector<std::string> links;
+        walkPhotoLinks(page, [&](const std::string& address) {
+            links.push_back(address);
+            return true;
+        });
+        std::deque<PendingPhoto> ahead; // started for links [next - ahead.size(), next)
+        std::size_t next = 0;
+        bool allNew = true;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            // After a stop the rest of the links are passed over, unfetched.
+            if (context_->stopped())
+                return false;
+            PhotoStep step;
+            if (!overlapping_) {
+                step = recordPhoto(fetchPhoto(*context_, *record_, links[i]), links[i]);
+            } else {
+                next = std::max(next, i);
+                while (next < links.size() && next < i + kPhotosAtOnce && !context_->stopped())
+                    ahead.push_back(startPhoto(links[next++]));
+                if (ahead.empty())
+                    return false;
+                step = recordPhoto(ahead.front().take(), links[i]);
+                ahead.pop_front();
+            }
+            switch (step) {
+            case PhotoStep::Added:
+                ++result_.added;
+                overlapping_ = true;
+                if (allNew)
+                    prefetchListPage(nextAddress);
+                break;
+            case PhotoStep::Reached:
+                return true; // what was fetched ahead is dropped
+            case PhotoStep::Failed:
+                break; // reported; the walk goes on but ends incomplete
+            case PhotoStep::Passed:
+                allNew = false;
+                break;
+            case PhotoStep::Skipped:
+                break;
+            }
+        }
+        return false;
+    }
+
+    PhotoStep recordPhoto(FetchedPhoto fetched, const std::string& address)
+    {
+        switch (fetched.state) {
+        case FetchedPhoto::State::Stopped:
+        case FetchedPhoto::State::Broken:
+            return PhotoStep::Skipped;
+        case FetchedPhoto::State::Failed:
+            fetchFailed(FetchFailure::PhotoPage, address, fetched.reason);
+            return PhotoStep::Failed;
+        case FetchedPhoto::State::Read:
+            break;
+        }
+        try {
+            PhotoDesc& desc = fetched.desc;
+            if (firstSeen_.empty())
+                firstSeen_ = desc.id;
+            if (record_->hasPhoto(desc.id))
+                return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
+            if (context_->stopped())
+                return PhotoStep::Skipped;
+            // Fetched ahead as known, but no longer: a photo of the same id came before.
+            auto thumbnail =
+                fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
+            if (desc.bigPicUrl.empty() || context_->stopped())
+                return PhotoStep::Skipped;
+            const std::string id = desc.id;
+            auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),
+                                                      folders_.pictureFile(id));
+            if (context_->folder)
+                impl->writeThumbnail();
+            auto photo = record_->addPhoto(impl);
+            if (context_->folder) {
+                context_->storeChanged = true;
+                // Once the process has written its last store, a picture would have no record.
+                if (requestStoreSave(context_->folder))
+                    impl->download(OnDownload{context_}, OnDownloadFailed{context_, id});
+            }
+            if (context_->callback.onPhoto)
+                context_->callback.onPhoto(photo);
+            return PhotoStep::Added;
+        } catch (...) {
+            return PhotoStep::Skipped;
+        }
+    }
+
+    // A known photo ends the walk when it is where the last complete walk began, or
+    // older. Ids without a place in time cannot be compared: once a walk has completed
+    // with such a mark, any known photo ends the walk.
+    bool reachesStop(const PhotoDesc& desc) const
+    {
+        if (!hasStop_)
+            return false;
+        return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
+    }
+
+    void remember()
+    {
+        std::lock_guard lock(record_->photoMutex);
+        std::string newest = newestWellFormedId(record_->photoImpls);
+        if (newest.empty())
+            newest = firstSeen_; // the site's newest photo, when no id has a place in time
+        if (record_->newestCompleteId == newest)
+            return;
+        record_->newestCompleteId = newest;
+        context_->storeChanged = true;
+    }
+
+    std::shared_ptr<UserLoadContext> context_;
+    std::shared_ptr<User::Impl> record_;
+    UserFolders folders_;
+    PhotoDesc stop_;
+    bool hasStop_ = false;
+    bool overlapping_ = false; // a photo proved new: fetch ahead from now on
+    WalkResult result_;
+    std::string firstSeen_; // the id of the first photo page read in this walk
+    Pending<FetchedList> nextList_;
+    std::string nextListAddress_;
+};
+
+bool exists(const std::wstring& path)
+{
+    return isFilePresent(path);
+}
+
+} // namespace
+
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
+                    const UserFolders& folders, const std::string& listAddress)
+{
+    return Walk(context, record, folders).run(listAddress);
+}
+
+void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)
+{
+    if (!context->folder)
+        return;
+    for (const auto& photo : record->photoList()) {
+        if (context->stopped())
+            return;
+        const auto& impl = photo->impl;
+        if (!impl->filePath.empty() && !exists(impl->filePath)) {
+            impl->downloaded = false;
+            impl->download(OnDownload{context}, OnDownloadFailed{context, impl->desc.id});
+        }
+        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
+            // The bytes go to the file only: the view may be reading thumbnailData.
+            const auto bytes = fetchBytes(impl->desc.smallPicUrl, context->stopCheck());
+            if (!bytes->empty())
+                writeWholeFile(impl->thumbnailPath, *bytes);
+        }
+    }
+}
+
+} // namespace brevane::core

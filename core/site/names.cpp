@@ -1,0 +1,84 @@
+#include "core/site/names.h"
+
+#include <cstdlib>
+
+namespace brevane::core {
+
+std::string webViewerBase()
+{
+    const char* configured = std::getenv("GLIMMET_VIEWER_BASE");
+    std::string base = configured && *configured ? configured : "http://viewer.glimmet.example";
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
+UserNameProblem userNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return UserNameProblem::Empty;
+    if (name == "." || name == "..")
+        return UserNameProblem::DotName;
+    for (const char c : name)
+        if (c == '/' || c == '\\')
+            return UserNameProblem::Separator;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return UserNameProblem::ControlCharacter;
+    }
+    if (name[0] == '.')
+        return UserNameProblem::LeadingDot;
+    return UserNameProblem::None;
+}
+
+bool isSafeUserName(const std::string& name)
+{
+    return userNameProblem(name) == UserNameProblem::None;
+}
+
+std::string percentEncode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string userListAddress(const std::string& name)
+{
+    return webViewerBase() + "/n/" + percentEncode(name) + "/";
+}
+
+bool isSitePath(const std::string& link)
+{
+    if (link.empty() || link[0] != '/' || (link.size() > 1 && (link[1] == '/' || link[1] == '\\')))
+        return false;
+    // Line breaks and other control bytes would change the request the link goes into.
+    for (const char c : link) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool isViewerAddress(const std::string& address)
+{
+    const std::string base = webViewerBase();
+    return address.size() > base.size() && address.compare(0, base.size(), base) == 0 && address[base.size()] == '/';
+}
+
+} // namespace brevane::core

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace brevane::core {
+
+// "http://" and the web viewer's host, without a trailing slash: GLIMMET_VIEWER_BASE
+// when set, else the built-in site.
+std::string webViewerBase();
+
+// The folder inside each user's folder that holds the thumbnails.
+inline constexpr const char* thumbnailFolderName = ".thumb.glimmet";
+
+// Why a user name cannot be a folder of its own, in the order checked.
+enum class UserNameProblem {
+    None,
+    Empty,
+    DotName,   // "." or ".."
+    Separator, // "/" or "\"
+    ControlCharacter,
+    LeadingDot, // hidden, and could meet our own ".thumb.glimmet"
+};
+UserNameProblem userNameProblem(const std::string& name);
+
+// Whether a user name can be used as it is: a single visible folder name, not empty,
+// holding no "/", "\", NUL or other control character.
+bool isSafeUserName(const std::string& name);
+
+// Percent-encodes every byte but the unreserved ones (letters, digits, "-._~").
+std::string percentEncode(const std::string& text);
+
+// The address of the user's first list page; the name is percent-encoded.
+std::string userListAddress(const std::string& name);
+
+// Whether a link from a page is a path on the viewer site: "/..." but not "//..."
+// (nor "/\..."), without control characters.
+bool isSitePath(const std::string& link);
+
+// Whether an address from a page (a picture's) is on the viewer site: the site's base
+// followed by "/". Pages never make us contact another host.
+bool isViewerAddress(const std::string& address);
+
+} // namespace brevane::core

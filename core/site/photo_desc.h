@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace brevane::core {
+
+// One photo as scraped from its page: the bytes found there, not unescaped.
+struct PhotoDesc {
+    std::string id; // digits and underscores; key within the user and base of the file names
+    std::string userName;
+    std::string filter;
+    std::string webUrl;
+    std::string originalUrl;
+    std::string smallPicUrl;
+    std::string mediumPicUrl;
+    std::string bigPicUrl;
+    std::string title_utf8;
+};
+
+// True when a is newer than b: ids are "<time>_<n>"; the longer first piece is the
+// greater, equal lengths compare byte by byte. Ids without exactly two pieces come
+// first. A strict weak order, so it can sort.
+bool newerThan(const PhotoDesc& a, const PhotoDesc& b);
+
+} // namespace brevane::core

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/store/users.h"
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace brevane::core {
+
+// The name of the store file, directly in the output folder.
+extern const char* const storeFileName;
+
+// What became of the store file, for whoever tells the user.
+struct StoreStatus {
+    enum State {
+        Fine,
+        Unreadable, // it is there but could not be read: left alone, never written over
+        Unwritable, // the last save failed; saves are tried again
+    };
+    State state = Fine;
+    std::string file;   // the store file, UTF-8
+    std::string reason; // the system's words, when it gave any
+};
+
+// The user store of one output folder; always held by shared pointer.
+struct FolderHandle {
+    std::wstring folder;             // the output folder as given
+    std::shared_ptr<Users> userList; // replaced as a whole by loadStore
+    std::mutex mutex;                // held for a whole store read or write
+    // Set when the store could not be read and was not moved aside: saves then leave
+    // the file alone rather than overwrite what may be the only copy.
+    bool keepStoreFile = false;
+    // Called whenever storeStatus() changes, on the thread that read or wrote the
+    // store, with no lock held. Set it before the handle is shared.
+    std::function<void()> storeStatusChanged;
+
+    // Guarded by statusMutex, which is never held for longer than a copy.
+    mutable std::mutex statusMutex;
+    StoreStatus status;
+
+    // Removals asked for and not yet applied, by user name; guarded by removalMutex.
+    std::mutex removalMutex;
+    std::condition_variable removalDone;
+    std::map<std::string, int> pendingRemovals;
+};
+
+// The store's state as last seen; safe from any thread, never waits for a save.
+StoreStatus storeStatus(const FolderHandle& handle);
+
+// Stores the path and an empty user list; touches no file.
+std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder);
+
+// Reads the store file into a fresh user list. False for a missing, empty, damaged
+// or unreadable file. A damaged file is first copied aside (".glimmet.xml.unreadable",
+// "-2", ...) and the handle keeps what was read before the damage. A file that is
+// there but cannot be read (permissions, I/O error) stays where it is and is never
+// written over: the status says Unreadable.
+bool loadStore(FolderHandle& handle);
+
+// Writes the current user list to the store file, replacing it atomically.
+// False when nothing was written; the status then says why.
+bool saveStore(FolderHandle& handle);
+
+// The same for a shared handle; a null handle does nothing.
+bool loadStore(const std::shared_ptr<FolderHandle>& handle);
+bool saveStore(const std::shared_ptr<FolderHandle>& handle);
+
+// Drops the first user of that name from the list and saves; files stay. Ends one
+// removal announced for that name.
+void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_ptr<User>& user);
+
+// A removal of that user asked for now and applied later by removeUser: loads of the
+// same name started after this call wait until it is applied, so that a follow after
+// an unfollow starts from a new record instead of the one about to go.
+void announceRemoval(FolderHandle& handle, const std::string& name);
+// Returns once no removal of that name is pending.
+void waitForRemovals(FolderHandle& handle, const std::string& name);
+
+} // namespace brevane::core

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace brevane::core {
+
+// One writer per output folder: an advisory lock on a file inside the folder.
+// The kernel drops the lock when the holding process ends in any way, so a killed
+// program never blocks the next start. Readers need no lock: the store is
+// replaced atomically.
+class FolderLock {
+public:
+    enum class Result {
+        Acquired,
+        Busy,   // another process (or another FolderLock) holds it
+        Failed, // the lock file could not be opened or locked
+    };
+
+    static const char* const fileName; // ".glimmet.lock"
+
+    explicit FolderLock(std::filesystem::path folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock without waiting. On success `holder` (for instance
+    // "glimmet-sync") is written into the lock file with the process id, so that a
+    // refused start can say who has the folder. The folder must exist.
+    Result tryLock(const std::string& holder);
+    void unlock();
+    bool locked() const { return fd_ >= 0; }
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Whether a FolderLock of this process holds that folder: only its holder may
+    // clear what an earlier, killed holder left there.
+    static bool heldHere(const std::filesystem::path& folder);
+    // After Busy: who holds the lock, as "glimmet-sync, process 1234", or empty
+    // when the holder wrote nothing readable. After Failed: the system's reason.
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::filesystem::path path_;
+    std::string detail_;
+    int fd_ = -1;
+};
+
+} // namespace brevane::core

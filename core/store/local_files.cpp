@@ -1,0 +1,120 @@
+#include "core/store/local_files.h"
+
+#include "core/store/folder_handle.h"
+#include "core/site/names.h"
+#include "core/store/store_file.h"
+#include "core/common/utf8.h"
+#include "core/common/temporary_file.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevane::core {
+
+namespace {
+
+// Opens a folder inside `parent` without following a link out of it.
+int openFolder(int parent, const char* name)
+{
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool isPlainFile(int folder, const char* name)
+{
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isFolder(int folder, const char* name)
+{
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Calls `visit` with each name in the folder; the descriptor stays the caller's.
+template <class Visit> void forEachName(int folder, Visit visit)
+{
+    // A descriptor of its own: a dup would share the read position of the listing.
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            visit(entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+int removeFiles(int folder, bool (*matches)(std::string_view))
+{
+    int removed = 0;
+    forEachName(folder, [&](const char* name) {
+        if (matches(name) && isPlainFile(folder, name) && ::unlinkat(folder, name, 0) == 0)
+            ++removed;
+    });
+    return removed;
+}
+
+bool isPartFile(std::string_view name)
+{
+    return name.ends_with(http::temporaryFileEnding);
+}
+
+bool isStoreTemporary(std::string_view name)
+{
+    const std::string prefix = std::string(storeFileName) + std::string(temporaryMark);
+    return name.size() > prefix.size() && name.starts_with(prefix);
+}
+
+int cleanUserFolder(int output, const char* name)
+{
+    const int user = openFolder(output, name);
+    if (user < 0)
+        return 0;
+    int removed = removeFiles(user, isPartFile);
+    const int thumbnails = openFolder(user, thumbnailFolderName);
+    if (thumbnails >= 0) {
+        removed += removeFiles(thumbnails, isPartFile);
+        ::close(thumbnails);
+    }
+    ::close(user);
+    return removed;
+}
+
+} // namespace
+
+bool isFilePresent(const std::wstring& path)
+{
+    if (path.empty())
+        return false;
+    struct stat status {};
+    return ::stat(widePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+int removeLeftovers(const std::filesystem::path& outputFolder)
+{
+    // The output folder itself may be a link the user made; what is inside it may not.
+    const int output = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (output < 0)
+        return 0;
+    int removed = removeFiles(output, isStoreTemporary);
+    forEachName(output, [&](const char* name) {
+        // Only folders a user of ours could have: a user name is a safe folder name.
+        if (isSafeUserName(name) && isFolder(output, name))
+            removed += cleanUserFolder(output, name);
+    });
+    ::close(output);
+    return removed;
+}
+
+} // namespace brevane::core

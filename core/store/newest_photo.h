@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/store/photo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevane::core {
+
+// The id of the newest photo among those with a well-formed id ("<time>_<n>"),
+// or empty. A malformed id has no place in time, so it never marks where a walk ends.
+// Takes no lock: the caller guards the list.
+// Whether an id has a place in time: exactly one underscore ("<time>_<n>").
+bool isWellFormedId(const std::string& id);
+
+std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos);
+
+} // namespace brevane::core

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/site/photo_desc.h"
+
+#include <boost/noncopyable.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevane::core {
+
+using Bytes = std::vector<unsigned char>;
+
+// Writes `bytes` under a temporary name beside `path` and renames it to `path`, so that a
+// file under its name is always whole, even when the process dies while writing.
+bool writeWholeFile(const std::wstring& path, const Bytes& bytes);
+
+// What the view holds of one photo; the list that owns its Impl keeps it alive.
+class Photo {
+public:
+    class Impl;
+
+    explicit Photo(std::shared_ptr<Impl> impl);
+
+    std::wstring title() const;               // the caption
+    std::wstring localFile() const;           // the photo file once downloaded, else empty
+    std::string originalUrl() const;          // address of the original picture
+    std::shared_ptr<Bytes> thumbnail() const; // the thumbnail bytes themselves; may be null
+    std::wstring thumbnailFile() const;       // where the thumbnail is kept; may be empty
+
+    std::shared_ptr<Impl> impl;
+};
+
+// Must be owned by a shared pointer.
+class Photo::Impl : private boost::noncopyable, public std::enable_shared_from_this<Photo::Impl> {
+public:
+    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath, std::wstring filePath);
+
+    // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
+    bool writeThumbnail() const;
+    // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
+    // The store read does not call it: the view reads thumbnails when it shows them.
+    void readThumbnail();
+    // Starts the download of the large picture to filePath on the I/O thread; onDone
+    // runs there once the file is complete. Never stopped; a failed start is dropped.
+    // onFailed, when set, hears why a transfer that started did not end whole.
+    void download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed = {});
+
+    PhotoDesc desc;
+    std::shared_ptr<Bytes> thumbnailData;
+    std::wstring thumbnailPath;
+    std::wstring filePath;
+    std::weak_ptr<Photo> photo;
+    // Written by the I/O thread when the download completes, read by the GUI thread.
+    std::atomic<bool> downloaded{false};
+};
+
+} // namespace brevane::core

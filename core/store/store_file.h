@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brevane::core {
+
+enum class ReadResult { Read, Missing, Failed };
+
+// Follows the file's name in the names of replaceFile's temporary files.
+inline constexpr std::string_view temporaryMark = ".tmp-";
+
+// A whole file's bytes.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+// Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
+// opened or read to its end (errno says why).
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);
+
+// Replaces the file with the text so that it holds either its old or its new
+// content, whatever happens: a temporary file in the same folder (name +
+// temporaryMark + process and counter) is written, flushed to disk and renamed over
+// it. On false errno says why.
+bool replaceFile(const std::filesystem::path& path, const std::string& text);
+
+// Keeps a store that could not be read under a free name beside it
+// (name + ".unreadable", then "-2", "-3", ...). With content, that content is
+// written there unless an earlier kept copy holds the same bytes; without, the
+// file itself is renamed there. False when nothing could be kept.
+bool keepAside(const std::filesystem::path& path, std::optional<std::string_view> content);
+
+} // namespace brevane::core

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevane::core {
+
+// What of a store text may be given to the archive reader, which trusts class and
+// object ids blindly (a wrong one makes it index out of range or read one record
+// as another) and leaks the record it was reading when the text breaks off. A text
+// that follows the store's layout (element tree, class ids, object ids as the
+// writer makes them) comes back whole. Otherwise the users that precede the damage
+// come back closed as a complete document with their count, and an empty text when
+// not even the user list could be reached.
+std::string readableStoreText(std::string_view text, bool& whole);
+
+} // namespace brevane::core

@@ -1,0 +1,99 @@
+// glimmet-sample-site: the web viewer sample site as a stand-alone server for the demo.
+#include "testing/sample-site/maker_site.h"
+#include "testing/sample-site/sample_site.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage()
+{
+    std::cerr << "usage: glimmet-sample-site [--port N] [--users name:count[,name:count...]]\n"
+                 "                           [--page-size N] [--latency-ms N] [--seed N]\n";
+}
+
+bool parseUsers(const std::string& text, sample_site::Options& options)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, end - start);
+        const std::size_t colon = item.rfind(':');
+        if (colon == std::string::npos || colon == 0)
+            return false;
+        try {
+            options.users.emplace_back(item.substr(0, colon), std::stoi(item.substr(colon + 1)));
+        } catch (const std::exception&) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sample_site::Options options;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--help" || arg == "-h") {
+                usage();
+                return 0;
+            }
+            if (i + 1 >= argc) {
+                usage();
+                return 2;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--port")
+                options.port = static_cast<unsigned short>(std::stoi(value));
+            else if (arg == "--users") {
+                if (!parseUsers(value, options)) {
+                    usage();
+                    return 2;
+                }
+            } else if (arg == "--page-size")
+                options.pageSize = std::stoi(value);
+            else if (arg == "--latency-ms")
+                options.latencyMs = std::stoi(value);
+            else if (arg == "--seed")
+                options.seed = static_cast<unsigned>(std::stoul(value));
+            else {
+                usage();
+                return 2;
+            }
+        }
+    } catch (const std::exception&) {
+        usage();
+        return 2;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr); // before any thread starts
+
+    sample_site::SampleSite site(options);
+    try {
+        site.start();
+        sample_site::serveMakerSite(site); // feeds, banners, thanks page, analytics collector
+    } catch (const std::exception& e) {
+        std::cerr << "glimmet-sample-site: cannot listen: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "Serving " << site.base() << "/" << std::endl;
+    for (const auto& [name, count] : options.users)
+        std::cout << "  " << site.base() << site.listPath(name) << " (" << count << " photos)" << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    site.stop();
+    return 0;
+}

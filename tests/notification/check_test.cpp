@@ -1,0 +1,138 @@
+#include "core/feeds/notification/check.h"
+#include "core/feeds/limits/feed_limits.h"
+#include "testing/sample-site/sample_site.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using namespace brevane::appnotification;
+
+namespace {
+
+const char feedPath[] = "/files/notification/glimmet.xml";
+
+class NotificationCheck : public ::testing::Test {
+protected:
+    void SetUp() override { site.start(); }
+    sample_site::SampleSite site;
+};
+
+} // namespace
+
+TEST_F(NotificationCheck, FetchesParsesAndSendsTheGivenUserAgent)
+{
+    site.serve(feedPath, "text/xml", "<notification><id>7</id><message>hi</message></notification>");
+    int calls = 0;
+    std::shared_ptr<notification> got;
+    EXPECT_TRUE(check(
+        site.base() + feedPath,
+        [&](bool ok, std::shared_ptr<notification> n) {
+            ++calls;
+            EXPECT_TRUE(ok);
+            got = std::move(n);
+        },
+        "Kestro Glimmet 1.0.1.50, linux-64"));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->common().message, "hi");
+
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].raw.find("User-Agent: Kestro Glimmet 1.0.1.50, linux-64\r\n"), std::string::npos);
+    EXPECT_NE(requests[0].raw.find("Connection: close\r\n"), std::string::npos);
+
+    site.clearRequests();
+    check(site.base() + feedPath, [](bool, std::shared_ptr<notification>) {});
+    ASSERT_EQ(site.requests().size(), 1u);
+    EXPECT_NE(site.requests()[0].raw.find("User-Agent: brevane(Linux)\r\n"), std::string::npos);
+}
+
+TEST_F(NotificationCheck, FailuresCallTheHandlerWithNull)
+{
+    site.serve("/bad.xml", "text/xml", "<notification><id>");
+    for (const std::string& url : {site.base() + "/missing.xml", site.base() + "/bad.xml"}) {
+        int calls = 0;
+        EXPECT_FALSE(check(
+            url,
+            [&](bool ok, std::shared_ptr<notification> n) {
+                ++calls;
+                EXPECT_FALSE(ok);
+                EXPECT_FALSE(n);
+            },
+            "ua"))
+            << url;
+        EXPECT_EQ(calls, 1) << url;
+    }
+}
+
+TEST_F(NotificationCheck, FeedsAtAndBeyondTheLimits)
+{
+    const auto repeat = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    // A message and elements `depth` levels deep in all, padded to `size` bytes.
+    const auto feed = [&](int depth, std::size_t size = 0) {
+        std::string body = "<notification><message>hi</message>" + repeat("<x>", depth - 1) +
+                           repeat("</x>", depth - 1) + "</notification>";
+        if (size > body.size())
+            body.insert(body.size() - 15, size - body.size(), ' ');
+        return body;
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        long long contentLength; // as in sample_site::Fault
+        bool ok;
+    };
+    const std::size_t cap = brevane::feedlimits::kFeedLimit;
+    const Case cases[] = {
+        {"64 deep", feed(64), -2, true},
+        {"65 deep", feed(65), -2, false},
+        // Never closed, so that it stays under the size cap: the reader would recurse all the way.
+        {"300000 deep", "<notification>" + repeat("<x>", 300'000), -2, false},
+        {"at the size cap", feed(1, cap), -2, true},
+        {"over the size cap", feed(1, cap + 1), -2, false},
+        {"over the cap, not announced", feed(1, cap + 1), -1, false},
+        {"cut short of its length", feed(1), static_cast<long long>(feed(1).size()) + 10, false},
+    };
+    for (const auto& c : cases) {
+        site.serve(feedPath, "text/xml", c.body);
+        sample_site::Fault fault;
+        fault.contentLength = c.contentLength;
+        site.setFault(feedPath, fault);
+        int calls = 0;
+        std::shared_ptr<notification> got;
+        EXPECT_EQ(check(
+                      site.base() + feedPath,
+                      [&](bool ok, std::shared_ptr<notification> n) {
+                          ++calls;
+                          EXPECT_EQ(ok, n != nullptr);
+                          got = std::move(n);
+                      },
+                      "ua"),
+                  c.ok)
+            << c.name;
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(got ? got->common().message : "", c.ok ? "hi" : "") << c.name;
+    }
+}
+
+TEST_F(NotificationCheck, AsyncRunsOnAWorkerAndRefusesBadAddresses)
+{
+    site.serve(feedPath, "text/xml", "<notification><id>1</id></notification>");
+    std::promise<bool> done;
+    auto future = done.get_future();
+    ASSERT_TRUE(
+        check_async(site.base() + feedPath, [&](bool ok, std::shared_ptr<notification>) { done.set_value(ok); }));
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+
+    bool called = false;
+    EXPECT_FALSE(check_async("no address", [&](bool, std::shared_ptr<notification>) { called = true; }));
+    EXPECT_FALSE(called);
+}

@@ -1,0 +1,90 @@
+#include "core/feeds/notification/notification.h"
+
+#include <gtest/gtest.h>
+
+using namespace brevane::appnotification;
+
+namespace {
+
+const char feed[] = R"(<?xml version="1.0"?>
+<notification>
+  <id>7</id>
+  <date>01-02-2024</date>
+  <time>10:00:00</time>
+  <message>
+    Hello there
+  </message>
+  <url>http://x/common</url>
+  <update>
+    <!-- entries by platform -->
+    <entry name="windows-64"><version>9.0.0.0</version></entry>
+    <entry name="Linux-64"><version>9.0.0.1</version></entry>
+    <linux name="linux-64"><id>u1</id><message>New!</message><version>1.0.2.0</version><url>http://x/u1</url></linux>
+    <entry name="linux-64"><version>1.0.3.0</version></entry>
+    <entry><version>5.0.0.0</version></entry>
+  </update>
+  <update><entry name="linux-32"/></update>
+</notification>)";
+
+} // namespace
+
+TEST(NotificationFeed, ReadsTheCommonItemExactly)
+{
+    const auto parsed = parse_notification(feed);
+    EXPECT_EQ(parsed->id(), "7");
+    const item& common = parsed->common();
+    EXPECT_EQ(common.id, "7");
+    EXPECT_EQ(common.date, "01-02-2024");
+    EXPECT_EQ(common.time, "10:00:00");
+    EXPECT_EQ(common.message, "\n    Hello there\n  ");
+    EXPECT_EQ(common.url, "http://x/common");
+    EXPECT_TRUE(common.version.empty());
+}
+
+TEST(NotificationFeed, FindsTheFirstUpdateNamedExactly)
+{
+    const auto parsed = parse_notification(feed);
+    item found;
+    ASSERT_TRUE(parsed->find_update("linux-64", found));
+    EXPECT_EQ(found.id, "u1");
+    EXPECT_EQ(found.message, "New!");
+    EXPECT_EQ(found.version, "1.0.2.0");
+    EXPECT_EQ(found.url, "http://x/u1");
+
+    // Only the first <update> is read, and names are case-sensitive.
+    found.id = "stale";
+    EXPECT_FALSE(parsed->find_update("linux-32", found));
+    EXPECT_TRUE(found.id.empty());
+    EXPECT_FALSE(parsed->find_update("linux", found));
+
+    ASSERT_EQ(parsed->update_count(), 5u);
+    std::string name;
+    ASSERT_TRUE(parsed->update_at(4, name, found));
+    EXPECT_TRUE(name.empty());
+    EXPECT_EQ(found.date, "00-00-0000");
+    EXPECT_EQ(found.time, "00:00:00");
+    EXPECT_EQ(found.version, "5.0.0.0");
+    EXPECT_FALSE(parsed->update_at(5, name, found));
+}
+
+TEST(NotificationFeed, DefaultsForMissingParts)
+{
+    const auto parsed = parse_notification("<notification><update><e name=\"linux-64\"/></update></notification>");
+    EXPECT_TRUE(parsed->common().id.empty());
+    EXPECT_TRUE(parsed->common().message.empty());
+    item found;
+    ASSERT_TRUE(parsed->find_update("linux-64", found));
+    EXPECT_EQ(found.version, "0.0.0.0");
+
+    // Another root still parses, as an empty feed.
+    const auto other = parse_notification("<news><id>3</id><message>hi</message></news>");
+    EXPECT_TRUE(other->common().id.empty());
+    EXPECT_TRUE(other->common().message.empty());
+    EXPECT_EQ(other->update_count(), 0u);
+}
+
+TEST(NotificationFeed, NotXmlThrows)
+{
+    EXPECT_ANY_THROW(parse_notification("not xml at all"));
+    EXPECT_ANY_THROW(parse_notification("<notification><id>1</notification>"));
+}

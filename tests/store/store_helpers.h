@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/store/folder_handle.h"
+#include "core/common/utf8.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace store_helpers {
+
+using namespace brevane::core;
+
+inline PhotoDesc describe(const std::string& id, const std::string& owner)
+{
+    PhotoDesc d;
+    d.id = id;
+    d.userName = owner;
+    d.filter = "Lomo";
+    d.webUrl = "http://v/p/" + id + "/";
+    d.originalUrl = "http://img/" + id + "_o.jpg";
+    d.smallPicUrl = "http://img/" + id + "_s.jpg";
+    d.mediumPicUrl = "http://img/" + id + "_m.jpg";
+    d.bigPicUrl = "http://img/" + id + "_l.jpg";
+    d.title_utf8 = "caption of " + id;
+    return d;
+}
+
+// Appends a user with photos of the given ids (in that order) to the handle's list,
+// as a load would; thumbnails are written into folder/thumbs when bytes are given.
+inline std::shared_ptr<User::Impl> addUser(FolderHandle& handle, const std::string& name,
+                                           const std::vector<std::string>& ids, bool writeThumbs = false)
+{
+    auto impl = std::make_shared<User::Impl>(name, "http://v/n/" + name + "/");
+    auto user = std::make_shared<User>(impl);
+    impl->user = user;
+    {
+        std::lock_guard lock(handle.userList->mutex);
+        handle.userList->userImpls.push_back(impl);
+        handle.userList->users.push_back(user);
+    }
+    const auto folder = widePath(handle.folder);
+    for (const auto& id : ids) {
+        auto bytes = std::make_shared<Bytes>(Bytes{'t', 'h', static_cast<unsigned char>(id.size())});
+        auto photo = std::make_shared<Photo::Impl>(describe(id, name), writeThumbs ? bytes : nullptr,
+                                                   pathToWide(folder / (name + "-" + id + "-t.jpg")),
+                                                   pathToWide(folder / (name + "-" + id + ".jpg")));
+        if (writeThumbs)
+            photo->writeThumbnail();
+        impl->addPhoto(photo);
+    }
+    return impl;
+}
+
+inline std::vector<std::string> titles(const Users& users)
+{
+    std::vector<std::string> result;
+    for (const auto& u : users.userImpls)
+        result.push_back(u->title);
+    return result;
+}
+
+inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo>>& photos)
+{
+    std::vector<std::string> result;
+    for (const auto& p : photos)
+        result.push_back(p->impl->desc.id);
+    return result;
+}
+
+inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo::Impl>>& photos)
+{
+    std::vector<std::string> result;
+    for (const auto& p : photos)
+        result.push_back(p->desc.id);
+    return result;
+}
+
+// Every invariant the records promise after a read.
+inline void expectLinked(const Users& users)
+{
+    ASSERT_EQ(users.users.size(), users.userImpls.size());
+    for (std::size_t i = 0; i < users.userImpls.size(); ++i) {
+        const auto& impl = users.userImpls[i];
+        ASSERT_TRUE(impl->user.lock());
+        EXPECT_EQ(impl->user.lock()->impl, impl);
+        ASSERT_EQ(impl->photos.size(), impl->photoImpls.size());
+        for (const auto& p : impl->photoImpls) {
+            ASSERT_TRUE(p->photo.lock());
+            EXPECT_EQ(p->photo.lock()->impl, p);
+            EXPECT_TRUE(impl->photoIds.count(p->desc.id));
+        }
+    }
+}
+
+} // namespace store_helpers

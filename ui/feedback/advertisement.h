@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/feeds/advertisement/provider.h"
+#include "ui/feedback/ad.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace Feedback {
+
+class GuardedReceiver;
+
+// Loads the advertisement feed once and hands out one advertisement per request, chosen
+// by weight, with its banner. One process-wide instance.
+class Advertisement : public QObject {
+    Q_OBJECT
+public:
+    // Makes the process-wide instance, replacing (and deleting) an earlier one.
+    static void initialize(const QString& product, const QString& version, const QString& feedAddress);
+    // Null before initialize().
+    static Advertisement* get();
+
+    // Starts the feed load. `localeName` ("en_GB") gives the language and the country; a
+    // name without a country admits every region.
+    Advertisement(const QString& product, const QString& version, const QString& feedAddress, QObject* parent = nullptr,
+                  const QString& localeName = QLocale::system().name());
+    ~Advertisement() override;
+
+    // Asks for one advertisement of `context`; the answer, if any, comes through retrieved().
+    Q_INVOKABLE void retrieve(const QString& context);
+    Q_INVOKABLE void retrieve() { retrieve(QString()); }
+
+    bool event(QEvent* e) override;
+
+signals:
+    void retrieved(Feedback::Ad ad);
+
+protected slots:
+    void internalRetreived();
+
+private:
+    std::shared_ptr<GuardedReceiver> guard;
+    std::shared_ptr<brevane::advertisement::provider> provider;
+};
+
+} // namespace Feedback

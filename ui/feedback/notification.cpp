@@ -1,0 +1,69 @@
+#include "ui/feedback/notification.h"
+
+#include "core/feeds/notification/check.h"
+#include "ui/toolkit/platform.h"
+#include "ui/feedback/externalurl.h"
+#include "ui/feedback/notificationevent.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QSettings>
+
+namespace Feedback {
+
+namespace {
+
+const char lastDateKey[] = "Notification/lastDate";
+const char commonIdKey[] = "Notification/commonId";
+
+QString text(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+Notification::Notification(const QString& feedAddress, const QString& userAgent, QObject* parent)
+    : QObject(parent), guard(std::make_shared<GuardedReceiver>(this))
+{
+    brevane::appnotification::check_async(feedAddress.toStdString(), NotificationFunctor(guard),
+                                          userAgent.toStdString());
+}
+
+Notification::~Notification()
+{
+    guard->release();
+}
+
+bool Notification::event(QEvent* e)
+{
+    if (e->type() != NotificationEvent::eventType)
+        return QObject::event(e);
+    const auto& feed = *static_cast<NotificationEvent*>(e)->feed;
+
+    QSettings settings;
+    const QDate today = QDate::currentDate();
+    if (today <= settings.value(lastDateKey, QDate(1975, 2, 28)).toDate())
+        return true; // examined today already, or the clock went back
+    settings.setValue(lastDateKey, today);
+
+    const auto& common = feed.common();
+    if (text(common.id) != settings.value(commonIdKey).toString() && !common.message.empty()) {
+        emit messageReceived(text(common.message));
+        settings.setValue(commonIdKey, text(common.id));
+        return true;
+    }
+
+    brevane::appnotification::item update;
+    if (!feed.find_update(ComponentModel::Platform().platform().toStdString(), update))
+        return true;
+    if (QCoreApplication::applicationVersion() < text(update.version)) {
+        bool needUpdate = false;
+        emit updateReceived(text(update.message), needUpdate);
+        if (needUpdate)
+            openExternalUrl(text(update.url));
+    }
+    return true;
+}
+
+} // namespace Feedback

@@ -1,0 +1,23 @@
+#include "ui/items/cursorshapearea.h"
+
+#include <QCursor>
+
+namespace Gui {
+
+CursorShapeArea::CursorShapeArea(QQuickItem* parent) : QQuickItem(parent) {}
+
+Qt::CursorShape CursorShapeArea::cursorShape() const
+{
+    return cursor().shape();
+}
+
+void CursorShapeArea::setCursorShape(Qt::CursorShape shape)
+{
+    if (int(shape) == m_shape)
+        return;
+    m_shape = int(shape);
+    setCursor(QCursor(shape));
+    emit cursorShapeChanged();
+}
+
+} // namespace Gui

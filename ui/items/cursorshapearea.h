@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QQuickItem>
+
+namespace Gui {
+
+// Gives the region it covers a mouse cursor shape.
+class CursorShapeArea : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(Qt::CursorShape cursorShape READ cursorShape WRITE setCursorShape NOTIFY cursorShapeChanged)
+public:
+    explicit CursorShapeArea(QQuickItem* parent = nullptr);
+
+    // The shape of the cursor the item carries: the arrow while none was set.
+    Qt::CursorShape cursorShape() const;
+    void setCursorShape(Qt::CursorShape shape);
+
+signals:
+    void cursorShapeChanged();
+
+private:
+    int m_shape = -1; // last written shape; -1 before the first write
+};
+
+} // namespace Gui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+
+namespace Gui {
+
+// Accepts files dragged from the desktop and reports each dropped local file by its path.
+// Drags that carry no local file are refused.
+class DropArea : public QQuickItem {
+    Q_OBJECT
+public:
+    explicit DropArea(QQuickItem* parent = nullptr);
+
+signals:
+    void fileDropped(QString path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+} // namespace Gui

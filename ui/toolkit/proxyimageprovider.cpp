@@ -1,0 +1,38 @@
+#include "ui/toolkit/proxyimageprovider.h"
+
+namespace ComponentModel {
+
+namespace {
+
+// What a request gets once the target is gone: nothing, of size 0x0.
+template <typename Picture> Picture nothing(QSize* size)
+{
+    if (size)
+        *size = QSize(0, 0);
+    return Picture();
+}
+
+} // namespace
+
+ProxyImageProvider::ProxyImageProvider(QQuickImageProvider* target)
+    : QQuickImageProvider(target ? target->imageType() : QQuickImageProvider::Pixmap,
+                          target ? target->flags() : QQmlImageProviderBase::Flags()),
+      m_target(target)
+{
+}
+
+QImage ProxyImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    if (!m_target)
+        return nothing<QImage>(size);
+    return m_target->requestImage(id, size, requestedSize);
+}
+
+QPixmap ProxyImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    if (!m_target)
+        return nothing<QPixmap>(size);
+    return m_target->requestPixmap(id, size, requestedSize);
+}
+
+} // namespace ComponentModel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickImageProvider>
+
+namespace ComponentModel {
+
+// Registered with one engine in place of a provider that somebody else owns: the engine
+// deletes the proxy, never the target. A target that is gone answers with empty pictures.
+class ProxyImageProvider : public QQuickImageProvider {
+    Q_OBJECT
+public:
+    explicit ProxyImageProvider(QQuickImageProvider* target);
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+    QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    QPointer<QQuickImageProvider> m_target;
+};
+
+} // namespace ComponentModel

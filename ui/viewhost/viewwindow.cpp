@@ -1,0 +1,98 @@
+#include "ui/viewhost/viewwindow.h"
+
+#include "ui/toolkit/proxyimageprovider.h"
+#include "ui/viewhost/dialogstate.h"
+#include "ui/viewhost/viewproperties.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMetaProperty>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScreen>
+
+namespace Mvvm::Detail {
+
+namespace {
+
+// The engine deletes its providers, so it gets proxies; the view model keeps the originals.
+void addProxyProviders(QQmlEngine& engine, const QObject& viewModel)
+{
+    const QMetaObject* meta = viewModel.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isReadable() || qstrcmp(property.typeName(), "QQuickImageProvider*") != 0)
+            continue;
+        auto* provider = property.read(&viewModel).value<QQuickImageProvider*>();
+        if (provider) {
+            engine.addImageProvider(QString::fromLatin1(property.name()),
+                                    new ComponentModel::ProxyImageProvider(provider));
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewModel, Dialog::DialogType type)
+{
+    std::unique_ptr<QWidget> window;
+    QWidget* content = nullptr;
+    QMainWindow* mainWindow = nullptr;
+    if (type == Dialog::MainWindow) {
+        mainWindow = new QMainWindow;
+        window.reset(mainWindow);
+        content = new QWidget(mainWindow);
+        mainWindow->setCentralWidget(content);
+    } else {
+        window = std::make_unique<QDialog>();
+        content = window.get();
+    }
+    auto* layout = new QGridLayout(content);
+    auto* quick = new QQuickWidget(content);
+
+    QQmlEngine& engine = *quick->engine();
+    if (viewModel) {
+        addProxyProviders(engine, *viewModel);
+        quick->rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel);
+    }
+    const DialogState& state = dialogState();
+    for (const QString& path : state.importPaths)
+        engine.addImportPath(path);
+    for (const QString& path : state.pluginPaths)
+        engine.addPluginPath(path);
+
+    quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    quick->setSource(QUrl(view));
+    QObject* root = quick->rootObject();
+    if (!root)
+        return nullptr; // the engine has already printed why
+
+    applyViewProperties(*root, *window, *content, *layout);
+    if (mainWindow)
+        applyToolBar(*root, *mainWindow);
+
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(quick, 0, 0);
+    quick->setFocus();
+    return window;
+}
+
+void placeMainWindow(QWidget& window, const QByteArray& geometry)
+{
+    if (!geometry.isEmpty() && window.restoreGeometry(geometry))
+        return;
+    window.adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    window.move(desktop.x() + desktop.width() / 2 - window.width() / 2,
+                desktop.y() + desktop.height() / 2 - window.height() / 2);
+}
+
+} // namespace Mvvm::Detail

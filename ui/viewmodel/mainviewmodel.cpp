@@ -1,0 +1,342 @@
+#include "ui/viewmodel/mainviewmodel.h"
+
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/notifylist.h"
+#include "ui/toolkit/notifylistmodel.h"
+#include "core/store/folder_handle.h"
+#include "core/load/load_folder.h"
+#include "core/site/names.h"
+#include "core/site/query.h"
+#include "core/store/store_saver.h"
+#include "ui/feedback/advertisement.h"
+#include "ui/feedback/externalurl.h"
+#include "ui/feedback/googleanalytics.h"
+#include "ui/viewmodel/loadevents.h"
+#include "ui/viewmodel/outputpath.h"
+#include "ui/viewmodel/storeremovals.h"
+#include "ui/viewmodel/updateanswer.h"
+#include "ui/viewmodel/userviewmodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+
+#include <thread>
+
+namespace ViewModel {
+
+namespace core = brevane::core;
+
+namespace {
+
+const QString bannerId = QStringLiteral("banner");
+
+QString refusalReason(core::UserNameProblem problem)
+{
+    using Problem = core::UserNameProblem;
+    switch (problem) {
+    case Problem::None:
+    case Problem::Empty:
+        break;
+    case Problem::DotName:
+        return MainViewModel::tr("\".\" and \"..\" are not user names.");
+    case Problem::LeadingDot:
+        return MainViewModel::tr("A user name cannot start with \".\".");
+    case Problem::Separator:
+        return MainViewModel::tr("A user name cannot contain \"/\" or \"\\\".");
+    case Problem::ControlCharacter:
+        return MainViewModel::tr("A user name cannot contain control characters.");
+    }
+    return QString();
+}
+
+void sendEvent(const QString& category, const QString& action, const QString& label = QString())
+{
+    if (auto* analytics = Feedback::GoogleAnalytics::get())
+        analytics->addEvent(category, action, label, QString());
+}
+
+// What the user is told about a store that cannot be read or written; empty when fine.
+QString storeProblemText(const core::StoreStatus& status)
+{
+    const QString file = QString::fromUtf8(status.file);
+    const QString reason =
+        status.reason.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(status.reason));
+    switch (status.state) {
+    case core::StoreStatus::Unreadable:
+        return QObject::tr("The list of followed users %1 cannot be read%2. It is left as it is and nothing "
+                           "is written over it, so new photos are not recorded. Mend or move the file, "
+                           "then start the program again.")
+            .arg(file, reason);
+    case core::StoreStatus::Unwritable:
+        return QObject::tr("Photos could not be recorded in %1%2. Free some disk space or make the folder "
+                           "writable; the program keeps trying.")
+            .arg(file, reason);
+    case core::StoreStatus::Fine:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+MainViewModel::MainViewModel(QObject* parent)
+    : QObject(parent), m_banners(std::make_shared<ComponentModel::ImageProvider>()),
+      m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
+      m_userList(std::make_unique<ComponentModel::NotifyList>()),
+      m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
+      m_addUserAction(new QAction(this)), m_target(DeliveryTarget::create(this))
+{
+    m_addUserAction->setEnabled(false);
+    connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
+    if (auto* advertisement = Feedback::Advertisement::get())
+        connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
+
+    m_folder = core::createFolderHandle(outputPath().toStdWString());
+    m_folder->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
+    // Never stopped from here: the handle is dropped.
+    core::loadFolder(m_folder, {LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
+}
+
+MainViewModel::~MainViewModel()
+{
+    m_target->close();
+    m_folder.reset();
+    m_userListModel.reset();
+    m_userList.reset();
+    // Finished downloads may still wait for their store write, an unfollow for its own
+    // write; neither must be lost.
+    waitForUserRemovals();
+    core::flushStoreSaves();
+}
+
+QQuickImageProvider* MainViewModel::banners() const
+{
+    return m_banners.get();
+}
+
+QQuickImageProvider* MainViewModel::photos() const
+{
+    return m_photos.get();
+}
+
+QObject* MainViewModel::userListModel() const
+{
+    return m_userListModel.get();
+}
+
+QString MainViewModel::outputPath() const
+{
+    return ViewModel::outputPath();
+}
+
+void MainViewModel::setQuery(const QString& value)
+{
+    if (value == m_query)
+        return;
+    m_query = value;
+    emit queryChanged(m_query);
+    m_addUserAction->setEnabled(!m_query.isEmpty());
+}
+
+void MainViewModel::addUser()
+{
+    const QString text = m_query;
+    const std::string query = text.toUtf8().toStdString();
+    if (core::isAddressQuery(query)) {
+        fetchUserName(text);
+        return;
+    }
+    const auto problem = core::userNameProblem(query);
+    if (problem == core::UserNameProblem::Empty)
+        return;
+    UserViewModel* existing = findUser(text);
+    if (problem != core::UserNameProblem::None) {
+        // Shown, not followed: the row says why until the user removes it.
+        if (!existing)
+            insertUser(UserViewModel::refused(text, refusalReason(problem), m_photos));
+        return;
+    }
+    if (existing) {
+        existing->update();
+        followed();
+        return;
+    }
+    ViewModel::outputPath(); // makes the folder again if it has gone
+    insertUser(new UserViewModel(text, m_folder, m_photos));
+    followed();
+}
+
+UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewModel* except) const
+{
+    for (int i = m_userList->count() - 1; i >= 0; --i) {
+        auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
+        if (user != except && user->isUser(userName))
+            return user;
+    }
+    return nullptr;
+}
+
+void MainViewModel::fetchUserName(const QString& address)
+{
+    // The row shows at once, busy; the page is read off the GUI thread.
+    auto* user = UserViewModel::awaitingName(address, m_folder, m_photos);
+    insertUser(user);
+    const quint64 fetch = ++m_fetchCount;
+    m_awaitingNames.insert(fetch, user);
+    std::thread([query = address.toUtf8().toStdString(), fetch, target = m_target] {
+        std::string name, failure;
+        try {
+            name = core::queryToUserName(query, &failure);
+        } catch (...) {
+        }
+        target->post(new UserNameEvent({fetch, std::move(name), std::move(failure)}));
+    }).detach();
+}
+
+void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure)
+{
+    const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
+    if (!user) // unfollowed meanwhile
+        return;
+    if (!user->isAwaitingName()) { // stopped meanwhile: no load, no update elsewhere
+        user->setFoundName(userName);
+        return;
+    }
+    if (userName.isEmpty()) {
+        user->refuse(failure.isEmpty() ? tr("No user was found at this address.")
+                                       : tr("The address could not be read: %1").arg(failure));
+        return;
+    }
+    if (UserViewModel* existing = findUser(userName, user)) {
+        // Already followed: that row updates and this one goes.
+        existing->update();
+        m_userList->removeAt(m_userList->indexOf(user.data()));
+    } else {
+        ViewModel::outputPath(); // makes the folder again if it has gone
+        user->startLoad(userName);
+    }
+    followed();
+}
+
+void MainViewModel::followed()
+{
+    sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
+    if (!m_lastAd.valid)
+        if (auto* advertisement = Feedback::Advertisement::get())
+            advertisement->retrieve(QString());
+}
+
+void MainViewModel::showStoreStatus()
+{
+    const QString problem = storeProblemText(core::storeStatus(*m_folder));
+    if (problem == m_storeProblem)
+        return;
+    m_storeProblem = problem;
+    if (!problem.isEmpty())
+        emit messageReceived(problem);
+}
+
+void MainViewModel::insertUser(UserViewModel* user)
+{
+    connect(user, &UserViewModel::removeTriggered, this, &MainViewModel::onItemRemoveTriggered);
+    m_userList->insert(0, ComponentModel::ItemPointer(user));
+}
+
+bool MainViewModel::deliverNext()
+{
+    // Restored users are few and cheap to add, and the busy overlay goes once they are
+    // all in: they go in together rather than one a turn between every user's photos,
+    // for at most 50 ms a turn so that the window still answers.
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_restored.empty() && clock.nsecsElapsed() < 50'000'000) {
+        const auto handle = std::move(m_restored.front());
+        m_restored.pop_front();
+        insertUser(new UserViewModel(handle, m_folder, m_photos));
+    }
+    if (m_restored.empty() && m_restoreEnded && m_state != DoneState) {
+        m_state = DoneState;
+        emit stateChanged(m_state);
+    }
+    return !m_restored.empty();
+}
+
+void MainViewModel::receiveMessage(QString message)
+{
+    emit messageReceived(message);
+}
+
+void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
+{
+    auto answer = std::make_unique<UpdateAnswer>(needUpdate);
+    // The view writes its answer here; it must not take the object over.
+    QQmlEngine::setObjectOwnership(answer.get(), QQmlEngine::CppOwnership);
+    emit updateReceived(message, answer.get());
+    needUpdate = answer->needUpdate;
+}
+
+void MainViewModel::alert()
+{
+    QApplication::alert(QApplication::activeWindow(), 0);
+}
+
+void MainViewModel::onItemRemoveTriggered()
+{
+    const int index = m_userList->indexOf(sender());
+    if (index >= 0)
+        m_userList->removeAt(index);
+}
+
+void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
+{
+    if (!ad.valid)
+        return;
+    m_lastAd = ad;
+    m_banners->setPixmap(bannerId, ad.banner);
+    // The text goes out as the feed wrote it and is shown as plain text: markup in it must
+    // not fetch pictures or open links; a click reaches showAdvertisement() alone.
+    emit advertisementReceived(ad.url, ad.text, ad.banner.isNull() ? QString() : bannerId);
+    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Show"), ad.id);
+}
+
+void MainViewModel::showAdvertisement()
+{
+    if (!m_lastAd.valid)
+        return;
+    // A feed address reaches the browser only as a web page, never as a file or a program.
+    if (!Feedback::openExternalUrl(m_lastAd.url))
+        return;
+    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), m_lastAd.id);
+}
+
+bool MainViewModel::event(QEvent* event)
+{
+    switch (int(event->type())) {
+    case LoadUserEvent::eventType:
+        m_restored.push_back(static_cast<LoadUserEvent*>(event)->value());
+        if (m_restored.size() == 1)
+            DeliveryPacer::instance().schedule(this, this);
+        return true;
+    case UserNameEvent::eventType: {
+        const FoundName& found = static_cast<UserNameEvent*>(event)->value();
+        onUserNameFound(found.fetch, QString::fromUtf8(found.name.data(), qsizetype(found.name.size())),
+                        QString::fromStdString(found.failure));
+        return true;
+    }
+    case StoreStatusEvent::eventType:
+        showStoreStatus();
+        return true;
+    case LoadFolderFinishEvent::eventType:
+        // Whatever the outcome, the start-up is over once the users before it have joined.
+        m_restoreEnded = true;
+        if (m_restored.empty())
+            deliverNext();
+        return true;
+    default:
+        return QObject::event(event);
+    }
+}
+
+} // namespace ViewModel

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ui/feedback/ad.h"
+#include "ui/viewmodel/deliverypacer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+class QAction;
+class QEvent;
+class QQuickImageProvider;
+
+namespace ComponentModel {
+class ImageProvider;
+class NotifyList;
+class NotifyListModel;
+} // namespace ComponentModel
+namespace brevane::core {
+struct FolderHandle;
+class UserHandle;
+} // namespace brevane::core
+
+namespace ViewModel {
+
+class DeliveryTarget;
+class UserViewModel;
+
+// The object behind the main window: the followed users, the query and its "Follow" command,
+// the thumbnail and banner pictures, the start-up folder load and the last advertisement.
+class MainViewModel : public QObject, private PacedQueue {
+    Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
+    Q_MOC_INCLUDE(<QQuickImageProvider>)
+    Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
+    Q_PROPERTY(QObject* userListModel READ userListModel NOTIFY fakeSignal)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString outputPath READ outputPath NOTIFY fakeSignal)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QAction* addUserAction READ addUserAction NOTIFY fakeSignal)
+
+public:
+    enum State { InitState = 0, DoneState = 1 };
+    Q_ENUM(State)
+
+    // Opens the output folder and starts loading the users stored there.
+    explicit MainViewModel(QObject* parent = nullptr);
+    ~MainViewModel() override;
+
+    QQuickImageProvider* banners() const;
+    QQuickImageProvider* photos() const;
+    QObject* userListModel() const;
+    ComponentModel::NotifyList* userList() const { return m_userList.get(); }
+    QString query() const { return m_query; }
+    void setQuery(const QString& value);
+    QString outputPath() const;
+    State state() const { return m_state; }
+    QAction* addUserAction() const { return m_addUserAction; }
+    Feedback::Ad lastAd() const { return m_lastAd; }
+
+    Q_INVOKABLE void showAdvertisement();
+
+signals:
+    void queryChanged(QString query);
+    void stateChanged(ViewModel::MainViewModel::State value);
+    void fakeSignal();
+    void messageReceived(QString message);
+    void updateReceived(QString message, QObject* retVal);
+    void advertisementReceived(QString url, QString text, QString banner);
+
+public slots:
+    void addUser();
+    void receiveMessage(QString message);
+    void receiveUpdate(QString message, bool& needUpdate);
+    void alert();
+
+protected slots:
+    void onItemRemoveTriggered();
+    void onAdvertisementReceived(Feedback::Ad ad);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void insertUser(UserViewModel* user);
+    void showStoreStatus();
+    bool deliverNext() override;
+    UserViewModel* findUser(const QString& userName, const UserViewModel* except = nullptr) const;
+    void fetchUserName(const QString& address);
+    void onUserNameFound(quint64 fetch, const QString& userName, const QString& failure);
+    void followed();
+
+    std::shared_ptr<ComponentModel::ImageProvider> m_banners;
+    std::shared_ptr<ComponentModel::ImageProvider> m_photos;
+    std::unique_ptr<ComponentModel::NotifyList> m_userList;
+    std::unique_ptr<ComponentModel::NotifyListModel> m_userListModel;
+    QString m_query;
+    State m_state = InitState;
+    QAction* m_addUserAction;
+    Feedback::Ad m_lastAd;
+    std::shared_ptr<brevane::core::FolderHandle> m_folder;
+    std::shared_ptr<DeliveryTarget> m_target;
+    // Rows of pasted addresses whose page is being read for the user's name, by fetch.
+    QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;
+    quint64 m_fetchCount = 0;
+    // Restored users wait here and join the list one at a time, each a step of the pacer;
+    // a null entry stands for the end of the folder load.
+    std::deque<std::shared_ptr<brevane::core::UserHandle>> m_restored;
+    bool m_restoreEnded = false;
+    // The store problem last told to the user, so that each is told once.
+    QString m_storeProblem;
+};
+
+} // namespace ViewModel

@@ -1,0 +1,77 @@
+#include "ui/viewmodel/photoviewmodel.h"
+
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/shellhelpers.h"
+#include "core/store/photo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QByteArray>
+#include <QUuid>
+
+namespace ViewModel {
+
+PhotoViewModel::PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos, QObject* parent)
+    : QObject(parent), m_photos(std::move(photos)), m_isNew(isNew), m_record(std::move(record))
+{
+    takeThumbnail();
+}
+
+PhotoViewModel::~PhotoViewModel() = default;
+
+QAction* PhotoViewModel::action(QAction*& made, void (PhotoViewModel::*slot)()) const
+{
+    if (!made) {
+        auto* self = const_cast<PhotoViewModel*>(this);
+        made = new QAction(self);
+        made->setEnabled(true);
+        connect(made, &QAction::triggered, self, slot);
+    }
+    return made;
+}
+
+void PhotoViewModel::takeThumbnail()
+{
+    // The picture is read when the view shows it: from the bytes a load has just fetched,
+    // else from the thumbnail file. The record keeps no copy of the bytes.
+    QByteArray fetched;
+    if (auto bytes = m_record->thumbnail(); bytes && !bytes->empty()) {
+        fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+        brevane::core::Bytes().swap(*bytes);
+    }
+    const QString file = QString::fromStdWString(m_record->thumbnailFile());
+    if (fetched.isEmpty() && file.isEmpty())
+        return;
+    m_photoId = QUuid::createUuid().toString(QUuid::WithBraces);
+    if (m_photos)
+        m_photos->setSource(m_photoId, file, fetched);
+}
+
+QString PhotoViewModel::title() const
+{
+    return QString::fromStdWString(m_record->title());
+}
+
+QString PhotoViewModel::localFile() const
+{
+    return QString::fromStdWString(m_record->localFile());
+}
+
+void PhotoViewModel::previewPhoto()
+{
+    ComponentModel::openFile(localFile());
+}
+
+void PhotoViewModel::showPhoto()
+{
+    ComponentModel::showFileInFolder(localFile());
+}
+
+void PhotoViewModel::copyUrl()
+{
+    if (auto* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(m_record->originalUrl()), QClipboard::Clipboard);
+}
+
+} // namespace ViewModel

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+
+namespace ComponentModel {
+class ImageProvider;
+}
+namespace brevane::core {
+class Photo;
+}
+
+namespace ViewModel {
+
+// One photo of a user's grid: its thumbnail in the shared provider, its title, the "new"
+// mark and the commands view, show in folder and copy address.
+class PhotoViewModel : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
+    Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
+    Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)
+    Q_PROPERTY(bool isNew READ isNew NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction NOTIFY fakeSignal)
+
+public:
+    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+
+    // Names the photo's thumbnail in `photos` (fetched bytes or its file), read when shown;
+    // the record's bytes move over, the record keeps none.
+    PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos, QObject* parent = nullptr);
+    ~PhotoViewModel() override;
+
+    QString title() const;
+    QString photo() const { return m_photoId; }
+    bool isNew() const { return m_isNew; }
+    QAction* previewPhotoAction() const { return action(m_previewPhotoAction, &PhotoViewModel::previewPhoto); }
+    QAction* showPhotoAction() const { return action(m_showPhotoAction, &PhotoViewModel::showPhoto); }
+    QAction* copyUrlAction() const { return action(m_copyUrlAction, &PhotoViewModel::copyUrl); }
+    const PhotoPointer& record() const { return m_record; }
+
+signals:
+    void fakeSignal();
+
+public slots:
+    void previewPhoto();
+    void showPhoto();
+    void copyUrl();
+
+private:
+    // Made when first asked for: a start restores thousands of photos, and only the
+    // few on screen or under the menu ever need theirs.
+    QAction* action(QAction*& made, void (PhotoViewModel::*slot)()) const;
+    QString localFile() const;
+    void takeThumbnail();
+
+    ImageProviderPointer m_photos;
+    QString m_photoId;
+    bool m_isNew;
+    mutable QAction* m_previewPhotoAction = nullptr;
+    mutable QAction* m_showPhotoAction = nullptr;
+    mutable QAction* m_copyUrlAction = nullptr;
+    PhotoPointer m_record;
+};
+
+} // namespace ViewModel

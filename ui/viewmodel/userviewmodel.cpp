@@ -1,0 +1,279 @@
+#include "ui/viewmodel/userviewmodel.h"
+
+#include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/notifylist.h"
+#include "ui/toolkit/notifylistmodel.h"
+#include "core/load/load_callbacks.h"
+#include "core/load/load_status.h"
+#include "core/load/load_user.h"
+#include "core/store/user.h"
+#include "core/store/folder_handle.h"
+#include "core/load/user_handle.h"
+#include "core/http/controller.h"
+#include "ui/viewmodel/loadevents.h"
+#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/storeremovals.h"
+
+#include <QAction>
+
+namespace ViewModel {
+
+namespace core = brevane::core;
+
+namespace {
+
+bool isSuccess(int status)
+{
+    return status == core::LoadOk || status == core::LoadStopped || status == core::NothingNew;
+}
+
+} // namespace
+
+UserViewModel::UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos,
+                             QObject* parent)
+    : QObject(parent), m_photos(std::move(photos)), m_photoList(std::make_unique<ComponentModel::NotifyList>()),
+      m_photoListModel(std::make_unique<ComponentModel::NotifyListModel>(m_photoList.get())), m_state(state),
+      m_updateAction(createAction(false, &UserViewModel::update)),
+      m_stopAction(createAction(state == LoadState, &UserViewModel::stop)),
+      m_removeAction(createAction(true, &UserViewModel::remove)), m_queryText(text), m_folder(std::move(folder)),
+      m_target(DeliveryTarget::create(this))
+{
+}
+
+UserViewModel::UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent)
+    : UserViewModel(LoadState, text, std::move(folder), std::move(photos), parent)
+{
+    m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+}
+
+UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer folder, ImageProviderPointer photos)
+{
+    auto* user = new UserViewModel(LoadState, text, std::move(folder), std::move(photos), nullptr);
+    user->m_awaitingName = true;
+    return user;
+}
+
+UserViewModel* UserViewModel::refused(const QString& text, const QString& reason, ImageProviderPointer photos)
+{
+    auto* user = new UserViewModel(ErrorState, text, nullptr, std::move(photos), nullptr);
+    user->setError(ParseError, reason);
+    return user;
+}
+
+void UserViewModel::startLoad(const QString& userName)
+{
+    setFoundName(userName);
+    if (!m_awaitingName)
+        return;
+    m_awaitingName = false;
+    // The load reads the page again: what it finds there is what it stores.
+    m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+}
+
+void UserViewModel::refuse(const QString& reason)
+{
+    m_awaitingName = false;
+    setState(ErrorState);
+    setError(ParseError, reason);
+}
+
+UserViewModel::UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos, QObject* parent)
+    : UserViewModel(InitState, QString(), std::move(folder), std::move(photos), parent)
+{
+    if (handle)
+        handle->load(callbacks());
+}
+
+UserViewModel::~UserViewModel()
+{
+    // Loads outlive the view model; from here on their results are dropped.
+    m_target->close();
+}
+
+QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)())
+{
+    auto* action = new QAction(this);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+core::LoadUserCallback UserViewModel::callbacks()
+{
+    m_currentLoad = ++m_loadCount;
+    m_lastFailure.clear();
+    core::LoadUserCallback callback;
+    callback.onStart = LoadUserStartFunctor(m_target);
+    callback.onPhoto = LoadPhotoFunctor(m_target);
+    callback.onFinish = LoadUserFinishFunctor(m_target, m_currentLoad);
+    callback.onFetchFailed = LoadFetchFailedFunctor(m_target, m_currentLoad);
+    return callback;
+}
+
+QString UserViewModel::name() const
+{
+    return m_user ? QString::fromStdWString(m_user->wideName()) : m_queryText;
+}
+
+bool UserViewModel::isUser(const QString& userName) const
+{
+    const QString known = m_user || m_foundName.isEmpty() ? name() : m_foundName;
+    return known.compare(userName, Qt::CaseInsensitive) == 0;
+}
+
+QObject* UserViewModel::photoListModel() const
+{
+    return m_photoListModel.get();
+}
+
+bool UserViewModel::startUpdate()
+{
+    if (m_user)
+        m_controller = core::updateUser(m_folder, m_user, callbacks());
+    else if (!m_queryText.isEmpty())
+        // Stopped before the load reported the user: start over from what was typed.
+        m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+    else
+        return false;
+    setState(LoadState);
+    return true;
+}
+
+void UserViewModel::update()
+{
+    if (!m_updateAction->isEnabled())
+        return;
+    startUpdate();
+}
+
+void UserViewModel::stop()
+{
+    if (!m_stopAction->isEnabled())
+        return;
+    if (m_awaitingName) {
+        // Nothing runs yet; the name, when it comes, starts nothing.
+        m_awaitingName = false;
+        setState(DoneState);
+        return;
+    }
+    if (!m_controller)
+        return;
+    m_controller->stop();
+    // The stopped load's own finish comes later and must not count any more.
+    m_currentLoad = 0;
+    setState(DoneState);
+}
+
+void UserViewModel::remove()
+{
+    if (!m_removeAction->isEnabled())
+        return;
+    // An unfollowed user's load must not go on recording into the record being dropped.
+    if (m_controller)
+        m_controller->stop();
+    if (m_user)
+        removeUserInBackground(m_folder, m_user);
+    // The receiver deletes this object: nothing may follow the emission.
+    emit removeTriggered();
+}
+
+void UserViewModel::setState(State state)
+{
+    if (state == m_state)
+        return;
+    if (m_state == LoadState)
+        m_newPhotoCount = 0;
+    m_state = state;
+    m_updateAction->setEnabled(state == DoneState);
+    m_stopAction->setEnabled(state == LoadState);
+    emit stateChanged(m_state);
+}
+
+void UserViewModel::setError(Error error, const QString& text)
+{
+    if (error == m_error && text == m_errorText)
+        return;
+    m_error = error;
+    m_errorText = text;
+    emit errorChanged(m_error);
+}
+
+bool UserViewModel::event(QEvent* event)
+{
+    switch (int(event->type())) {
+    case LoadUserStartEvent::eventType:
+        queue({static_cast<LoadUserStartEvent*>(event)->value(), {}});
+        return true;
+    case LoadPhotoEvent::eventType:
+        queue({{}, static_cast<LoadPhotoEvent*>(event)->value()});
+        return true;
+    case LoadFetchFailedEvent::eventType: {
+        // Kept for the error tooltip: what the site failed to send, and why.
+        const LoadFailure& failure = static_cast<LoadFetchFailedEvent*>(event)->value();
+        if (failure.load == m_currentLoad)
+            m_lastFailure = QString::fromStdString(failure.text);
+        return true;
+    }
+    case LoadUserFinishEvent::eventType: {
+        const LoadFinish result = static_cast<LoadUserFinishEvent*>(event)->value();
+        queue({{}, {}, true, result.load, result.status});
+        return true;
+    }
+    default:
+        return QObject::event(event);
+    }
+}
+
+void UserViewModel::queue(Delivery delivery)
+{
+    m_deliveries.push_back(std::move(delivery));
+    if (m_deliveries.size() == 1)
+        DeliveryPacer::instance().schedule(this, this);
+}
+
+bool UserViewModel::deliverNext()
+{
+    if (m_deliveries.empty())
+        return false;
+    const Delivery next = std::move(m_deliveries.front());
+    m_deliveries.pop_front();
+    if (next.finish) {
+        finish(next.load, next.status);
+    } else if (next.user) {
+        m_user = next.user;
+        emit nameChanged(name());
+    } else {
+        addPhoto(next.photo);
+    }
+    return !m_deliveries.empty();
+}
+
+void UserViewModel::addPhoto(const std::shared_ptr<core::Photo>& record)
+{
+    if (!record)
+        return;
+    const bool isNew = m_state == LoadState;
+    ComponentModel::ItemPointer item(new PhotoViewModel(record, isNew, m_photos));
+    if (isNew)
+        m_photoList->insert(m_newPhotoCount++, item);
+    else
+        m_photoList->append(item);
+}
+
+void UserViewModel::finish(unsigned load, int status)
+{
+    if (load != m_currentLoad)
+        return;
+    m_currentLoad = 0;
+    if (!isSuccess(status)) {
+        setState(ErrorState);
+        setError(ParseError, m_lastFailure.isEmpty() ? QString() : tr("Can't update photos: %1").arg(m_lastFailure));
+        return;
+    }
+    // A replayed user is brought up to date from the site at once.
+    if (m_state != InitState || !startUpdate())
+        setState(DoneState);
+    setError(NoError);
+}
+
+} // namespace ViewModel

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "ui/viewmodel/deliverypacer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <memory>
+
+class QAction;
+class QEvent;
+
+namespace ComponentModel {
+class ImageProvider;
+class NotifyList;
+class NotifyListModel;
+} // namespace ComponentModel
+namespace brevane {
+class Controller;
+}
+namespace brevane::core {
+struct FolderHandle;
+struct LoadUserCallback;
+class Photo;
+class User;
+class UserHandle;
+} // namespace brevane::core
+
+namespace ViewModel {
+
+class DeliveryTarget;
+
+// One followed user: name, photo grid, load state and the commands update, stop, unfollow.
+// Results of its loads arrive as events posted from the load threads; they wait in a queue
+// that the delivery pacer works off in short slices.
+class UserViewModel : public QObject, private PacedQueue {
+    Q_OBJECT
+    Q_MOC_INCLUDE(<QAction>)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QAction* updateAction READ updateAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* stopAction READ stopAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
+    // After the others, which keep their order.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+
+public:
+    enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
+    Q_ENUM(State)
+    enum Error { NoError = 0, ParseError = 1, EmptyError = 2 };
+    Q_ENUM(Error)
+
+    using FolderPointer = std::shared_ptr<brevane::core::FolderHandle>;
+    using HandlePointer = std::shared_ptr<brevane::core::UserHandle>;
+    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+
+    // Follows what the user typed (a name or a page address) and starts loading it.
+    UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent = nullptr);
+    // A pasted address whose page is being read for the user's name: busy until
+    // startLoad() or refuse().
+    static UserViewModel* awaitingName(const QString& text, FolderPointer folder, ImageProviderPointer photos);
+    // What the user typed cannot be followed; the row says why until it is unfollowed.
+    static UserViewModel* refused(const QString& text, const QString& reason, ImageProviderPointer photos);
+    // A user restored from the folder: replays the stored data, then refreshes from the site.
+    UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos, QObject* parent = nullptr);
+    ~UserViewModel() override;
+
+    QString name() const;
+    // Whether this is the user of that name, compared without case: by the name its load
+    // found or, until then, by the name its typed address was found to have.
+    bool isUser(const QString& userName) const;
+    // The name the typed address was found to have; the row shows the address until its
+    // own load names the user.
+    void setFoundName(const QString& userName) { m_foundName = userName; }
+    bool isAwaitingName() const { return m_awaitingName; }
+    // The name behind the pasted address is known: the load starts, unless stopped meanwhile.
+    void startLoad(const QString& userName);
+    void refuse(const QString& reason);
+    QObject* photoListModel() const;
+    ComponentModel::NotifyList* photoList() const { return m_photoList.get(); }
+    State state() const { return m_state; }
+    Error error() const { return m_error; }
+    // Why the row is in its error state, when known; empty otherwise.
+    QString errorText() const { return m_errorText; }
+    QAction* updateAction() const { return m_updateAction; }
+    QAction* stopAction() const { return m_stopAction; }
+    QAction* removeAction() const { return m_removeAction; }
+
+signals:
+    void nameChanged(QString value);
+    void stateChanged(ViewModel::UserViewModel::State value);
+    void errorChanged(ViewModel::UserViewModel::Error value);
+    void removeTriggered();
+    void fakeSignal();
+
+public slots:
+    void update();
+    void stop();
+    void remove();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent);
+    QAction* createAction(bool enabled, void (UserViewModel::*slot)());
+    brevane::core::LoadUserCallback callbacks();
+    bool startUpdate();
+    void setState(State state);
+    void setError(Error error, const QString& text = QString());
+    bool deliverNext() override;
+    void addPhoto(const std::shared_ptr<brevane::core::Photo>& record);
+    void finish(unsigned load, int status);
+
+    struct Delivery {
+        std::shared_ptr<brevane::core::User> user; // a load's start
+        std::shared_ptr<brevane::core::Photo> photo;
+        bool finish = false;
+        unsigned load = 0;
+        int status = 0;
+    };
+    void queue(Delivery delivery);
+
+    ImageProviderPointer m_photos;
+    std::unique_ptr<ComponentModel::NotifyList> m_photoList;
+    std::unique_ptr<ComponentModel::NotifyListModel> m_photoListModel;
+    State m_state;
+    Error m_error = NoError;
+    QString m_errorText;
+    QString m_lastFailure; // of the current load, for the error text
+    bool m_awaitingName = false;
+    QAction* m_updateAction;
+    QAction* m_stopAction;
+    QAction* m_removeAction;
+    QString m_queryText;
+    QString m_foundName;
+    int m_newPhotoCount = 0;
+    std::shared_ptr<brevane::core::User> m_user;
+    FolderPointer m_folder;
+    std::shared_ptr<brevane::Controller> m_controller;
+    // Number of the load whose finish decides the state; 0 while none counts.
+    unsigned m_currentLoad = 0;
+    unsigned m_loadCount = 0;
+    std::shared_ptr<DeliveryTarget> m_target;
+    std::deque<Delivery> m_deliveries;
+};
+
+} // namespace ViewModel
