@@ -52,10 +52,7 @@ int main(int argc, char** argv)
     for (int u = 0; u < users; ++u) {
         const std::string name = "user_" + std::to_string(u);
         auto impl = std::make_shared<User::Impl>(name, "http://127.0.0.1:9/" + name + "/");
-        auto user = std::make_shared<User>(impl);
-        impl->user = user;
-        handle->userList->userImpls.push_back(impl);
-        handle->userList->users.push_back(user);
+        handle->userList->append(impl);
         const auto userFolder = folder / name;
         std::filesystem::create_directories(userFolder / ".thumb.glimmet");
         for (int p = 0; p < photos; ++p) {
@@ -78,7 +75,7 @@ int main(int argc, char** argv)
             impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr, pathToWide(thumbnail), pathToWide(picture)));
         }
         if (photos > 0)
-            impl->newestCompleteId = std::to_string(1400000000) + "_" + std::to_string(u * 100000);
+            impl->setNewestComplete(std::to_string(1400000000) + "_" + std::to_string(u * 100000));
     }
     if (!saveStore(*handle)) {
         std::fprintf(stderr, "the store was not written\n");

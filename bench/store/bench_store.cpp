@@ -4,6 +4,7 @@
 // process so that its peak memory is its own.
 #include "core/store/folder_handle.h"
 #include "core/store/store_archive.h"
+#include "core/store/store_reader.h"
 #include "core/store/users.h"
 #include "core/common/utf8.h"
 
@@ -33,10 +34,7 @@ void fill(FolderHandle& handle, int photos)
     for (int u = 0; u * perUser < photos; ++u) {
         const std::string name = "user_" + std::to_string(u);
         auto impl = std::make_shared<User::Impl>(name, "http://viewer.glimmet.example/n/" + name + "/");
-        auto user = std::make_shared<User>(impl);
-        impl->user = user;
-        handle.userList->userImpls.push_back(impl);
-        handle.userList->users.push_back(user);
+        handle.userList->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
             PhotoDesc d;
             d.id = std::to_string(1400000000 - p * 977) + "_" + std::to_string(u * 1000 + p);

@@ -19,37 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The followed users of a store, with their wrappers, in store order.
-std::vector<std::shared_ptr<core::User>> followedUsers(core::FolderHandle& folder)
-{
-    std::shared_ptr<core::Users> users;
-    {
-        std::lock_guard lock(folder.mutex);
-        users = folder.userList;
-    }
-    std::vector<std::shared_ptr<core::User>> result;
-    std::lock_guard lock(users->mutex);
-    for (const auto& impl : users->userImpls) {
-        auto user = impl->user.lock();
-        if (!user) {
-            user = std::make_shared<core::User>(impl);
-            impl->user = user;
-            users->users.push_back(user);
-        }
-        result.push_back(std::move(user));
-    }
-    return result;
-}
-
-std::shared_ptr<core::User> findUser(core::FolderHandle& folder, const std::string& name)
-{
-    for (auto& user : followedUsers(folder)) {
-        if (user->name() == name)
-            return user;
-    }
-    return nullptr;
-}
-
 class Job {
 public:
     Job(const SyncOptions& options, CommandContext& context)
@@ -133,7 +102,7 @@ private:
             return ExitOk;
         if (!readStore())
             return ExitStoreUnreadable;
-        for (const auto& user : followedUsers(*handle_)) {
+        for (const auto& user : handle_->users()->snapshot()) {
             int photos = 0;
             int missing = 0;
             for (const auto& photo : user->impl->photoList()) {
@@ -159,14 +128,14 @@ private:
             for (const auto& query : options_.names)
                 session.follow(query);
         } else if (options_.names.empty()) {
-            const auto users = followedUsers(*handle_);
+            const auto users = handle_->users()->snapshot();
             if (users.empty())
                 reporter_.summary("", "nobody is followed in " + folder_.string());
             for (const auto& user : users)
                 session.update(user);
         } else {
             for (const auto& name : options_.names) {
-                if (auto user = findUser(*handle_, name)) {
+                if (auto user = handle_->users()->find(name)) {
                     session.update(user);
                 } else {
                     reporter_.error(name, "not followed in " + folder_.string());
@@ -196,7 +165,7 @@ private:
             return code;
         if (!readStore())
             return ExitStoreUnreadable;
-        auto user = findUser(*handle_, name);
+        auto user = handle_->users()->find(name);
         if (!user) {
             reporter_.error(name, "not followed in " + folder_.string());
             return ExitUserFailed;

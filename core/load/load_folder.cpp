@@ -20,9 +20,7 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the user's replay: a look at every picture of every user held up the start.
 void checkPictureFiles(const User::Impl& user)
 {
-    std::lock_guard lock(user.photoMutex);
-    for (const auto& photo : user.photoImpls)
-        photo->downloaded = isFilePresent(photo->filePath);
+    user.forEachPhotoRecord([](const auto& photo) { photo->downloaded = isFilePresent(photo->filePath); });
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
@@ -52,13 +50,7 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
             callback.onFinish(StoreUnreadable);
         return;
     }
-    std::vector<std::shared_ptr<User::Impl>> users;
-    {
-        std::lock_guard lock(context->folder->mutex);
-        std::lock_guard listLock(context->folder->userList->mutex);
-        users = context->folder->userList->userImpls;
-    }
-    for (const auto& user : users) {
+    for (const auto& user : context->folder->users()->records()) {
         try {
             if (callback.onUser)
                 callback.onUser(std::make_shared<UserHandleImpl>(user));

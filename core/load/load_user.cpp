@@ -32,28 +32,10 @@ std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string&
         impl->user = user;
         return user;
     }
-    std::shared_ptr<Users> users;
-    {
-        std::lock_guard lock(context.folder->mutex);
-        users = context.folder->userList;
-    }
-    std::lock_guard lock(users->mutex);
-    for (const auto& impl : users->userImpls) {
-        if (impl->title == name) {
-            if (auto user = impl->user.lock())
-                return user;
-            auto user = std::make_shared<User>(impl);
-            impl->user = user;
-            users->users.push_back(user);
-            return user;
-        }
-    }
-    auto impl = std::make_shared<User::Impl>(name, listAddress);
-    auto user = std::make_shared<User>(impl);
-    impl->user = user;
-    users->userImpls.push_back(impl);
-    users->users.push_back(user);
-    context.storeChanged = true;
+    bool added = false;
+    auto user = context.folder->users()->findOrAdd(name, listAddress, added);
+    if (added)
+        context.storeChanged = true;
     return user;
 }
 

@@ -79,8 +79,7 @@ public:
          const UserFolders& folders)
         : context_(context), record_(record), folders_(folders)
     {
-        std::lock_guard lock(record->photoMutex);
-        stop_.id = record->newestCompleteId;
+        stop_.id = record->newestComplete();
         hasStop_ = !stop_.id.empty();
     }
 
@@ -277,14 +276,11 @@ private:
 
     void remember()
     {
-        std::lock_guard lock(record_->photoMutex);
-        std::string newest = newestWellFormedId(record_->photoImpls);
+        std::string newest = record_->newestRecordedId();
         if (newest.empty())
             newest = firstSeen_; // the site's newest photo, when no id has a place in time
-        if (record_->newestCompleteId == newest)
-            return;
-        record_->newestCompleteId = newest;
-        context_->storeChanged = true;
+        if (record_->setNewestComplete(newest))
+            context_->storeChanged = true;
     }
 
     std::shared_ptr<UserLoadContext> context_;

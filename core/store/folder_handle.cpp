@@ -1,6 +1,7 @@
 #include "core/store/folder_handle.h"
 
 #include "core/store/store_archive.h"
+#include "core/store/store_reader.h"
 #include "core/store/store_file.h"
 #include "core/common/utf8.h"
 
@@ -65,6 +66,12 @@ void noteSave(FolderHandle& handle, SaveOutcome outcome, int error)
 }
 
 } // namespace
+
+std::shared_ptr<Users> FolderHandle::users()
+{
+    const std::lock_guard lock(mutex);
+    return userList;
+}
 
 std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder)
 {
@@ -149,12 +156,7 @@ void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_p
     {
         const std::lock_guard lock(handle->mutex);
         {
-            Users& users = *handle->userList;
-            const std::lock_guard listLock(users.mutex);
-            const auto found = std::find_if(users.userImpls.begin(), users.userImpls.end(),
-                                            [&](const auto& impl) { return impl->title == name; });
-            if (found != users.userImpls.end())
-                users.userImpls.erase(found);
+            handle->userList->remove(name);
         }
         {
             // Out of the list: a load of the name that waited may go on now.

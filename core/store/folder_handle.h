@@ -31,6 +31,9 @@ struct FolderHandle {
     std::wstring folder;             // the output folder as given
     std::shared_ptr<Users> userList; // replaced as a whole by loadStore
     std::mutex mutex;                // held for a whole store read or write
+
+    // The current user list, taken under the handle's mutex.
+    std::shared_ptr<Users> users();
     // Set when the store could not be read and was not moved aside: saves then leave
     // the file alone rather than overwrite what may be the only copy.
     bool keepStoreFile = false;

@@ -1,7 +1,6 @@
 #include "core/store/store_archive.h"
 
-#include "core/store/store_layout.h"
-#include "core/store/store_records.h"
+#include "core/store/store_reader.h"
 #include "core/common/utf8.h"
 #include "core/store/users.h"
 
@@ -128,36 +127,41 @@ template <class Archive> void save(Archive& ar, const core::User::Impl& u, const
 {
     ar << make_nvp("ParsedUrl", u.parsedUrl);
     ar << make_nvp("Title", u.title);
-    const std::lock_guard lock(u.photoMutex);
-    ar << make_nvp("Photos", u.photoImpls);
-    ar << make_nvp("NewestComplete", u.newestCompleteId);
+    const auto photos = u.photoRecords();
+    ar << make_nvp("Photos", photos);
+    const std::string newestComplete = u.newestComplete();
+    ar << make_nvp("NewestComplete", newestComplete);
 }
 
 template <class Archive> void load(Archive& ar, core::User::Impl& u, const unsigned int version)
 {
     ar >> make_nvp("ParsedUrl", u.parsedUrl);
     ar >> make_nvp("Title", u.title);
-    const std::lock_guard lock(u.photoMutex);
-    core::PointerListReader<core::Photo::Impl> photos(u.photoImpls);
+    // Read before the record is shared with anyone.
+    const auto unshared = u.unshared();
+    core::PointerListReader<core::Photo::Impl> photos(unshared.photoRecords);
     ar >> make_nvp("Photos", photos);
-    core::linkReadPhotos(u, version >= 2);
+    u.linkReadPhotos(version >= 2);
     if (version >= 2)
-        ar >> make_nvp("NewestComplete", u.newestCompleteId);
+        ar >> make_nvp("NewestComplete", unshared.newestComplete);
 }
 
 template <class Archive> void save(Archive& ar, const core::Users& users, const unsigned int)
 {
-    auto& mutex = const_cast<std::mutex&>(users.mutex);
-    const std::lock_guard lock(mutex);
-    ar << make_nvp("Users", users.userImpls);
+    const auto records = users.records();
+    ar << make_nvp("Users", records);
 }
 
 template <class Archive> void load(Archive& ar, core::Users& users, const unsigned int)
 {
-    const std::lock_guard lock(users.mutex);
-    core::PointerListReader<core::User::Impl> list(users.userImpls);
+    // What was read before damage is kept: the list is handed over however the read ends.
+    struct HandOver {
+        core::Users& users;
+        std::vector<std::shared_ptr<core::User::Impl>> records;
+        ~HandOver() { users.assign(std::move(records)); }
+    } read{users, {}};
+    core::PointerListReader<core::User::Impl> list(read.records);
     ar >> make_nvp("Users", list);
-    core::linkUserWrappers(users);
 }
 
 template <class Archive> void load_construct_data(Archive&, core::User::Impl* u, const unsigned int)
@@ -215,8 +219,6 @@ bool readStoreTextWithArchive(std::string_view text, Users& users)
     } catch (...) {
         ok = false;
     }
-    const std::lock_guard lock(users.mutex);
-    linkUserWrappers(users);
     return ok;
 }
 

@@ -25,18 +25,7 @@ constexpr auto longestRetry = std::chrono::seconds(60);
 // Photo records in the folder's list: the yardstick for how much a save would add.
 std::size_t countRecords(FolderHandle& folder)
 {
-    std::shared_ptr<Users> users;
-    {
-        std::lock_guard lock(folder.mutex);
-        users = folder.userList;
-    }
-    std::lock_guard lock(users->mutex);
-    std::size_t count = users->userImpls.size();
-    for (const auto& user : users->userImpls) {
-        std::lock_guard photos(user->photoMutex);
-        count += user->photoImpls.size();
-    }
-    return count;
+    return folder.users()->recordCount();
 }
 
 // Saves run on a thread of their own: the I/O thread, where downloads finish, must

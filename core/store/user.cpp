@@ -1,6 +1,9 @@
 #include "core/store/user.h"
 
 #include "core/common/utf8.h"
+#include "core/store/newest_photo.h"
+
+#include <algorithm>
 
 namespace brevane::core {
 
@@ -24,23 +27,71 @@ std::shared_ptr<Photo> User::Impl::addPhoto(const std::shared_ptr<Photo::Impl>& 
 {
     auto wrapper = std::make_shared<Photo>(photo);
     photo->photo = wrapper;
-    const std::lock_guard lock(photoMutex);
-    photoImpls.push_back(photo);
-    photos.push_back(wrapper);
-    photoIds.insert(photo->desc.id);
+    const std::lock_guard lock(photoMutex_);
+    photoImpls_.push_back(photo);
+    photos_.push_back(wrapper);
+    photoIds_.insert(photo->desc.id);
     return wrapper;
 }
 
 bool User::Impl::hasPhoto(const std::string& id) const
 {
-    const std::lock_guard lock(photoMutex);
-    return photoIds.count(id) != 0;
+    const std::lock_guard lock(photoMutex_);
+    return photoIds_.count(id) != 0;
 }
 
 std::vector<std::shared_ptr<Photo>> User::Impl::photoList() const
 {
-    const std::lock_guard lock(photoMutex);
-    return photos;
+    const std::lock_guard lock(photoMutex_);
+    return photos_;
+}
+
+std::vector<std::shared_ptr<Photo::Impl>> User::Impl::photoRecords() const
+{
+    const std::lock_guard lock(photoMutex_);
+    return photoImpls_;
+}
+
+std::size_t User::Impl::photoCount() const
+{
+    const std::lock_guard lock(photoMutex_);
+    return photoImpls_.size();
+}
+
+std::string User::Impl::newestComplete() const
+{
+    const std::lock_guard lock(photoMutex_);
+    return newestCompleteId_;
+}
+
+bool User::Impl::setNewestComplete(const std::string& id)
+{
+    const std::lock_guard lock(photoMutex_);
+    if (newestCompleteId_ == id)
+        return false;
+    newestCompleteId_ = id;
+    return true;
+}
+
+std::string User::Impl::newestRecordedId() const
+{
+    const std::lock_guard lock(photoMutex_);
+    return newestWellFormedId(photoImpls_);
+}
+
+void User::Impl::linkReadPhotos(bool hasNewestComplete)
+{
+    const std::lock_guard lock(photoMutex_);
+    for (const auto& impl : photoImpls_) {
+        auto photo = std::make_shared<Photo>(impl);
+        impl->photo = photo;
+        photos_.push_back(std::move(photo));
+        photoIds_.insert(impl->desc.id);
+    }
+    std::stable_sort(photos_.begin(), photos_.end(),
+                     [](const auto& a, const auto& b) { return newerThan(a->impl->desc, b->impl->desc); });
+    if (!hasNewestComplete)
+        newestCompleteId_ = newestWellFormedId(photoImpls_);
 }
 
 } // namespace brevane::core

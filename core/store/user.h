@@ -32,24 +32,52 @@ public:
     // Records the photo: its wrapper is made, linked and returned. Safe against a
     // store write of this user on another thread.
     std::shared_ptr<Photo> addPhoto(const std::shared_ptr<Photo::Impl>& photo);
-    // Whether a photo of this id was added, under the same guard.
+    // Whether a photo of this id was added.
     bool hasPhoto(const std::string& id) const;
-    // A copy of photos, under the same guard.
+    // The photos' wrappers, newest first after a store read.
     std::vector<std::shared_ptr<Photo>> photoList() const;
+    // The photo records in order of addition: what is stored.
+    std::vector<std::shared_ptr<Photo::Impl>> photoRecords() const;
+    std::size_t photoCount() const;
+    // Calls visit(record) for each photo record, in order of addition, under the lock.
+    template <class Visit> void forEachPhotoRecord(Visit visit) const
+    {
+        const std::lock_guard lock(photoMutex_);
+        for (const auto& record : photoImpls_)
+            visit(record);
+    }
 
-    std::string title;                                    // the user name, compared byte for byte
-    std::string parsedUrl;                                // the first list page's address
-    std::vector<std::shared_ptr<Photo>> photos;           // newest first after a store read
-    std::vector<std::shared_ptr<Photo::Impl>> photoImpls; // in order of addition; what is stored
-    std::weak_ptr<User> user;
-    std::set<std::string> photoIds;
     // The newest photo as of the last walk that got to its end (empty: none yet).
     // An update passes over known photos newer than it and stops at it, so a walk
-    // cut short is taken up again. Guarded by photoMutex; stored.
-    std::string newestCompleteId;
-    // Guards photos, photoImpls and photoIds: a load appends while the I/O thread
-    // may be writing the store. Taken after the Users mutex, never before it.
-    mutable std::mutex photoMutex;
+    // cut short is taken up again. Stored.
+    std::string newestComplete() const;
+    // False when it was that already.
+    bool setNewestComplete(const std::string& id);
+    // The newest recorded photo whose id gives it a place in time (empty: none).
+    std::string newestRecordedId() const;
+
+    // What a store reader fills in, before the record is shared with anyone: no lock.
+    struct Unshared {
+        std::vector<std::shared_ptr<Photo::Impl>>& photoRecords;
+        std::string& newestComplete;
+    };
+    Unshared unshared() { return {photoImpls_, newestCompleteId_}; }
+    // Once the photo records are read: a wrapper for each, the photos newest first, the
+    // ids known. A record written before the newest-complete mark (`hasNewestComplete`
+    // false) gets its newest photo as the mark, so that updates stop there, as they did.
+    void linkReadPhotos(bool hasNewestComplete);
+
+    std::string title;        // the user name, compared byte for byte
+    std::string parsedUrl;    // the first list page's address
+    std::weak_ptr<User> user; // set and read under the Users lock
+
+private:
+    // Guards what follows: a load appends while the saver may be writing the store.
+    mutable std::mutex photoMutex_;
+    std::vector<std::shared_ptr<Photo>> photos_;           // newest first after a store read
+    std::vector<std::shared_ptr<Photo::Impl>> photoImpls_; // in order of addition
+    std::set<std::string> photoIds_;
+    std::string newestCompleteId_;
 };
 
 } // namespace brevane::core

@@ -3,7 +3,7 @@
 #include "fuzz/harness/store_description.h"
 
 #include "core/store/store_archive.h"
-#include "core/store/store_layout.h"
+#include "core/store/store_reader.h"
 #include "core/common/utf8.h"
 #include "core/store/users.h"
 
@@ -26,7 +26,8 @@ void readStore(const std::uint8_t* data, std::size_t size)
     core::Users users;
     const bool read = core::readStoreText(text, users);
     require(!read || whole, "a store read whole that its layout check refused");
-    require(users.users.size() == users.userImpls.size(), "users without their wrappers");
+    for (const auto& record : users.records())
+        require(record->user.lock() != nullptr, "a user without its wrapper");
     // The direct read must leave exactly what the archive reader leaves.
     core::Users viaArchive;
     require(core::readStoreTextWithArchive(text, viaArchive) == read, "the two readers disagree on soundness");

@@ -17,12 +17,10 @@ inline std::string describeStore(const core::Users& users)
     std::map<const void*, std::size_t> numbers;
     const auto number = [&](const void* record) { return numbers.emplace(record, numbers.size()).first->second; };
     std::ostringstream out;
-    for (const auto& user : users.users)
-        out << "wrapper #" << number(user.get()) << " of #" << number(user->impl.get()) << '\n';
-    for (const auto& impl : users.userImpls) {
+    for (const auto& impl : users.records()) {
         out << "user #" << number(impl.get()) << " wrapper #" << number(impl->user.lock().get()) << " [" << impl->title
-            << "] [" << impl->parsedUrl << "] newest complete [" << impl->newestCompleteId << "]\n";
-        for (const auto& photo : impl->photoImpls) {
+            << "] [" << impl->parsedUrl << "] newest complete [" << impl->newestComplete() << "]\n";
+        for (const auto& photo : impl->photoRecords()) {
             const auto& d = photo->desc;
             out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
                 << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
@@ -31,11 +29,11 @@ inline std::string describeStore(const core::Users& users)
                 << "] downloaded " << photo->downloaded << " bytes " << (photo->thumbnailData != nullptr) << '\n';
         }
         out << "  shown:";
-        for (const auto& photo : impl->photos)
+        for (const auto& photo : impl->photoList())
             out << " #" << number(photo.get()) << " of #" << number(photo->impl.get());
-        out << "\n  ids:";
-        for (const auto& id : impl->photoIds)
-            out << " [" << id << ']';
+        out << "\n  ids known:";
+        for (const auto& photo : impl->photoRecords())
+            out << ' ' << impl->hasPhoto(photo->desc.id);
         out << '\n';
     }
     return out.str();

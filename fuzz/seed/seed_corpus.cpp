@@ -135,10 +135,7 @@ void writeStore(const sample_site::SampleSite& site, const std::vector<std::stri
     core::Users users;
     for (const auto& userName : names) {
         auto user = std::make_shared<core::User::Impl>(userName, site.base() + site.listPath(userName));
-        auto wrapper = std::make_shared<core::User>(user);
-        user->user = wrapper;
-        users.userImpls.push_back(user);
-        users.users.push_back(wrapper);
+        users.append(user);
         for (const auto& id : site.photoIds(userName)) {
             const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
             auto desc = core::parsePhotoPage(page);

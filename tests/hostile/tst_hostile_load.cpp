@@ -185,9 +185,9 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     // What the site gave is stored and read back whole, odd text included.
     auto reread = core::createFolderHandle(box.out.wstring());
     ASSERT_TRUE(core::loadStore(*reread));
-    ASSERT_EQ(reread->userList->userImpls.size(), 1u);
+    ASSERT_EQ(reread->userList->records().size(), 1u);
     std::set<std::string> stored;
-    for (const auto& photo : reread->userList->userImpls[0]->photoList())
+    for (const auto& photo : reread->userList->records()[0]->photoList())
         stored.insert(photo->impl->desc.id);
     EXPECT_EQ(stored, std::set<std::string>(outcome->ids.begin(), outcome->ids.end()));
     EXPECT_TRUE(stored.count("900_9"));
@@ -246,7 +246,7 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
     auto reread = core::createFolderHandle(box.out.wstring());
     ASSERT_TRUE(core::loadStore(*reread));
     bool found = false;
-    for (const auto& user : reread->userList->userImpls) {
+    for (const auto& user : reread->userList->records()) {
         if (user->title != "\xff\xfename")
             continue;
         found = true;

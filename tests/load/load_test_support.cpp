@@ -193,7 +193,7 @@ std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folde
 
 std::shared_ptr<core::User::Impl> findUser(const core::FolderHandle& handle, const std::string& name)
 {
-    for (const auto& user : handle.userList->userImpls) {
+    for (const auto& user : handle.userList->records()) {
         if (user->title == name)
             return user;
     }

@@ -73,7 +73,7 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
             writeFile(thumb, "thumb " + desc.id);
             user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.wstring(), file.wstring()));
         }
-        folder->userList->userImpls.push_back(user);
+        folder->userList->append(user);
     }
     ASSERT_TRUE(core::saveStore(*folder));
 }

@@ -84,7 +84,7 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
     EXPECT_EQ(countRequests(Kind::List), 1);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
     ASSERT_TRUE(waitForLoads());
-    EXPECT_EQ(folder->userList->userImpls.size(), 1u);
+    EXPECT_EQ(folder->userList->records().size(), 1u);
 
     // From a store read at a later start, the same.
     auto restarted = readStore(out.path());
@@ -168,7 +168,7 @@ TEST(LoadUser, PastedAddress)
         if (c.starts)
             EXPECT_EQ(load->user->name(), "dave");
         else
-            EXPECT_TRUE(folder->userList->userImpls.empty()) << c.query;
+            EXPECT_TRUE(folder->userList->records().empty()) << c.query;
     }
     ASSERT_TRUE(waitForLoads());
 }
@@ -188,7 +188,7 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
         EXPECT_EQ(load->starts, 0) << query;
         EXPECT_EQ(countRequests(Kind::List, before), 0) << query;
     }
-    EXPECT_TRUE(folder->userList->userImpls.empty());
+    EXPECT_TRUE(folder->userList->records().empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::is_empty(out));
 }
@@ -213,7 +213,7 @@ TEST(LoadUser, UnusualPhotoPages)
     auto again = update(folder, first->user);
     EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
-    EXPECT_EQ(folder->userList->userImpls.front()->photoList().size(), 3u);
+    EXPECT_EQ(folder->userList->records().front()->photoList().size(), 3u);
 }
 
 // Ids without a place in time cannot be compared, yet after one complete walk an update
@@ -312,7 +312,7 @@ TEST(LoadUser, FolderThatCannotBeMade)
     EXPECT_EQ(load->starts, 0);
     EXPECT_EQ(load->finishes, 1);
     EXPECT_EQ(site().requests().size(), before);
-    EXPECT_TRUE(folder->userList->userImpls.empty());
+    EXPECT_TRUE(folder->userList->records().empty());
 }
 
 TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
@@ -333,7 +333,7 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
     ASSERT_TRUE(waitForLoads());
     expectFiles(out.path(), "ivy", site().photoIds("ivy"));
     EXPECT_EQ(storedIds(out.path(), "ivy"), site().photoIds("ivy"));
-    EXPECT_EQ(readStore(out.path())->userList->userImpls.size(), 1u);
+    EXPECT_EQ(readStore(out.path())->userList->records().size(), 1u);
 }
 
 TEST(LoadUser, MissingPicturesAreFetchedAgain)

@@ -159,8 +159,8 @@ TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
     ASSERT_TRUE(again->user);
     EXPECT_NE(again->user->impl, first->user->impl);
     auto stored = readStore(out.path());
-    ASSERT_EQ(stored->userList->userImpls.size(), 1u);
-    EXPECT_EQ(stored->userList->userImpls[0]->photoList().size(), 2u);
+    ASSERT_EQ(stored->userList->records().size(), 1u);
+    EXPECT_EQ(stored->userList->records()[0]->photoList().size(), 2u);
 }
 
 } // namespace

@@ -21,14 +21,13 @@ namespace {
 std::shared_ptr<core::User::Impl> addUser(core::FolderHandle& folder, const std::string& name)
 {
     auto user = std::make_shared<core::User::Impl>(name, "");
-    std::lock_guard lock(folder.userList->mutex);
-    folder.userList->userImpls.push_back(user);
+    folder.userList->append(user);
     return user;
 }
 
 int storedUsers(const fs::path& out)
 {
-    return static_cast<int>(readStore(out)->userList->userImpls.size());
+    return static_cast<int>(readStore(out)->userList->records().size());
 }
 
 TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)

@@ -91,8 +91,8 @@ TEST_F(Records, AddPhotoLinksWrapperAndRecordsId)
     EXPECT_EQ(photo->impl, impl);
     EXPECT_EQ(impl->photo.lock(), photo);
     EXPECT_TRUE(user->hasPhoto("5_1"));
-    EXPECT_EQ(user->photoImpls, (std::vector<std::shared_ptr<Photo::Impl>>{impl}));
-    EXPECT_EQ(user->photos, (std::vector<std::shared_ptr<Photo>>{photo}));
+    EXPECT_EQ(user->photoRecords(), (std::vector<std::shared_ptr<Photo::Impl>>{impl}));
+    EXPECT_EQ(user->photoList(), (std::vector<std::shared_ptr<Photo>>{photo}));
     EXPECT_EQ(photo->title(), L"Café");
     EXPECT_EQ(photo->originalUrl(), "http://img/5_1");
     EXPECT_EQ(photo->localFile(), L"") << "not downloaded yet";

@@ -1,4 +1,5 @@
 #include "core/store/store_archive.h"
+#include "core/store/store_reader.h"
 #include "store_helpers.h"
 
 #include <gtest/gtest.h>

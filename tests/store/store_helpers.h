@@ -34,13 +34,7 @@ inline std::shared_ptr<User::Impl> addUser(FolderHandle& handle, const std::stri
                                            const std::vector<std::string>& ids, bool writeThumbs = false)
 {
     auto impl = std::make_shared<User::Impl>(name, "http://v/n/" + name + "/");
-    auto user = std::make_shared<User>(impl);
-    impl->user = user;
-    {
-        std::lock_guard lock(handle.userList->mutex);
-        handle.userList->userImpls.push_back(impl);
-        handle.userList->users.push_back(user);
-    }
+    handle.userList->append(impl);
     const auto folder = widePath(handle.folder);
     for (const auto& id : ids) {
         auto bytes = std::make_shared<Bytes>(Bytes{'t', 'h', static_cast<unsigned char>(id.size())});
@@ -57,7 +51,7 @@ inline std::shared_ptr<User::Impl> addUser(FolderHandle& handle, const std::stri
 inline std::vector<std::string> titles(const Users& users)
 {
     std::vector<std::string> result;
-    for (const auto& u : users.userImpls)
+    for (const auto& u : users.records())
         result.push_back(u->title);
     return result;
 }
@@ -81,16 +75,14 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo::Imp
 // Every invariant the records promise after a read.
 inline void expectLinked(const Users& users)
 {
-    ASSERT_EQ(users.users.size(), users.userImpls.size());
-    for (std::size_t i = 0; i < users.userImpls.size(); ++i) {
-        const auto& impl = users.userImpls[i];
+    for (const auto& impl : users.records()) {
         ASSERT_TRUE(impl->user.lock());
         EXPECT_EQ(impl->user.lock()->impl, impl);
-        ASSERT_EQ(impl->photos.size(), impl->photoImpls.size());
-        for (const auto& p : impl->photoImpls) {
+        ASSERT_EQ(impl->photoList().size(), impl->photoRecords().size());
+        for (const auto& p : impl->photoRecords()) {
             ASSERT_TRUE(p->photo.lock());
             EXPECT_EQ(p->photo.lock()->impl, p);
-            EXPECT_TRUE(impl->photoIds.count(p->desc.id));
+            EXPECT_TRUE(impl->hasPhoto(p->desc.id));
         }
     }
 }

@@ -1,6 +1,7 @@
 // The store is read straight from its text; the archive reader stays the reference
 // for what a read must leave, on sound stores and on damaged ones alike.
 #include "core/store/store_archive.h"
+#include "core/store/store_reader.h"
 #include "fuzz/harness/store_description.h"
 #include "store_helpers.h"
 
@@ -17,10 +18,7 @@ namespace {
 std::shared_ptr<User::Impl> makeUser(Users& users, const std::string& name)
 {
     auto impl = std::make_shared<User::Impl>(name, "http://v/n/" + name + "/");
-    auto user = std::make_shared<User>(impl);
-    impl->user = user;
-    users.userImpls.push_back(impl);
-    users.users.push_back(user);
+    users.append(impl);
     return impl;
 }
 
@@ -67,7 +65,7 @@ std::string awkwardStore()
     Users users;
     auto anna = makeUser(users, "anna");
     anna->title = " anna <&> \"quoted\" 'single'\t";
-    anna->newestCompleteId = "3_1";
+    anna->setNewestComplete("3_1");
     auto shared = makePhoto("2_1", "anna");
     shared->desc.title_utf8 = "Zürich & 東京 <b>\r\nnext line ";
     shared->desc.filter.clear();
@@ -87,7 +85,7 @@ TEST(StoreReader, ReadsWhatTheArchiveReadsFromEveryKindOfSoundStore)
     Users empty;
     Users twice;
     auto dora = makeUser(twice, "dora");
-    twice.userImpls.push_back(dora); // a user listed twice, which the lists cannot hold
+    twice.append(dora); // a user listed twice, which the lists cannot hold
 
     const std::string awkward = awkwardStore();
     std::string olderUsers = awkward; // user records from before the newest-complete mark
@@ -120,17 +118,17 @@ TEST(StoreReader, ReadsWhatTheArchiveReadsFromEveryKindOfSoundStore)
 
     Users users;
     ASSERT_TRUE(readStoreText(awkward, users));
-    const auto& anna = *users.userImpls[0];
-    EXPECT_EQ(ids(anna.photos), (std::vector<std::string>{"3_1", "2_1", "2_1", "1_1"}));
-    EXPECT_EQ(anna.photoImpls[1], anna.photoImpls[3]);
-    EXPECT_EQ(anna.photoImpls[1], users.userImpls[1]->photoImpls[0]);
-    EXPECT_EQ(anna.photoImpls[1]->desc.title_utf8, "Zürich & 東京 <b>\r\nnext line ");
-    EXPECT_EQ(anna.newestCompleteId, "3_1");
+    const auto anna = users.records()[0];
+    EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"3_1", "2_1", "2_1", "1_1"}));
+    EXPECT_EQ(anna->photoRecords()[1], anna->photoRecords()[3]);
+    EXPECT_EQ(anna->photoRecords()[1], users.records()[1]->photoRecords()[0]);
+    EXPECT_EQ(anna->photoRecords()[1]->desc.title_utf8, "Zürich & 東京 <b>\r\nnext line ");
+    EXPECT_EQ(anna->newestComplete(), "3_1");
     EXPECT_EQ(write(users), awkward);
 
     Users older;
     ASSERT_TRUE(readStoreText(olderUsers, older));
-    EXPECT_EQ(older.userImpls[0]->newestCompleteId, "3_1") << "the newest photo stands in for the missing mark";
+    EXPECT_EQ(older.records()[0]->newestComplete(), "3_1") << "the newest photo stands in for the missing mark";
 }
 
 // Each damage leaves both readers with the same users, read whole before it.

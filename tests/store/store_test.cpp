@@ -53,22 +53,22 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
 {
     ASSERT_EQ(std::mbstowcs(nullptr, "пётр", 0), static_cast<std::size_t>(-1)) << "the locale must be plain C";
     auto anna = addUser(*handle, "пётр", {"5_1"}, true);
-    auto& desc = anna->photoImpls[0]->desc;
+    auto& desc = anna->photoRecords()[0]->desc;
     desc.title_utf8 = "Été à Paris <&> \"ёлка\" 'x' \x01\x7f";
     desc.filter = "  spaced\r\n\ttext  ";
-    anna->photoImpls[0]->filePath = pathToWide(folder.path() / "пётр" / "5_1 été.jpg");
+    anna->photoRecords()[0]->filePath = pathToWide(folder.path() / "пётр" / "5_1 été.jpg");
     ASSERT_TRUE(saveStore(*handle));
 
     const auto back = reread();
     ASSERT_EQ(titles(*back->userList), std::vector<std::string>{"пётр"});
-    const auto& user = back->userList->userImpls[0];
+    const auto user = back->userList->records()[0];
     EXPECT_EQ(user->parsedUrl, "http://v/n/пётр/");
-    const auto& photo = *user->photoImpls[0];
+    const auto& photo = *user->photoRecords()[0];
     EXPECT_EQ(photo.desc.title_utf8, desc.title_utf8);
     EXPECT_EQ(photo.desc.filter, desc.filter);
-    EXPECT_EQ(photo.filePath, anna->photoImpls[0]->filePath);
-    EXPECT_EQ(photo.thumbnailPath, anna->photoImpls[0]->thumbnailPath);
-    EXPECT_EQ(back->userList->users[0]->wideName(), L"пётр");
+    EXPECT_EQ(photo.filePath, anna->photoRecords()[0]->filePath);
+    EXPECT_EQ(photo.thumbnailPath, anna->photoRecords()[0]->thumbnailPath);
+    EXPECT_EQ(back->userList->snapshot()[0]->wideName(), L"пётр");
     // The text in the file is plain UTF-8.
     EXPECT_NE(readFile(storeFile).find("<file>" + folder.path().string() + "/пётр/5_1 été.jpg</file>"),
               std::string::npos);
@@ -151,10 +151,10 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     const auto back = reread();
     const auto& users = *back->userList;
     expectLinked(users);
-    const auto& anna = users.userImpls[0];
-    EXPECT_EQ(ids(anna->photoImpls), (std::vector<std::string>{"9_1", "100_3", "x", "10_2"}));
-    EXPECT_EQ(ids(anna->photos), (std::vector<std::string>{"x", "100_3", "10_2", "9_1"}));
-    for (const auto& photo : anna->photos) {
+    const auto anna = users.records()[0];
+    EXPECT_EQ(ids(anna->photoRecords()), (std::vector<std::string>{"9_1", "100_3", "x", "10_2"}));
+    EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"x", "100_3", "10_2", "9_1"}));
+    for (const auto& photo : anna->photoList()) {
         EXPECT_TRUE(photo->impl->downloaded);
         EXPECT_EQ(photo->localFile(), photo->impl->filePath);
         EXPECT_EQ(photo->impl->desc.bigPicUrl, "http://img/" + photo->impl->desc.id + "_l.jpg");
@@ -166,7 +166,7 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     }
     // Written again, the file order of the records is kept.
     ASSERT_TRUE(saveStore(*back));
-    EXPECT_EQ(ids(reread()->userList->userImpls[0]->photoImpls), ids(anna->photoImpls));
+    EXPECT_EQ(ids(reread()->userList->records()[0]->photoRecords()), ids(anna->photoRecords()));
 }
 
 TEST_F(Store, RemoveUserErasesOnlyTheFirstOfTheName)
@@ -174,16 +174,16 @@ TEST_F(Store, RemoveUserErasesOnlyTheFirstOfTheName)
     addUser(*handle, "twin", {"1_1"});
     addUser(*handle, "other", {});
     auto second = addUser(*handle, "twin", {"2_1"});
-    const auto wrapper = handle->userList->users[0];
+    const auto wrapper = handle->userList->snapshot()[0];
     removeUser(handle, wrapper);
     EXPECT_EQ(titles(*handle->userList), (std::vector<std::string>{"other", "twin"}));
-    EXPECT_EQ(handle->userList->userImpls[1], second);
-    EXPECT_EQ(handle->userList->users.size(), 3u) << "the wrapper list keeps its wrapper";
+    EXPECT_EQ(handle->userList->records()[1], second);
+    EXPECT_EQ(wrapper->name(), "twin") << "a removed user's wrapper stays usable";
     EXPECT_EQ(titles(*reread()->userList), (std::vector<std::string>{"other", "twin"})) << "and it was saved";
 
     removeUser(nullptr, wrapper);
     removeUser(handle, nullptr);
-    EXPECT_EQ(handle->userList->userImpls.size(), 2u);
+    EXPECT_EQ(handle->userList->records().size(), 2u);
 }
 
 TEST_F(Store, SaveReplacesTheFileInsteadOfRewritingIt)
@@ -221,32 +221,32 @@ TEST_F(Store, HandWrittenStoreLoads)
     const auto& users = *handle->userList;
     expectLinked(users);
     EXPECT_EQ(titles(users), (std::vector<std::string>{"sveta", "пётр"}));
-    const auto& sveta = users.userImpls[0];
+    const auto sveta = users.records()[0];
     EXPECT_EQ(sveta->parsedUrl, "http://viewer.glimmet.example/n/sveta/");
-    EXPECT_EQ(ids(sveta->photos), (std::vector<std::string>{"1003_7", "987_21"}));
-    const auto& desc = sveta->photoImpls[0]->desc;
+    EXPECT_EQ(ids(sveta->photoList()), (std::vector<std::string>{"1003_7", "987_21"}));
+    const auto& desc = sveta->photoRecords()[0]->desc;
     EXPECT_EQ(desc.title_utf8, "Зимний вечер & чай");
     EXPECT_EQ(desc.filter, "Lomo");
     EXPECT_EQ(desc.mediumPicUrl, "http://img.glimmet.example/987_21_m.jpg");
-    EXPECT_EQ(sveta->photos[0]->title(), L"Crème brûlée");
-    EXPECT_EQ(sveta->photoImpls[0]->filePath, L"/nonexistent/Glimmet/sveta/987_21.jpg");
-    EXPECT_FALSE(sveta->photoImpls[0]->thumbnailData);
-    EXPECT_TRUE(users.userImpls[1]->photos.empty());
+    EXPECT_EQ(sveta->photoList()[0]->title(), L"Crème brûlée");
+    EXPECT_EQ(sveta->photoRecords()[0]->filePath, L"/nonexistent/Glimmet/sveta/987_21.jpg");
+    EXPECT_FALSE(sveta->photoRecords()[0]->thumbnailData);
+    EXPECT_TRUE(users.records()[1]->photoList().empty());
     // Written before the newest complete id was stored: updates stop at the newest photo.
-    EXPECT_EQ(sveta->newestCompleteId, "1003_7");
-    EXPECT_EQ(users.userImpls[1]->newestCompleteId, "");
+    EXPECT_EQ(sveta->newestComplete(), "1003_7");
+    EXPECT_EQ(users.records()[1]->newestComplete(), "");
 }
 
 TEST_F(Store, NewestCompleteIdSurvivesASaveEvenWhenEmpty)
 {
     auto anna = addUser(*handle, "anna", {"2_1", "1_1"});
-    anna->newestCompleteId = "1_1";
+    anna->setNewestComplete("1_1");
     addUser(*handle, "bob", {"3_1"}); // a first walk that never got to its end
     ASSERT_TRUE(saveStore(*handle));
     ASSERT_TRUE(loadStore(*handle));
-    ASSERT_EQ(handle->userList->userImpls.size(), 2u);
-    EXPECT_EQ(handle->userList->userImpls[0]->newestCompleteId, "1_1");
-    EXPECT_EQ(handle->userList->userImpls[1]->newestCompleteId, "");
+    ASSERT_EQ(handle->userList->records().size(), 2u);
+    EXPECT_EQ(handle->userList->records()[0]->newestComplete(), "1_1");
+    EXPECT_EQ(handle->userList->records()[1]->newestComplete(), "");
 }
 
 TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList)
@@ -266,13 +266,13 @@ TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList)
         // Whatever moment the save caught, it holds a prefix of the photos, whole.
         auto back = createFolderHandle(handle->folder);
         ASSERT_TRUE(loadStore(*back));
-        const auto got = ids(back->userList->userImpls[0]->photoImpls);
+        const auto got = ids(back->userList->records()[0]->photoRecords());
         for (std::size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], std::to_string(i) + "_1");
     }
     adder.join();
     ASSERT_TRUE(saveStore(*handle));
-    EXPECT_EQ(reread()->userList->userImpls[0]->photoImpls.size(), 400u);
+    EXPECT_EQ(reread()->userList->records()[0]->photoRecords().size(), 400u);
 }
 
 } // namespace

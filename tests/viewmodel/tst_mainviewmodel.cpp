@@ -104,7 +104,7 @@ std::string storedNames(const QString& folder)
     auto handle = core::createFolderHandle(folder.toStdWString());
     core::loadStore(*handle);
     std::string result;
-    for (const auto& user : handle->userList->userImpls)
+    for (const auto& user : handle->userList->records())
         result += user->title + ";";
     return result;
 }

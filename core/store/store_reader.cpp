@@ -1,7 +1,6 @@
-#include "core/store/store_layout.h"
+#include "core/store/store_reader.h"
 
 #include "core/store/store_archive.h"
-#include "core/store/store_records.h"
 #include "core/common/utf8.h"
 #include "core/store/users.h"
 
@@ -156,7 +155,7 @@ private:
         if (records_ && kind == UserKind) {
             records_->userEntries.push_back(std::static_pointer_cast<User::Impl>(entry));
         } else if (records_) {
-            records_->user->photoImpls.push_back(std::static_pointer_cast<Photo::Impl>(entry));
+            records_->user->unshared().photoRecords.push_back(std::static_pointer_cast<Photo::Impl>(entry));
         }
         return true;
     }
@@ -166,7 +165,7 @@ private:
         User::Impl* user = records_ ? records_->user : nullptr;
         return leaf("ParsedUrl", user ? &user->parsedUrl : nullptr) && leaf("Title", user ? &user->title : nullptr) &&
                list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind) &&
-               (userVersion_ < 2 || leaf("NewestComplete", user ? &user->newestCompleteId : nullptr));
+               (userVersion_ < 2 || leaf("NewestComplete", user ? &user->unshared().newestComplete : nullptr));
     }
 
     bool photo()
@@ -460,13 +459,9 @@ bool readStoreText(std::string_view text, Users& users)
     // Only users read whole count; their photos are linked in list order, as the
     // archive reader does it while it reads them.
     for (const auto& entry : records.userEntries) {
-        auto& user = *entry;
-        const std::lock_guard lock(user.photoMutex);
-        linkReadPhotos(user, check.userVersion() >= 2);
+        entry->linkReadPhotos(check.userVersion() >= 2);
     }
-    const std::lock_guard lock(users.mutex);
-    users.userImpls = std::move(records.userEntries);
-    linkUserWrappers(users);
+    users.assign(std::move(records.userEntries));
     return whole;
 }
 

@@ -5,6 +5,13 @@
 
 namespace brevane::core {
 
+class Users;
+
+// Reads a store text into an empty list, straight from the text in one pass of the
+// layout check: the archive reader (store_archive.h) is several times slower on a
+// large store. On false the list holds the users read whole before the damage.
+bool readStoreText(std::string_view text, Users& users);
+
 // What of a store text may be given to the archive reader, which trusts class and
 // object ids blindly (a wrong one makes it index out of range or read one record
 // as another) and leaks the record it was reading when the text breaks off. A text
