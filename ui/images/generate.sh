@@ -1,6 +1,6 @@
 #!/bin/sh
 # Regenerates the pictures of the main window from drawing commands (ImageMagick 6).
-# Run from anywhere: image/generate.sh. The results are checked in; the build only packs them.
+# Run from anywhere: ui/images/generate.sh. The results are checked in; the build only packs them.
 set -eu
 cd "$(dirname "$0")"
 C=convert
