@@ -207,6 +207,7 @@ void DialogTest::viewModelAndProxyProviders()
             width: 100; height: 100
             property alias pictureStatus: picture.status
             property alias pictureWidth: picture.implicitWidth
+            required property QtObject viewModel
             property string caption: viewModel.caption
             Image { id: picture; source: "image://photos/a" }
         })"));

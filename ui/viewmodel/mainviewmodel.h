@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QString>
 
@@ -34,6 +35,8 @@ class UserViewModel;
 // the thumbnail and banner pictures, the start-up folder load and the last advertisement.
 class MainViewModel : public QObject, private PacedQueue {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant\'create MainViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_MOC_INCLUDE(<QQuickImageProvider>)
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
