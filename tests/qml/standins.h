@@ -15,7 +15,7 @@ namespace Standin {
 class PhotoViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create PhotoViewModel!")
+    QML_UNCREATABLE("Cant'create PhotoViewModel!")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString photo READ photo CONSTANT)
     Q_PROPERTY(bool isNew READ isNew CONSTANT)
@@ -51,7 +51,7 @@ private:
 class UserViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create UserViewModel!")
+    QML_UNCREATABLE("Cant'create UserViewModel!")
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -112,7 +112,7 @@ public:
 class MainViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create MainViewModel!")
+    QML_UNCREATABLE("Cant'create MainViewModel!")
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
     Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
     Q_PROPERTY(QObject* userListModel READ userListModel CONSTANT)

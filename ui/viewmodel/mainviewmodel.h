@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QQmlEngine>
 #include <QPointer>
 #include <QString>
 
@@ -35,8 +34,6 @@ class UserViewModel;
 // the thumbnail and banner pictures, the start-up folder load and the last advertisement.
 class MainViewModel : public QObject, private PacedQueue {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create MainViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_MOC_INCLUDE(<QQuickImageProvider>)
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)

@@ -22,7 +22,7 @@ namespace ViewModel {
 class PhotoViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create PhotoViewModel!")
+    QML_UNCREATABLE("Cant'create PhotoViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
     Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)

@@ -38,7 +38,7 @@ class DeliveryTarget;
 class UserViewModel : public QObject, private PacedQueue {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Cant\'create UserViewModel!")
+    QML_UNCREATABLE("Cant'create UserViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
