@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QObject>
+#include <QQmlEngine>
 #include <QStringList>
 
 // Stand-ins with the QML interface of the application's view models, driven by the tests.
@@ -13,6 +14,8 @@ namespace Standin {
 
 class PhotoViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create PhotoViewModel!")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString photo READ photo CONSTANT)
     Q_PROPERTY(bool isNew READ isNew CONSTANT)
@@ -47,6 +50,8 @@ private:
 
 class UserViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create UserViewModel!")
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -106,6 +111,8 @@ public:
 
 class MainViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create MainViewModel!")
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
     Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
     Q_PROPERTY(QObject* userListModel READ userListModel CONSTANT)
@@ -166,7 +173,7 @@ private:
     int m_advertisementClicks = 0;
 };
 
-// Registers the stand-ins as the "Application" 1.0 types the document names.
+// Makes the stand-ins available as the "Application" 1.0 types the document names.
 void registerStandins();
 
 } // namespace Standin

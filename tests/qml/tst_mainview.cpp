@@ -23,7 +23,7 @@ public slots:
                                  new ComponentModel::ProxyImageProvider(m_viewModel.photos()));
         engine->addImageProvider(QStringLiteral("banners"),
                                  new ComponentModel::ProxyImageProvider(m_viewModel.banners()));
-        engine->rootContext()->setContextProperty(QStringLiteral("viewModel"), &m_viewModel);
+        engine->rootContext()->setContextProperty(QStringLiteral("standin"), &m_viewModel);
         engine->rootContext()->setContextProperty(QStringLiteral("answerer"), &m_answerer);
     }
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 
-// The main window document against stand-in view models ("viewModel", "answerer" come from
+// The main window document against stand-in view models ("standin", "answerer" come from
 // the test's engine set-up).
 Item {
     id: root
@@ -12,7 +12,8 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
-        source: "qrc:/qml/mainview"
+        // As the view host does: the document's view model is a required property of its root.
+        Component.onCompleted: setSource("qrc:/qml/mainview", { viewModel: standin })
     }
 
     TestCase {
@@ -22,7 +23,7 @@ Item {
         readonly property Item doc: loader.item
 
         function init() {
-            viewModel.reset();
+            standin.reset();
             mouseMove(root, 1, root.height - 1);
         }
 
@@ -54,23 +55,23 @@ Item {
             field.forceActiveFocus();
             verify(!button.enabled);
             keyClick(Qt.Key_Return);
-            compare(viewModel.followed, []);
+            compare(standin.followed, []);
 
             keyClick(Qt.Key_A);
             keyClick(Qt.Key_L);
-            compare(viewModel.query, "al");
+            compare(standin.query, "al");
             verify(button.enabled);
             keyClick(Qt.Key_Return);
-            compare(viewModel.followed, ["al"]);
+            compare(standin.followed, ["al"]);
             compare(field.text, "");
-            compare(viewModel.query, "");
+            compare(standin.query, "");
             verify(!button.enabled);
             verify(child("userArea").activeFocus);
 
             field.forceActiveFocus();
             keyClick(Qt.Key_B);
             mouseClick(button);
-            compare(viewModel.followed, ["al", "b"]);
+            compare(standin.followed, ["al", "b"]);
             compare(field.text, "");
             verify(child("userArea").activeFocus);
         }
@@ -85,7 +86,7 @@ Item {
         }
 
         function test_grid_rows_and_link(data) {
-            viewModel.addUser("grid", data.photos, 2);
+            standin.addUser("grid", data.photos, 2);
             var item = entry();
             var grid = findChild(item, "photoGrid");
             var link = findChild(item, "expandLink");
@@ -106,7 +107,7 @@ Item {
         }
 
         function test_grid_and_link_hidden_in_init_state() {
-            viewModel.addUser("restoring", 9, 0);
+            standin.addUser("restoring", 9, 0);
             var item = entry();
             var grid = findChild(item, "photoGrid");
             verify(!grid.visible);
@@ -125,7 +126,7 @@ Item {
         }
 
         function test_row_buttons(data) {
-            var user = viewModel.addUser("buttons", 3, data.state);
+            var user = standin.addUser("buttons", 3, data.state);
             var item = entry();
             var update = findChild(item, "updateButton");
             var remove = findChild(item, "removeButton");
@@ -149,14 +150,14 @@ Item {
         }
 
         function test_unfollow_button_right_edge_follows_last_whole_column() {
-            viewModel.addUser("edge", 1, 2);
+            standin.addUser("edge", 1, 2);
             var item = entry();
             var grid = findChild(item, "photoGrid");
             var remove = findChild(item, "removeButton");
             // 400 pixels hold three whole 125-pixel columns.
             compare(remove.x + remove.width, grid.x + 3 * 125 - 5);
             mouseClick(remove);
-            compare(viewModel.userListModel.rowCount(), 1); // the stand-in only records
+            compare(standin.userListModel.rowCount(), 1); // the stand-in only records
         }
 
         function test_status_picture_data() {
@@ -169,7 +170,7 @@ Item {
         }
 
         function test_status_picture(data) {
-            viewModel.addUser("status", 0, data.state);
+            standin.addUser("status", 0, data.state);
             var item = entry();
             var picture = findChild(item, "statusPicture");
             compare(picture.visible, data.visible);
@@ -186,7 +187,7 @@ Item {
         }
 
         function test_status_tooltip(data) {
-            var user = viewModel.addUser(".hidden", 0, data.state);
+            var user = standin.addUser(".hidden", 0, data.state);
             user.errorText = data.reason;
             var picture = findChild(entry(), "statusPicture");
             compare(picture.tooltipText, data.text);
@@ -205,7 +206,7 @@ Item {
         }
 
         function photoCells(count) {
-            var user = viewModel.addUser("photos", count, 2);
+            var user = standin.addUser("photos", count, 2);
             var grid = findChild(entry(), "photoGrid");
             tryCompare(grid, "count", count);
             grid.forceLayout();
@@ -251,7 +252,7 @@ Item {
         }
 
         function test_photo_title_bar() {
-            var user = viewModel.addUser("titles", 0, 2);
+            var user = standin.addUser("titles", 0, 2);
             user.addPhotos(1, "", true);
             user.addPhotos(1, "Sunset", false);
             var item = entry();
@@ -265,8 +266,9 @@ Item {
             verify(findChild(untitled, "newRibbon").visible);
             verify(!findChild(titled, "newRibbon").visible);
 
+            // The hover moves an untitled photo's bar up as well, and it stays hidden there.
             mouseMove(untitled, 60, 60);
-            wait(400);
+            tryCompare(untitledBar, "y", untitled.height - untitledBar.height);
             verify(!untitledBar.visible);
 
             compare(titledBar.y, titled.height);
@@ -284,7 +286,7 @@ Item {
 
             // Feed text with markup shows literally: its tags take room, nothing is fetched.
             var markup = "<b>Try</b> it<img src=\"http://127.0.0.1:9/x.png\">";
-            viewModel.sendAdvertisement("http://127.0.0.1/ad", markup, "");
+            standin.sendAdvertisement("http://127.0.0.1/ad", markup, "");
             verify(bar.visible);
             verify(text.visible);
             verify(!picture.visible);
@@ -298,20 +300,20 @@ Item {
             tryCompare(rect, "opacity", 0.85);
             compare(child("userArea").height, doc.height - child("userArea").y - bar.height);
             mouseClick(text);
-            compare(viewModel.advertisementClicks, 1);
+            compare(standin.advertisementClicks, 1);
 
-            viewModel.sendAdvertisement("http://127.0.0.1/ad2", "With picture", "#3366cc");
+            standin.sendAdvertisement("http://127.0.0.1/ad2", "With picture", "#3366cc");
             verify(picture.visible);
             verify(!text.visible);
             compare(picture.source.toString(), "image://banners/banner");
             compare(picture.status, Image.Ready);
             compare(bar.height, picture.height + 8);
             mouseClick(picture);
-            compare(viewModel.advertisementClicks, 2);
+            compare(standin.advertisementClicks, 2);
 
             // The next banner has the same id and must still be read again.
             compare(picture.implicitWidth, 468);
-            viewModel.sendAdvertisement("http://127.0.0.1/ad3", "Another", "#cc3333", 300);
+            standin.sendAdvertisement("http://127.0.0.1/ad3", "Another", "#cc3333", 300);
             compare(picture.status, Image.Ready);
             compare(picture.implicitWidth, 300);
 
@@ -331,7 +333,7 @@ Item {
 
         function test_update_dialog_answer(data) {
             answerer.answerNext(data.press);
-            compare(viewModel.offerUpdate("New version", data.before), data.needUpdate);
+            compare(standin.offerUpdate("New version", data.before), data.needUpdate);
             compare(answerer.text, "New version");
             compare(answerer.caption, "Kestro Glimmet");
             compare(answerer.icon, 1);
@@ -342,11 +344,26 @@ Item {
         function test_message_dialog() {
             var before = answerer.count;
             answerer.answerNext("Escape");
-            viewModel.sendMessage("Hello there");
+            standin.sendMessage("Hello there");
             compare(answerer.count, before + 1);
             compare(answerer.text, "Hello there");
             compare(answerer.buttons, ["Close"]);
             compare(answerer.icon, 1);
+        }
+
+        // Milliseconds from calling `change` to the first change of `item`'s `property`.
+        function delayOfFirstChange(item, property, change) {
+            var changedAt = 0;
+            var note = function() {
+                if (changedAt === 0)
+                    changedAt = Date.now();
+            };
+            item[property + "Changed"].connect(note);
+            var start = Date.now();
+            change();
+            tryVerify(function() { return changedAt !== 0; }, 5000, property + " never changed");
+            item[property + "Changed"].disconnect(note);
+            return changedAt - start;
         }
 
         function test_busy_overlay_and_empty_hint() {
@@ -357,23 +374,21 @@ Item {
             compare(hint.width, 320);
             compare(hint.height, doc.height * 0.97);
 
-            // Opacity changes wait 350 ms, then fade.
-            viewModel.setState(0);
-            wait(200);
-            verify(!overlay.visible);
+            // Opacity changes wait 350 ms, then fade: the first step comes no sooner than that.
+            var shown = delayOfFirstChange(overlay, "opacity", function() { standin.setState(0); });
+            verify(shown >= 200, "the overlay began to show after " + shown + " ms");
             tryCompare(overlay, "opacity", 1);
-            viewModel.setState(1);
-            wait(200);
-            compare(overlay.opacity, 1);
+            var hidden = delayOfFirstChange(overlay, "opacity", function() { standin.setState(1); });
+            verify(hidden >= 200, "the overlay began to fade after " + hidden + " ms");
             tryCompare(overlay, "visible", false);
 
-            viewModel.addUser("someone", 0, 2);
+            standin.addUser("someone", 0, 2);
             tryCompare(hint, "visible", false);
         }
 
         function test_list_keys_scroll() {
             for (var i = 0; i < 8; ++i)
-                viewModel.addUser("user" + i, 6, 2);
+                standin.addUser("user" + i, 6, 2);
             var area = child("userArea");
             var list = child("userList");
             tryCompare(list, "count", 8);
@@ -396,7 +411,7 @@ Item {
         }
 
         function test_user_menu_follows_state() {
-            var user = viewModel.addUser("menu", 0, 1);
+            var user = standin.addUser("menu", 0, 1);
             var item = entry();
             var menu = child("userMenu");
             var name = findChild(item, "nameText");

@@ -1,10 +1,12 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
-// Every text the main window document passes through qsTr has a German and a Russian
-// translation in the compiled files the program loads.
+// Every text the main window document and its parts pass through qsTr or qsTranslate has a
+// German and a Russian translation in the compiled files the program loads.
 class TranslationsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -14,25 +16,33 @@ private slots:
     void pluralForms();
 
 private:
-    static QStringList documentTexts();
+    struct Text {
+        QByteArray context;
+        QString text;
+    };
+    static QList<Text> documentTexts();
 };
 
-QStringList TranslationsTest::documentTexts()
+// qsTr takes its context from the file's name, qsTranslate names it.
+QList<TranslationsTest::Text> TranslationsTest::documentTexts()
 {
-    QFile file(QStringLiteral(GLIMMET_MAINVIEW_FILE));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString source = QString::fromUtf8(file.readAll());
     // A plural text carries a disambiguation and the count after it.
     static const QRegularExpression call(
-        QStringLiteral(R"re(qsTranslate\("mainview", "((?:[^"\\]|\\.)*)"(?:, ""[^)]*)?\))re"));
-    QStringList texts;
-    for (const auto& match : call.globalMatch(source)) {
-        QString text = match.captured(1);
-        text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-        text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        if (!texts.contains(text))
-            texts << text;
+        QStringLiteral(R"re((?:qsTr\(|qsTranslate\("([^"]*)", )"((?:[^"\\]|\\.)*)"(?:, ""[^)]*)?\))re"));
+    QList<Text> texts;
+    const QDir folder(QStringLiteral(GLIMMET_QML_DIR));
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString source = QString::fromUtf8(file.readAll());
+        for (const auto& match : call.globalMatch(source)) {
+            const QString context = match.hasCaptured(1) ? match.captured(1) : info.completeBaseName();
+            QString text = match.captured(2);
+            text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            texts << Text{context.toUtf8(), text};
+        }
     }
     return texts;
 }
@@ -48,16 +58,18 @@ void TranslationsTest::everyDocumentTextTranslated_data()
 void TranslationsTest::everyDocumentTextTranslated()
 {
     QFETCH(QString, language);
-    const QStringList texts = documentTexts();
+    const QList<Text> texts = documentTexts();
     QVERIFY(texts.size() >= 19);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral("glimmet_") + language, QStringLiteral(GLIMMET_TRANSLATION_DIR)));
-    for (const QString& text : texts) {
-        const int count = text.contains(QLatin1String("%n")) ? 7 : -1;
-        const QString translated = translator.translate("mainview", text.toUtf8().constData(), nullptr, count);
-        QVERIFY2(!translated.isEmpty(), qPrintable(text));
-        if (language != QLatin1String("en") && text.size() > 6)
-            QVERIFY2(translated != text, qPrintable(text));
+    for (const Text& text : texts) {
+        const QString where = QString::fromUtf8(text.context) + QStringLiteral(": ") + text.text;
+        const int count = text.text.contains(QLatin1String("%n")) ? 7 : -1;
+        const QString translated =
+            translator.translate(text.context.constData(), text.text.toUtf8().constData(), nullptr, count);
+        QVERIFY2(!translated.isEmpty(), qPrintable(where));
+        if (language != QLatin1String("en") && text.text.size() > 6)
+            QVERIFY2(translated != text.text, qPrintable(where));
     }
 }
 
@@ -87,7 +99,7 @@ void TranslationsTest::pluralForms()
     QFETCH(QString, text);
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral("glimmet_") + language, QStringLiteral(GLIMMET_TRANSLATION_DIR)));
-    QString translated = translator.translate("mainview", "View all %n photos", nullptr, count);
+    QString translated = translator.translate("UserRow", "View all %n photos", nullptr, count);
     translated.replace(QLatin1String("%n"), QString::number(count));
     QCOMPARE(translated, text);
 }

@@ -195,6 +195,11 @@ void DialogTest::unloadableDocumentShowsNothing()
     const QString broken = document(QStringLiteral("broken"), QStringLiteral("Item { width: }"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
     QVERIFY(!host.showDialog(broken, Mvvm::Dialog::FloatingDialog));
+    // A document that needs a view model and is shown without one is not created half-way.
+    const QString needy =
+        document(QStringLiteral("needy"), QStringLiteral("Item { required property QtObject viewModel }"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*viewModel.*")));
+    QVERIFY(!host.showDialog(needy, Mvvm::Dialog::FloatingDialog));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
@@ -207,6 +212,7 @@ void DialogTest::viewModelAndProxyProviders()
             width: 100; height: 100
             property alias pictureStatus: picture.status
             property alias pictureWidth: picture.implicitWidth
+            required property QtObject viewModel
             property string caption: viewModel.caption
             Image { id: picture; source: "image://photos/a" }
         })"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QQmlEngine>
 #include <QQuickItem>
 
 namespace Gui {
@@ -7,6 +8,7 @@ namespace Gui {
 // Gives the region it covers a mouse cursor shape.
 class CursorShapeArea : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(Qt::CursorShape cursorShape READ cursorShape WRITE setCursorShape NOTIFY cursorShapeChanged)
 public:
     explicit CursorShapeArea(QQuickItem* parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QString>
 
@@ -9,6 +10,7 @@ namespace Gui {
 // Drags that carry no local file are refused.
 class DropArea : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit DropArea(QQuickItem* parent = nullptr);
 

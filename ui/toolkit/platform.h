@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 namespace ComponentModel {
@@ -9,6 +10,7 @@ namespace ComponentModel {
 // time; the distribution checks read /etc/os-release once per process.
 class Platform : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     enum Architecture { UnknownArchitecture = 0, x86 = 1, x64 = 2 };
     Q_ENUM(Architecture)

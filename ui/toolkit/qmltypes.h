@@ -2,8 +2,9 @@
 
 namespace ComponentModel {
 
-// Registers the QML module "ComponentModel" 1.0: Transform and Platform. Call once, before the
-// first document that imports it is loaded.
+// Makes the QML module "ComponentModel" 1.0 (Transform, Platform) available and registers the
+// toolkit's meta-types. The module's types are declared in their headers; this call keeps its
+// generated registration linked into the program. Call before the first document that imports it.
 void registerQmlTypes();
 
 } // namespace ComponentModel

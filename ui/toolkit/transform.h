@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QPixmap>
 #include <QString>
 
@@ -9,6 +10,7 @@ namespace ComponentModel {
 // Turns durations, byte counts and pictures into display texts for QML, and back. No state.
 class Transform : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit Transform(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ namespace Mvvm {
 // each construction reloads them from the settings, each destruction writes them back.
 class Dialog : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     enum IconType {
         NoIcon = 0,
@@ -33,8 +35,8 @@ public:
     explicit Dialog(QObject* parent = nullptr);
     ~Dialog() override;
 
-    // Loads `view` (a URL such as "qrc:/qml/mainview") into a new window of `type` with
-    // `viewModel` published as "viewModel". Main and floating windows are shown and the call
+    // Loads `view` (a URL such as "qrc:/qml/mainview") into a new window of `type`, handing
+    // `viewModel` to the root's "viewModel" property when it has one. Main and floating windows are shown and the call
     // returns at once; a modal dialog returns once it has been closed. Returns false, and
     // shows nothing, when the document cannot be loaded.
     Q_INVOKABLE bool showDialog(const QString& view, QObject* viewModel, int type);
@@ -56,7 +58,8 @@ public:
     static void addImportPath(const QString& path);
     static void addPluginPath(const QString& path);
 
-    // Makes `Mvvm 1.0 Dialog` known to QML; repeated calls do nothing.
+    // Makes `Mvvm 1.0 Dialog` known to QML and registers its enumerations' meta-types;
+    // repeated calls do nothing.
     static void registerQmlTypes();
 
 protected:

@@ -9,7 +9,10 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMetaProperty>
+#include <QDebug>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlError>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QQuickItem>
@@ -36,6 +39,32 @@ void addProxyProviders(QQmlEngine& engine, const QObject& viewModel)
     }
 }
 
+void printErrors(const QQmlComponent& component)
+{
+    for (const QQmlError& error : component.errors())
+        qWarning().noquote() << error.toString();
+}
+
+// The document's root receives the view model through its own "viewModel" property (declared
+// required there), set before the first binding reads it. Returns false when there is no root.
+bool loadDocument(QQuickWidget& quick, const QUrl& url, QObject* viewModel)
+{
+    auto* component = new QQmlComponent(quick.engine(), url, &quick);
+    QObject* root = component->isReady() ? component->beginCreate(quick.rootContext()) : nullptr;
+    if (root && viewModel && root->metaObject()->indexOfProperty("viewModel") >= 0)
+        component->setInitialProperties(root, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+    if (root)
+        component->completeCreate();
+    if (!root || component->isError()) {
+        printErrors(*component);
+        delete root;
+        delete component;
+        return false;
+    }
+    quick.setContent(url, component, root);
+    return quick.rootObject() != nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewModel, Dialog::DialogType type)
@@ -56,10 +85,8 @@ std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewMode
     auto* quick = new QQuickWidget(content);
 
     QQmlEngine& engine = *quick->engine();
-    if (viewModel) {
+    if (viewModel)
         addProxyProviders(engine, *viewModel);
-        quick->rootContext()->setContextProperty(QStringLiteral("viewModel"), viewModel);
-    }
     const DialogState& state = dialogState();
     for (const QString& path : state.importPaths)
         engine.addImportPath(path);
@@ -67,10 +94,9 @@ std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewMode
         engine.addPluginPath(path);
 
     quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    quick->setSource(QUrl(view));
+    if (!loadDocument(*quick, QUrl(view), viewModel))
+        return nullptr;
     QObject* root = quick->rootObject();
-    if (!root)
-        return nullptr; // the engine has already printed why
 
     applyViewProperties(*root, *window, *content, *layout);
     if (mainWindow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 #include <memory>
@@ -20,6 +21,8 @@ namespace ViewModel {
 // mark and the commands view, show in folder and copy address.
 class PhotoViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create PhotoViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
     Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)

@@ -3,6 +3,7 @@
 #include "ui/viewmodel/deliverypacer.h"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
 #include <deque>
@@ -36,6 +37,8 @@ class DeliveryTarget;
 // that the delivery pacer works off in short slices.
 class UserViewModel : public QObject, private PacedQueue {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create UserViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)

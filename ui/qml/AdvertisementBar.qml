@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import Gui 1.0
+
+// The bar at the bottom of the window with one advertisement: a text, or a banner picture
+// when the feed gave one. Hidden until show() and again after its close button.
+Item {
+    id: adBar
+    objectName: "adBar"
+
+    readonly property int padding: 8
+    readonly property real shownOpacity: 0.85
+
+    // The user clicked the text or the banner.
+    signal activated()
+
+    // `banner` is an id in the "banners" image provider, or empty for a text advertisement.
+    function show(text, banner) {
+        adText.text = text;
+        // Every banner has the same id: clear the source so a new picture is read again.
+        adPicture.source = "";
+        adPicture.source = banner !== "" ? "image://banners/" + banner : "";
+        visible = true;
+        adRect.opacity = shownOpacity;
+    }
+
+    function hide() {
+        visible = false;
+        adRect.opacity = 0;
+    }
+
+    height: Math.max(adLogo.height, adText.height, adPicture.height) + padding
+    visible: false
+
+    Rectangle {
+        id: adRect
+        objectName: "adRect"
+        anchors {
+            fill: parent
+            margins: 2
+            topMargin: 1
+        }
+        radius: 2
+        color: "#414141"
+        opacity: 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        Image {
+            id: adLogo
+            x: adBar.padding
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/image/advertise"
+        }
+
+        Text {
+            id: adText
+            objectName: "adText"
+            anchors {
+                left: adLogo.right
+                leftMargin: adBar.padding
+                right: adClose.left
+                rightMargin: adBar.padding
+                verticalCenter: parent.verticalCenter
+            }
+            wrapMode: Text.Wrap
+            // Feed text: never markup, so it cannot load pictures or carry links.
+            textFormat: Text.PlainText
+            color: "#FFFFFF"
+            font.underline: true
+            visible: !adPicture.visible
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: adBar.activated()
+            }
+            CursorShapeArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+
+        Image {
+            id: adPicture
+            objectName: "adPicture"
+            anchors.centerIn: parent
+            cache: false
+            visible: source != ""
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: adBar.activated()
+            }
+            CursorShapeArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+
+        ToolButton {
+            id: adClose
+            objectName: "adClose"
+            width: 17
+            height: 18
+            padding: 0
+            anchors {
+                top: parent.top
+                topMargin: 2
+                right: parent.right
+                rightMargin: 3
+            }
+            icon.source: "qrc:/image/item-remove"
+            icon.width: 16
+            icon.height: 16
+            icon.color: "transparent"
+            onClicked: adBar.hide()
+        }
+    }
+}

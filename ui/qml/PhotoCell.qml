@@ -1,0 +1,112 @@
+import QtQuick
+import Gui 1.0
+import Application 1.0 as Application
+
+// One thumbnail of a user's grid: the picture on a random colour, the "new" ribbon and the
+// title sliding in under the mouse. A left click previews; a right click asks for the menu.
+Item {
+    id: cell
+    objectName: "photoCell"
+
+    // The list model's one role. A removed cell outlives its object for a moment: read through guards.
+    required property Application.PhotoViewModel object
+    readonly property Application.PhotoViewModel photo: object
+    readonly property string photoId: photo ? photo.photo : ""
+    readonly property string title: photo ? photo.title : ""
+    readonly property bool canPreview: photo !== null && photo.previewPhotoAction.enabled
+    readonly property string background: randomColor()
+
+    readonly property int ribbonSize: 56
+    readonly property int titlePadding: 7
+
+    // `area` and the point in its coordinates say where the menu opens.
+    signal menuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
+
+    function randomColor() {
+        var digits = "0123456789ABCDEF";
+        var color = "#";
+        for (var i = 0; i < 6; ++i)
+            color += digits.charAt(Math.floor(Math.random() * 16));
+        return color;
+    }
+
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: cell.background
+    }
+
+    Image {
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        visible: cell.photoId !== ""
+        source: cell.photoId !== "" ? "image://photos/" + cell.photoId : ""
+    }
+
+    Image {
+        objectName: "newRibbon"
+        anchors {
+            top: parent.top
+            right: parent.right
+        }
+        width: cell.ribbonSize
+        height: cell.ribbonSize
+        smooth: true
+        source: "qrc:/image/new-ribbon"
+        visible: cell.photo !== null && cell.photo.isNew
+    }
+
+    Rectangle {
+        id: titleBar
+        objectName: "titleBar"
+        width: parent.width
+        height: titleText.height + 10
+        color: "#77000000"
+        visible: cell.title !== ""
+        y: photoMouse.containsMouse ? parent.height - height : parent.height
+        Behavior on y {
+            SequentialAnimation {
+                PauseAnimation { duration: 200 }
+                SmoothedAnimation { duration: 80; velocity: -1 }
+            }
+        }
+
+        Text {
+            id: titleText
+            // Laid out from the first hover on: a start shows hundreds of cells at once.
+            property bool wanted: false
+            anchors {
+                left: parent.left
+                leftMargin: cell.titlePadding
+                right: parent.right
+                rightMargin: cell.titlePadding
+                verticalCenter: parent.verticalCenter
+            }
+            color: "#fff"
+            elide: Text.ElideRight
+            text: wanted ? cell.title : ""
+        }
+    }
+
+    MouseArea {
+        id: photoMouse
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onContainsMouseChanged: titleText.wanted = true
+        onPressed: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                cell.menuRequested(cell.photo, this, mouse.x, mouse.y);
+        }
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.LeftButton && cell.canPreview)
+                cell.photo.previewPhotoAction.trigger();
+        }
+    }
+    CursorShapeArea {
+        anchors.fill: parent
+        cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+}

@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import Gui 1.0
+import Application 1.0 as Application
+import "qrc:/gui/qml" as Desktop
+
+// One followed user in the list: status, name, update/stop and unfollow buttons, and the
+// photo grid, collapsed to its latest rows until the link below it expands it.
+Item {
+    id: entry
+    objectName: "userEntry"
+
+    // The list model's one role. A removed row outlives its object for a moment: read through guards.
+    required property Application.UserViewModel object
+    readonly property Application.UserViewModel user: object
+    // Pointing-hand cursors over the buttons, as on the Mac.
+    property bool macStyle: false
+
+    // Grid pitch; each thumbnail leaves a gap to the next one.
+    readonly property int cellSize: 125
+    readonly property int cellGap: 5
+    readonly property int collapsedRows: 2
+    readonly property int indent: 30
+    // Room right of the grid and below the row.
+    readonly property int spacing: 20
+    readonly property int statusSize: 16
+
+    readonly property int userState: user ? user.state : Application.UserViewModel.DoneState
+    readonly property bool initState: userState === Application.UserViewModel.InitState
+    readonly property bool loadState: userState === Application.UserViewModel.LoadState
+    readonly property bool errorState: userState === Application.UserViewModel.ErrorState
+    readonly property bool canUpdate: user !== null && user.updateAction.enabled
+    readonly property bool canStop: user !== null && user.stopAction.enabled
+    readonly property bool canRemove: user !== null && user.removeAction.enabled
+    readonly property bool canUpdateOrStop: canUpdate || canStop
+    readonly property bool hovered: rowMouse.containsMouse || updateButton.containsMouse || removeButton.containsMouse
+    readonly property int columns: Math.max(1, Math.floor(grid.width / cellSize))
+    readonly property int rows: Math.ceil(grid.count / columns)
+    readonly property bool canCollapse: rows > collapsedRows
+    property bool collapsed: true
+
+    // `area` and the point in its coordinates say where a menu opens.
+    signal menuRequested(Application.UserViewModel user, Item area, real x, real y)
+    signal photoMenuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
+
+    width: ListView.view.width
+    height: !grid.visible ? grid.y + spacing
+                          : !link.visible ? grid.y + grid.height + spacing
+                                          : link.y + link.height + spacing
+
+    SystemPalette { id: systemPalette }
+
+    Item {
+        id: nameRow
+        width: parent.width
+        height: nameText.height + 30
+
+        Item {
+            id: statusPicture
+            objectName: "statusPicture"
+            x: entry.indent
+            width: entry.statusSize
+            height: entry.statusSize
+            anchors.verticalCenter: nameText.verticalCenter
+            visible: entry.loadState || entry.errorState
+
+            AnimatedImage {
+                anchors.fill: parent
+                // Loaded only while shown: a start builds a row for every user at once.
+                source: entry.loadState ? "qrc:/image/progress" : ""
+                visible: !entry.errorState
+                playing: entry.loadState
+            }
+            Image {
+                anchors.fill: parent
+                source: "qrc:/image/item-error"
+                visible: entry.errorState
+            }
+            MouseArea {
+                id: statusMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+            }
+            // The reason, when the view model knows it, says more than the general text.
+            readonly property string tooltipText: !entry.errorState
+                ? qsTr("Updating user photos")
+                : entry.user && entry.user.errorText ? entry.user.errorText : qsTr("Can't update photos...")
+            ToolTip.text: tooltipText
+            ToolTip.visible: statusMouse.containsMouse
+            ToolTip.delay: 700
+        }
+
+        MouseArea {
+            id: rowMouse
+            x: nameText.x
+            width: removeButton.x + removeButton.width - x
+            height: parent.height
+            hoverEnabled: true
+            acceptedButtons: Qt.RightButton
+            onPressed: (mouse) => entry.menuRequested(entry.user, this, mouse.x, mouse.y)
+        }
+
+        Text {
+            id: nameText
+            objectName: "nameText"
+            x: statusPicture.visible ? statusPicture.x + statusPicture.width + 7 : entry.indent
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+            text: entry.user ? entry.user.name : ""
+            color: systemPalette.text
+            font.pointSize: Qt.application.font.pointSize + 4
+            Behavior on x { SmoothedAnimation { duration: 100; velocity: -1 } }
+        }
+
+        Desktop.SemitransparentButton {
+            id: updateButton
+            objectName: "updateButton"
+            anchors {
+                left: nameText.right
+                leftMargin: 5
+                verticalCenter: nameText.verticalCenter
+            }
+            iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
+            tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
+            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0
+            Behavior on opacity {
+                SequentialAnimation {
+                    PauseAnimation { duration: 200 }
+                    SmoothedAnimation { duration: 80; velocity: -1 }
+                }
+            }
+            onClicked: {
+                if (entry.canUpdate)
+                    entry.user.updateAction.trigger();
+                else if (entry.canStop)
+                    entry.user.stopAction.trigger();
+            }
+            CursorShapeArea {
+                anchors.fill: parent
+                cursorShape: entry.macStyle ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+        }
+
+        Desktop.SemitransparentButton {
+            id: removeButton
+            objectName: "removeButton"
+            // Its right edge lines up with the last whole thumbnail of the grid.
+            x: grid.x + entry.columns * entry.cellSize - entry.cellGap - width
+            anchors.verticalCenter: nameText.verticalCenter
+            iconSource: "qrc:/image/item-remove"
+            tooltip: qsTr("Unfollow")
+            visible: entry.canRemove
+            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0.15
+            Behavior on opacity {
+                SequentialAnimation {
+                    PauseAnimation { duration: 200 }
+                    SmoothedAnimation { duration: 80; velocity: -1 }
+                }
+            }
+            onClicked: if (entry.canRemove) entry.user.removeAction.trigger()
+            CursorShapeArea {
+                anchors.fill: parent
+                cursorShape: entry.macStyle ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+        }
+    }
+
+    GridView {
+        id: grid
+        objectName: "photoGrid"
+        anchors {
+            top: nameRow.bottom
+            left: parent.left
+            leftMargin: entry.indent
+            right: parent.right
+            rightMargin: entry.spacing
+        }
+        height: (entry.collapsed && entry.canCollapse ? entry.collapsedRows : entry.rows) * entry.cellSize
+        Behavior on height { SmoothedAnimation { duration: 200; velocity: -1 } }
+        cellWidth: entry.cellSize
+        cellHeight: entry.cellSize
+        // Clipped and never scrolled: cells beyond its height are never seen, and a
+        // start with thousands of photos must not build them.
+        cacheBuffer: 0
+        interactive: false
+        clip: true
+        visible: !entry.initState
+        model: entry.user ? entry.user.photoListModel : null
+        delegate: PhotoCell {
+            width: entry.cellSize - entry.cellGap
+            height: entry.cellSize - entry.cellGap
+            onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
+        }
+    }
+
+    Text {
+        id: link
+        objectName: "expandLink"
+        anchors {
+            top: grid.bottom
+            topMargin: 7
+            left: grid.left
+            leftMargin: 1
+        }
+        visible: entry.canCollapse && !entry.initState
+        color: "#08c"
+        font.underline: linkMouse.containsMouse
+        text: entry.collapsed ? qsTr("View all %n photos", "", grid.count) : qsTr("Show only latest photos")
+
+        MouseArea {
+            id: linkMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: entry.collapsed = !entry.collapsed
+        }
+        CursorShapeArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+}
