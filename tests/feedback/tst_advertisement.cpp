@@ -56,7 +56,7 @@ QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& cont
 {
     QList<Ad> received;
     connect(&service, &Advertisement::retrieved, this, [&](const Ad& ad) { received.append(ad); });
-    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::eventType);
+    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::type());
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
     service.retrieve(context);
@@ -190,13 +190,17 @@ void AdvertisementTest::processWideInstance()
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), QStringLiteral("bad address"));
     QPointer<Advertisement> first = Advertisement::get();
     QVERIFY(first);
+    auto* firstLoaded = new EventCounter(first, Feedback::AdvertisementEvent::type());
+    QTRY_COMPARE(firstLoaded->count, 1);
+    const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
     QVERIFY(first.isNull());
     QVERIFY(Advertisement::get());
-    // Going away while the load runs: the finished load posts nothing.
+    // Going away while the load runs: the finished load reaches nobody.
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
-    QVERIFY(waitForRequest(*site, feedPath));
-    QTest::qWait(100);
+    auto* lastLoaded = new EventCounter(Advertisement::get(), Feedback::AdvertisementEvent::type());
+    QTRY_COMPARE_WITH_TIMEOUT(lastLoaded->count, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
 }
 
 void AdvertisementTest::makerSiteFeed()
