@@ -1,4 +1,5 @@
 #include "core/site/photo_desc.h"
+#include "core/common/utf8.h"
 #include "core/store/user.h"
 #include "temp_folder.h"
 
