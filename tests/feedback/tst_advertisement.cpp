@@ -73,15 +73,16 @@ void AdvertisementTest::deliversTheAdWithItsBanner()
     site->serve("/banner.jpg", "image/jpeg", banner);
     site->serve(feedPath, "text/xml",
                 "<ads><g region=\"US, GB\" locale=\"en\"><p id=\"glimmet\"><c>" +
-                    entry("a1", "\n  http://x.test/a\n", "Grüße", site->base() + "/banner.jpg") + "</c></p></g></ads>");
+                    entry("ä1", "\n  http://x.test/ä\n", "Grüße", site->base() + "/banner.jpg") + "</c></p></g></ads>");
     Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
                           QStringLiteral("en_GB"));
     const QList<Ad> ads = askOnce(service);
     QCOMPARE(ads.size(), 1);
     const Ad& ad = ads.front();
     QVERIFY(ad.valid);
-    QCOMPARE(ad.id, QStringLiteral("a1"));
-    QCOMPARE(ad.url, QStringLiteral("\n  http://x.test/a\n"));
+    // The feed is UTF-8 throughout: ids and addresses too, not only the text.
+    QCOMPARE(ad.id, QStringLiteral("ä1"));
+    QCOMPARE(ad.url, QStringLiteral("\n  http://x.test/ä\n"));
     QCOMPARE(ad.text, QStringLiteral("Grüße"));
     QCOMPARE(ad.banner.size(), QSize(48, 16));
 
