@@ -37,7 +37,8 @@ bool lockOutputFolder(brevane::core::FolderLock& lock)
     using Result = brevane::core::FolderLock::Result;
     if (lock.tryLock(std::string(applicationName) + " window") != Result::Busy)
         return true; // a folder we cannot lock at all is still usable
-    const QString folder = QString::fromStdWString(lock.path().parent_path().wstring());
+    // The path's own bytes, UTF-8: a wide conversion would go through the process locale.
+    const QString folder = QString::fromStdString(lock.path().parent_path().string());
     QString text = QObject::tr("The folder %1 is in use by another program (%2). "
                                "Close it, then start %3 again.")
                        .arg(folder, QString::fromStdString(lock.detail()), QString::fromLatin1(applicationName));

@@ -5,7 +5,7 @@ set(GLIMMET_THREADED_TESTS
   test_http_fetch test_http_download test_sample_site site_query_test tst_load
   tst_sync_unit tst_sync_cli
   feedback_analytics_tests feedback_advertisement_tests feedback_notification_tests
-  tst_delivery tst_photoviewmodel tst_userviewmodel tst_mainviewmodel)
+  tst_guardedpost tst_photoviewmodel tst_userviewmodel tst_mainviewmodel)
 add_custom_target(threaded_tests)
 
 # In a GLIMMET_TSAN build every test fails on a report; the suppressions name only frames

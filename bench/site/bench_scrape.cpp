@@ -2,10 +2,12 @@
 // same pages padded to 1 MiB and 4 MiB, against one std::string::find pass over
 // the same text for the same anchor strings. Then a hostile list page (one photo
 // element and a run of "<a ") against an ordinary list page of the same size, and
-// the written list patterns on smaller hostile pages.
+// the written list patterns on smaller hostile pages. Last, the pages the scraping tests
+// read: their cost per MiB at 4 MiB against the same at 1 MiB, about 1 while it is linear.
 #include "core/site/find_first.h"
 #include "core/site/scrape.h"
 #include "testing/sample-site/pages.h"
+#include "tests/site/large_pages.h"
 
 #include <boost/regex.hpp>
 
@@ -127,6 +129,32 @@ void hostileRows()
         std::printf("(%zu)\n", found); // keeps the reads from being dropped
 }
 
+// Reading at 4 MiB against reading at 1 MiB, each per MiB: the 1 MiB time is scaled by the
+// size ratio so that row() shows both per MiB of the large page.
+void linearRows()
+{
+    std::printf("\n%-34s %13s %17s %21s %s\n", "tests' large pages", "size", "at 4 MiB", "at 1 MiB", "ratio");
+    std::size_t found = 0;
+    const auto scaled = [](double seconds, const std::string& small, const std::string& large) {
+        return seconds * static_cast<double>(large.size()) / static_cast<double>(small.size());
+    };
+    for (const bool withLinks : {false, true}) {
+        const std::string small = largepages::photoPageWithComments(1u << 20, withLinks);
+        const std::string large = largepages::photoPageWithComments(4u << 20, withLinks);
+        const double smallTime = secondsOf([&] { found += parsePhotoPage(small).id.size(); });
+        const double largeTime = secondsOf([&] { found += parsePhotoPage(large).id.size(); });
+        row(withLinks ? "commented photo page, links" : "commented photo page, no links", large, largeTime,
+            scaled(smallTime, small, large), "1 MiB");
+    }
+    const std::string small = largepages::listPageOfPhotoLinks(1u << 20);
+    const std::string large = largepages::listPageOfPhotoLinks(4u << 20);
+    const double smallTime = secondsOf([&] { found += readList(small); });
+    const double largeTime = secondsOf([&] { found += readList(large); });
+    row("list page of photo links", large, largeTime, scaled(smallTime, small, large), "1 MiB");
+    if (found == 1)
+        std::printf("(%zu)\n", found); // keeps the reads from being dropped
+}
+
 } // namespace
 
 int main()
@@ -176,5 +204,6 @@ int main()
         }
     }
     hostileRows();
+    linearRows();
     return 0;
 }

@@ -11,25 +11,33 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// Bytes a sequence with this lead byte takes; 0 for a byte that cannot lead one.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
 // Length of the valid sequence starting at text[i] and its code point; 0 when invalid.
 std::size_t decodeOne(const std::string& text, std::size_t i, char32_t& codePoint)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
     if (lead < 0x80) {
         codePoint = lead;
         return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
     }
+    const std::size_t length = sequenceLength(lead);
+    if (length == 0)
+        return 0;
+    char32_t value = lead & (0x7F >> length);
+    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
     if (i + length > text.size())
         return 0;
     for (std::size_t k = 1; k < length; ++k) {
@@ -81,6 +89,29 @@ std::wstring utf8ToWide(const std::string& text)
             out += static_cast<wchar_t>(c);
             i += length;
         }
+    }
+    return out;
+}
+
+std::wstring utf8ToWideForDisplay(const std::string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = decodeOne(text, i, c);
+        if (length > 0) {
+            out += static_cast<wchar_t>(c);
+            i += length;
+            continue;
+        }
+        // The continuation bytes a broken sequence did take go with it.
+        const std::size_t wanted = sequenceLength(static_cast<unsigned char>(text[i]));
+        std::size_t taken = 1;
+        while (taken < wanted && i + taken < text.size() && isContinuation(static_cast<unsigned char>(text[i + taken])))
+            ++taken;
+        out += L'\uFFFD';
+        i += taken;
     }
     return out;
 }

@@ -9,6 +9,10 @@ namespace brevane::core {
 // surrogate U+DC00 + byte, so that wideToUtf8 gives back the very same bytes.
 std::wstring utf8ToWide(const std::string& text);
 
+// Decodes UTF-8 for showing, never for names or paths: each malformed sequence (a stray
+// byte, or a lead byte with the continuation bytes it took) becomes one U+FFFD.
+std::wstring utf8ToWideForDisplay(const std::string& text);
+
 // Encodes as UTF-8; the inverse of utf8ToWide for every byte string.
 std::string wideToUtf8(const std::wstring& text);
 

@@ -63,7 +63,4 @@ std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
                                           const std::filesystem::path& path, DownloadCallbacks callbacks);
 
-// The wide text of a path as UTF-8 bytes (invalid code points become U+FFFD).
-std::string wideToUtf8(const std::wstring& text);
-
 } // namespace brevane::http

@@ -72,12 +72,16 @@ public:
                 if (entry.pending)
                     folders.push_back(take(entry));
             }
+            // Saves on the flushing thread are under way too.
+            saving_ += static_cast<int>(folders.size());
         }
         bool written = true;
         for (const auto& folder : folders)
             written = save(folder) && written;
         // A save the thread has begun must end before the caller exits the process.
         std::unique_lock lock(mutex_);
+        saving_ -= static_cast<int>(folders.size());
+        idle_.notify_all();
         idle_.wait(lock, [this] { return saving_ == 0; });
         // That one may have failed too.
         for (const auto& [key, entry] : entries_)
@@ -91,6 +95,15 @@ public:
         firstRetry_ = first;
         longestRetry_ = longest;
         wake_.notify_all();
+    }
+
+    bool waitSettled(Clock::duration limit)
+    {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, limit, [this] {
+            return saving_ == 0 && std::none_of(entries_.begin(), entries_.end(),
+                                                [](const auto& item) { return item.second.pending != nullptr; });
+        });
     }
 
     StoreSaveStats stats()
@@ -248,6 +261,11 @@ void setStoreSaveBackOff(std::chrono::milliseconds first, std::chrono::milliseco
 StoreSaveStats storeSaveStats()
 {
     return StoreSaver::instance().stats();
+}
+
+bool waitForStoreSaves(std::chrono::milliseconds limit)
+{
+    return StoreSaver::instance().waitSettled(limit);
 }
 
 } // namespace brevane::core

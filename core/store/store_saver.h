@@ -36,4 +36,8 @@ struct StoreSaveStats {
 };
 StoreSaveStats storeSaveStats();
 
+// Waits until no save is pending or under way, at most `limit`; false when one still is
+// (a failing folder stays pending). Lets a caller await the writes it asked for.
+bool waitForStoreSaves(std::chrono::milliseconds limit);
+
 } // namespace brevane::core

@@ -104,6 +104,4 @@ TEST(AdvertisementPick, InstanceCopiesTheEntry)
     EXPECT_EQ(copy.image_url(), "http://i");
     EXPECT_TRUE(copy.image_data().empty());
     EXPECT_EQ(copy.wtext(), std::wstring(L"Grüße \U0001F600 \uFFFD!"));
-    EXPECT_EQ(utf8_to_wide("\xC3"), std::wstring(L"\uFFFD"));
-    EXPECT_EQ(utf8_to_wide("\xC0\x80"), std::wstring(L"\uFFFD"));
 }

@@ -64,10 +64,9 @@ private slots:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(GLIMMET_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        QElapsedTimer waiting;
-        waiting.start();
-        while (finalPictures(folder).size() < 20 && program.state() == QProcess::Running && waiting.elapsed() < 60000)
-            QTest::qWait(100);
+        // Ends early when the program does; the check below tells which.
+        (void)QTest::qWaitFor(
+            [&] { return finalPictures(folder).size() >= 20 || program.state() != QProcess::Running; }, 60000);
         QVERIFY2(finalPictures(folder).size() >= 20, program.readAll().constData());
 
         // The same way out as closing the window: the event loop ends and the teardown runs.

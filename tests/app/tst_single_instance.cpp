@@ -6,26 +6,11 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdlib>
-
-namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-} // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -54,7 +39,14 @@ private slots:
         }
         QVERIFY(!QDir(home.path() + QStringLiteral("/.config")).exists());
         QVERIFY(spy.wait(1500));
-        QTest::qWait(1200);
+        // The next poll reads the segment again and must find nothing new.
+        QTimer* poll = nullptr;
+        for (auto* timer : app.findChildren<QTimer*>())
+            if (timer->isActive() && timer->interval() == 1000)
+                poll = timer;
+        QVERIFY(poll);
+        QSignalSpy polled(poll, &QTimer::timeout);
+        QVERIFY(polled.wait(5000));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("show"));
     }
@@ -70,7 +62,7 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(GLIMMET_PROGRAM), {});
         QVERIFY(first.waitForStarted());
-        QVERIFY(waitFor([&] { return QFile::exists(settings); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(settings); }, 10000));
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(5000));
         QFile::remove(settings);
@@ -79,7 +71,7 @@ private slots:
         next.setProcessEnvironment(env);
         next.start(QStringLiteral(GLIMMET_PROGRAM), {});
         QVERIFY(next.waitForStarted());
-        QVERIFY2(waitFor([&] { return QFile::exists(settings); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(settings); }, 10000),
                  "the next start took itself for a second instance");
         QCOMPARE(next.state(), QProcess::Running);
         next.kill();

@@ -56,7 +56,7 @@ QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& cont
 {
     QList<Ad> received;
     connect(&service, &Advertisement::retrieved, this, [&](const Ad& ad) { received.append(ad); });
-    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::eventType);
+    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::type());
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
     service.retrieve(context);
@@ -73,15 +73,16 @@ void AdvertisementTest::deliversTheAdWithItsBanner()
     site->serve("/banner.jpg", "image/jpeg", banner);
     site->serve(feedPath, "text/xml",
                 "<ads><g region=\"US, GB\" locale=\"en\"><p id=\"glimmet\"><c>" +
-                    entry("a1", "\n  http://x.test/a\n", "Grüße", site->base() + "/banner.jpg") + "</c></p></g></ads>");
+                    entry("ä1", "\n  http://x.test/ä\n", "Grüße", site->base() + "/banner.jpg") + "</c></p></g></ads>");
     Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
                           QStringLiteral("en_GB"));
     const QList<Ad> ads = askOnce(service);
     QCOMPARE(ads.size(), 1);
     const Ad& ad = ads.front();
     QVERIFY(ad.valid);
-    QCOMPARE(ad.id, QStringLiteral("a1"));
-    QCOMPARE(ad.url, QStringLiteral("\n  http://x.test/a\n"));
+    // The feed is UTF-8 throughout: ids and addresses too, not only the text.
+    QCOMPARE(ad.id, QStringLiteral("ä1"));
+    QCOMPARE(ad.url, QStringLiteral("\n  http://x.test/ä\n"));
     QCOMPARE(ad.text, QStringLiteral("Grüße"));
     QCOMPARE(ad.banner.size(), QSize(48, 16));
 
@@ -190,13 +191,17 @@ void AdvertisementTest::processWideInstance()
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), QStringLiteral("bad address"));
     QPointer<Advertisement> first = Advertisement::get();
     QVERIFY(first);
+    auto* firstLoaded = new EventCounter(first, Feedback::AdvertisementEvent::type());
+    QTRY_COMPARE(firstLoaded->count, 1);
+    const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
     QVERIFY(first.isNull());
     QVERIFY(Advertisement::get());
-    // Going away while the load runs: the finished load posts nothing.
+    // Going away while the load runs: the finished load reaches nobody.
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
-    QVERIFY(waitForRequest(*site, feedPath));
-    QTest::qWait(100);
+    auto* lastLoaded = new EventCounter(Advertisement::get(), Feedback::AdvertisementEvent::type());
+    QTRY_COMPARE_WITH_TIMEOUT(lastLoaded->count, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
 }
 
 void AdvertisementTest::makerSiteFeed()

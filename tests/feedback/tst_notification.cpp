@@ -88,7 +88,7 @@ Outcome NotificationTest::run(const std::string& body, bool answer, int waitMs)
     site->serve(feedPath, "text/xml", body);
     Outcome outcome;
     Notification service(qs(site->base() + feedPath), QStringLiteral("Kestro Glimmet 1.0.1.50, linux-64"));
-    EventCounter arrived(&service, Feedback::NotificationEvent::eventType);
+    EventCounter arrived(&service, Feedback::NotificationEvent::type());
     connect(&service, &Notification::messageReceived, this,
             [&](const QString& message) { outcome.messages << message; });
     connect(&service, &Notification::updateReceived, this, [&](const QString& message, bool& needUpdate) {
@@ -231,11 +231,13 @@ void NotificationTest::goneBeforeTheFeedArrives()
     sample_site::Fault slow;
     slow.headerDelayMs = 200;
     site->setFault(feedPath, slow);
+    const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
     {
         Notification service(qs(site->base() + feedPath), QStringLiteral("ua"));
         QVERIFY(waitForRequest(*site, feedPath));
     }
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!QSettings().contains(lastDateKey));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ template <typename T> std::optional<T> within(std::chrono::milliseconds limit, s
 {
     struct Shared {
         std::mutex mutex;
+        std::condition_variable ended;
         std::optional<T> result;
     };
     auto shared = std::make_shared<Shared>();
@@ -31,17 +33,11 @@ template <typename T> std::optional<T> within(std::chrono::milliseconds limit, s
         T value = work();
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(value);
+        shared->ended.notify_all();
     }).detach();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        {
-            std::lock_guard lock(shared->mutex);
-            if (shared->result)
-                return shared->result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    std::unique_lock lock(shared->mutex);
+    shared->ended.wait_for(lock, limit, [&] { return shared->result.has_value(); });
+    return shared->result;
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.

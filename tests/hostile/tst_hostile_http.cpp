@@ -7,6 +7,7 @@
 #include "core/http/fetch_page.h"
 #include "core/http/url.h"
 
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,7 +170,10 @@ DownloadOutcome download(const std::string& url, const fs::path& path, std::chro
         return outcome;
     }
     outcome.state = future.get();
-    std::this_thread::sleep_for(50ms); // the file is settled once the last report returned
+    // The file is settled once the handler that made the last report has returned.
+    std::promise<void> drained;
+    boost::asio::post(*http::createDownloadService()->ioService(), [&drained] { drained.set_value(); });
+    drained.get_future().wait();
     outcome.fileExists = fs::exists(path);
     outcome.bytes = readFile(path);
     return outcome;

@@ -1,14 +1,17 @@
+#include "core/common/utf8.h"
 #include "core/http/download_service.h"
 #include "core/http/downloader_instance.h"
 #include "core/http/url.h"
 #include "testing/sample-site/sample_site.h"
 
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +21,16 @@ using sample_site::SampleSite;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Returns once every handler queued on the I/O thread before the call has run. A transfer
+// lets go of its file when the handler that made its last report returns.
+bool drainIoThread()
+{
+    std::promise<void> reached;
+    auto done = reached.get_future();
+    boost::asio::post(*createDownloadService()->ioService(), [&reached] { reached.set_value(); });
+    return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
 
 // What one transfer reported, collected from the I/O thread.
 struct Recorder {
@@ -49,12 +62,12 @@ struct Recorder {
     }
     std::vector<DownloadState> waitFinal()
     {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(30), [this] { return settled(); });
-        // The transfer lets go of the file right after its last report.
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        lock.lock();
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(30), [this] { return settled(); });
+        }
+        drainIoThread();
+        std::lock_guard lock(mutex);
         return states;
     }
 };
@@ -233,7 +246,9 @@ TEST_F(DownloadTest, UnparsableAddressThrowsAndCreatesNothing)
     EXPECT_THROW(startDownload(service, site.base() + "/a b.jpg", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
     EXPECT_THROW(startDownload(service, "nothing", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
     EXPECT_TRUE(files().empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Nothing was queued for them either.
+    ASSERT_TRUE(drainIoThread());
+    std::lock_guard lock(r.mutex);
     EXPECT_TRUE(r.states.empty());
 }
 
@@ -268,9 +283,10 @@ TEST_F(DownloadTest, EmptyCallbacksAreAllowed)
 {
     const fs::path path = dir / "quiet.jpg";
     startDownload(service, site.base() + site.largePicturePath(id), path.wstring(), {});
-    for (int i = 0; i < 300 && !fs::exists(path); ++i)
+    // With nobody to tell, the file under its final name is the only sign of the end.
+    for (int i = 0; i < 3000 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(drainIoThread());
     EXPECT_TRUE(readFile(path) == site.largePictureBytes(id));
 }
 
@@ -280,7 +296,7 @@ TEST_F(DownloadTest, NonAsciiWideDestination)
     const std::wstring name = L"\u043f\u0451\u0442\u0440-\u00e9t\u00e9-\U0001F600.jpg";
     const std::wstring wide = dir.wstring() + L"/" + name;
     Recorder r;
-    r.path = fs::path(wideToUtf8(wide));
+    r.path = brevane::core::widePath(wide);
     startDownload(service, site.base() + site.largePicturePath(id), wide, r.callbacks());
     EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
     EXPECT_EQ(r.path.filename().string(), "\xD0\xBF\xD1\x91\xD1\x82\xD1\x80-\xC3\xA9t\xC3\xA9-\xF0\x9F\x98\x80.jpg");

@@ -38,12 +38,14 @@ TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
     core::flushStoreSaves();
     const auto before = core::storeSaveStats().saves;
 
+    // The spacing is the behaviour under test: 2.5 s of requests, one every few milliseconds.
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < 2500ms) {
         core::requestStoreSave(folder);
         std::this_thread::sleep_for(5ms);
     }
-    std::this_thread::sleep_for(1200ms);
+    // The last request is written too, within the second after the previous save.
+    ASSERT_TRUE(core::waitForStoreSaves(10s));
     const auto saves = core::storeSaveStats().saves - before;
     EXPECT_GE(saves, 2u);
     EXPECT_LE(saves, 4u);
@@ -55,16 +57,24 @@ TEST(StoreSaver, UrgentAndFlushedRequestsAreWrittenAtOnce)
     TempDir out;
     auto folder = core::createFolderHandle(out.wide());
     addUser(*folder, "one");
-    core::requestStoreSave(folder, true);
-    std::this_thread::sleep_for(300ms);
+    core::requestStoreSave(folder);
+    core::flushStoreSaves();
     EXPECT_EQ(storedUsers(out.path()), 1);
 
-    // Within the second after a save a plain request waits; flushing writes it now.
+    // Within the second after a save an urgent request is written all the same.
     addUser(*folder, "two");
-    core::requestStoreSave(folder);
-    EXPECT_EQ(storedUsers(out.path()), 1);
-    core::flushStoreSaves();
+    const auto asked = std::chrono::steady_clock::now();
+    core::requestStoreSave(folder, true);
+    ASSERT_TRUE(core::waitForStoreSaves(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_EQ(storedUsers(out.path()), 2);
+
+    // A plain one waits its turn; flushing writes it now.
+    addUser(*folder, "three");
+    core::requestStoreSave(folder);
+    EXPECT_EQ(storedUsers(out.path()), 2);
+    core::flushStoreSaves();
+    EXPECT_EQ(storedUsers(out.path()), 3);
 }
 
 // Waits (without polling) until the folder's store status satisfies `done`.

@@ -163,7 +163,9 @@ TEST_F(SampleSiteTest, StopsWhileConnectionsAreHeld)
     hold.headerDelayMs = 60000;
     site.setFault("/held", hold);
     std::thread client([&] { fetch(site.base() + "/held"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Recorded on arrival, before the answer's delay begins.
+    while (site.requests().empty())
+        std::this_thread::yield();
     const auto started = std::chrono::steady_clock::now();
     site.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));

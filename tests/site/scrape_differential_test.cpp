@@ -2,11 +2,11 @@
 // these tests hold the two to the same results wherever the patterns complete.
 #include "core/site/find_first.h"
 #include "core/site/scrape.h"
+#include "large_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <random>
 
 using namespace brevane::core;
@@ -134,29 +134,12 @@ TEST(PhotoPageScan, SameFieldsAsThePatternsOnSmallRealPages)
     }
 }
 
-// A photo page with a long comment section: many links before the picture links,
-// or none of the picture links at all.
-std::string bigPhotoPage(std::size_t size, bool withLinks)
-{
-    std::string page = "<html><head><title>Anna (@anna_b) | Coffee | V</title>\n"
-                       "<meta property=\"og:type\" content=\"article\">\n</head><body><ul>\n";
-    const std::string comment = "<li><a href=\"/n/friend\">friend</a> <span class=\"t\">nice @ shot</span></li>\n";
-    while (page.size() < size)
-        page += comment;
-    if (withLinks)
-        page += "<link rel=\"canonical\" href=\"http://v/p/9_1\"><a href=\"http://i/l.jpg\">Large</a>";
-    return page + "</ul></body></html>";
-}
-
-TEST(PhotoPageScan, SeveralMebibytesInLinearTime)
+// Pages that took the written patterns minutes; how long the scans take is measured in
+// bench_scrape.
+TEST(PhotoPageScan, SeveralMebibytes)
 {
     for (const bool withLinks : {false, true}) {
-        const std::string page = bigPhotoPage(4 << 20, withLinks);
-        const auto start = std::chrono::steady_clock::now();
-        const PhotoDesc d = parsePhotoPage(page);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        // The written patterns take minutes here, or give up.
-        EXPECT_LT(elapsed, std::chrono::seconds(3));
+        const PhotoDesc d = parsePhotoPage(largepages::photoPageWithComments(4 << 20, withLinks));
         EXPECT_EQ(d.bigPicUrl, withLinks ? "http://i/l.jpg" : "");
         EXPECT_EQ(d.id, withLinks ? "9_1" : "");
         EXPECT_EQ(d.userName, "anna_b");
@@ -167,20 +150,11 @@ TEST(PhotoPageScan, SeveralMebibytesInLinearTime)
 
 TEST(ListPageScan, SeveralMebibytesOfPhotoLinks)
 {
-    std::string page = "<ul>";
-    const std::string item = "<li class=\"item\"><div class=\"photo\"><a class=\"thumb\" href=\"/p/1_1/\" "
-                             "title=\"t\"><img data-lazy=\"/pic/1_1_t.jpg\" alt=\"\"></a></div>"
-                             "<span class=\"likes\">7</span></li>\n";
     std::size_t items = 0;
-    for (; page.size() < (4u << 20); ++items)
-        page += item;
-    page += "</ul><div class=\"pager\"><a class=\"btn more\" href=\"/n/a/?max=1\" rel=\"next\">Older</a></div>"
-            "<h1 class=\"username\">anna</h1>";
-    const auto start = std::chrono::steady_clock::now();
+    const std::string page = largepages::listPageOfPhotoLinks(4u << 20, &items);
     EXPECT_EQ(photoLinks(page).size(), items);
     EXPECT_EQ(nextPageLink(page), "/n/a/?max=1");
     EXPECT_EQ(userNameFromPage(page), "anna");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(FindFirst, EngineErrorsCountAsNotFound)

@@ -50,25 +50,6 @@ TEST(NewerThan, SortsNewestFirstWithMalformedAhead)
     EXPECT_EQ(ids, (std::vector<std::string>{"x", "100_3", "11_4", "10_2", "9_1"}));
 }
 
-TEST(Text, Utf8RoundTripsAnyBytes)
-{
-    const std::string samples[] = {"",
-                                   "plain_name",
-                                   "пётр",
-                                   "été",
-                                   "日本",
-                                   "\xF0\x9F\x93\xB7",
-                                   "bad\xFF\xFEtail",
-                                   "\xC3",
-                                   "over\xC0\xAFlong",
-                                   "\xED\xA0\x80surrogate"};
-    for (const auto& s : samples)
-        EXPECT_EQ(wideToUtf8(utf8ToWide(s)), s);
-    EXPECT_EQ(utf8ToWide("пётр"), L"пётр");
-    EXPECT_EQ(utf8ToWide("\xF0\x9F\x93\xB7"), std::wstring(1, wchar_t(0x1F4F7)));
-    EXPECT_EQ(widePath(L"/tmp/été").native(), "/tmp/\xC3\xA9t\xC3\xA9");
-}
-
 struct Records : ::testing::Test {
     std::shared_ptr<User::Impl> user = std::make_shared<User::Impl>("anna", "http://v/n/anna/");
     TempFolder folder;

@@ -2,11 +2,14 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -154,7 +157,15 @@ void ShellHelpersTest::showFileInFolderAsksTheFileManager()
     QVERIFY(uris.first().startsWith("file:///"));
     QCOMPARE(QUrl(uris.first()).toLocalFile(), awkward);
 
-    QTest::qWait(50);
+    // The answer to a later call on the same connection is handled after that one's.
+    QDBusMessage later =
+        QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       fileManagerService, QStringLiteral("ShowItems"));
+    later << QStringList() << QString();
+    QDBusPendingCallWatcher laterAnswer(QDBusConnection::sessionBus().asyncCall(later));
+    QSignalSpy answered(&laterAnswer, &QDBusPendingCallWatcher::finished);
+    QVERIFY(answered.wait(10000));
+    QVERIFY(!laterAnswer.isError());
     QVERIFY2(opened.urls.isEmpty(), "no fallback when the file manager answered");
     QVERIFY(service.unregisterService(fileManagerService));
 }

@@ -7,8 +7,7 @@
 #include "ui/viewmodel/storeremovals.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -41,14 +40,8 @@ inline QString siteAddress(const std::string& path)
 // test's loads cannot reach into the next.
 inline bool drainLoads(int timeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (brevane::core::runningUserLoads() > 0) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    if (!QTest::qWaitFor([] { return brevane::core::runningUserLoads() == 0; }, timeoutMs))
+        return false;
     // The saves their last downloads asked for run on the saver thread, unfollows on their
     // own; wait for them too.
     ViewModel::waitForUserRemovals();

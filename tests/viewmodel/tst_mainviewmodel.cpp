@@ -2,12 +2,14 @@
 #include "site_fixture.h"
 #include "url_sink.h"
 
+#include "ui/toolkit/guardedpost.h"
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/notifylist.h"
 #include "core/store/folder_handle.h"
 #include "core/store/users.h"
 #include "core/store/user.h"
 #include "ui/feedback/advertisement.h"
+#include "ui/feedback/backgroundpool.h"
 #include "ui/feedback/googleanalytics.h"
 #include "ui/viewmodel/mainviewmodel.h"
 #include "ui/viewmodel/outputpath.h"
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcherBase>
 #include <QImage>
 #include <QPointer>
 #include <QQmlComponent>
@@ -58,6 +61,12 @@ int hits(const QString& event)
                                                 .contains(QStringLiteral("utme=") + event + QLatin1Char('&')))
             ++count;
     return count;
+}
+
+// Banner fetches the advertisement service has started and not yet handed over.
+int pendingAdRequests()
+{
+    return int(Feedback::Advertisement::get()->findChildren<QFutureWatcherBase*>().size());
 }
 
 int requestsFor(const std::string& path)
@@ -380,12 +389,18 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QVERIFY(drainLoads());
 
     // Gone before the page arrives: the late answer reaches nobody.
+    sample_site::Fault late;
+    late.headerDelayMs = 300;
+    site().setFault(site().listPath("vera"), late);
+    std::uint64_t dropped = 0;
     {
         MainViewModel gone;
         QTRY_COMPARE_WITH_TIMEOUT(gone.state(), MainViewModel::DoneState, 10000);
         follow(gone, siteAddress(site().listPath("vera")));
+        dropped = ComponentModel::GuardedTarget::droppedPosts();
     }
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts() > dropped, 10000);
+    site().clearFaults();
     QVERIFY(drainLoads());
 }
 
@@ -680,7 +695,7 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
         (Feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()), 20000);
     // Every request of the probe has been answered before the view model listens.
     QTRY_COMPARE(probe.size(), requestsFor("/banner.jpg"));
-    QTest::qWait(300);
+    QTRY_COMPARE(pendingAdRequests(), 0);
     site().clearRequests();
 
     MainViewModel vm;
@@ -693,10 +708,13 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
     QCOMPARE(requestsFor("/banner.jpg"), 1);
     QCOMPARE(shown.first().at(2).toString(), QStringLiteral("banner"));
 
+    QTRY_COMPARE(pendingAdRequests(), 0);
+    // Asking starts a request at once, so none started is none asked for.
     follow(vm, QStringLiteral("vera"));
+    QCOMPARE(pendingAdRequests(), 0);
     follow(vm, QStringLiteral("ULLA"));
+    QCOMPARE(pendingAdRequests(), 0);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
-    QTest::qWait(300);
     QCOMPARE(requestsFor("/banner.jpg"), 1);
     QCOMPARE(shown.size(), 1);
 }
@@ -750,7 +768,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     emit service->retrieved(local);
     vm.showAdvertisement();
     QCOMPARE(m_sink.opened.size(), 1);
-    QTest::qWait(200);
+    QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 0);
 }
 

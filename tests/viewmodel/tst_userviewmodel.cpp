@@ -8,6 +8,7 @@
 #include "core/store/photo.h"
 #include "core/store/user.h"
 #include "core/load/user_handle.h"
+#include "ui/viewmodel/loadevents.h"
 #include "ui/viewmodel/photoviewmodel.h"
 #include "ui/viewmodel/userviewmodel.h"
 
@@ -47,6 +48,20 @@ std::shared_ptr<core::User> storedUser(const std::string& name)
     impl->user = user;
     return user;
 }
+
+// Counts the load finishes that reach a view model, before it queues them for delivery.
+class FinishCounter : public QObject {
+public:
+    explicit FinishCounter(QObject* target) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += LoadUserFinishEvent::is(event);
+        return false;
+    }
+};
 
 void checkActions(const UserViewModel& vm, bool update, bool stop)
 {
@@ -209,6 +224,7 @@ void TestUserViewModel::lateFinishOfStoppedLoadDoesNotEndTheNextOne()
     slow.headerDelayMs = 600;
     site().setFault(list, slow);
     UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    FinishCounter finishes(&vm);
     auto listRequested = [&] {
         for (const auto& request : site().requests())
             if (request.target == list)
@@ -216,17 +232,26 @@ void TestUserViewModel::lateFinishOfStoppedLoadDoesNotEndTheNextOne()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(listRequested(), 10000);
+    // The second load's page comes well after the first's.
     slow.headerDelayMs = 2500;
     site().setFault(list, slow);
 
     vm.stop();
     vm.update();
     QCOMPARE(vm.state(), UserViewModel::LoadState);
-    // The first load ends (stopped) while the second still waits for its page.
-    QTest::qWait(1400);
-    QCOMPARE(vm.state(), UserViewModel::LoadState);
+    std::size_t photosWhenDone = 0;
+    int doneCount = 0;
+    connect(&vm, &UserViewModel::stateChanged, this, [&](UserViewModel::State state) {
+        if (state == UserViewModel::DoneState && doneCount++ == 0)
+            photosWhenDone = photoIds(vm).size();
+    });
+    // The first load ends (stopped) while the second still waits for its page; had its
+    // finish ended the second load, the row would be done before any photo came.
+    QTRY_COMPARE_WITH_TIMEOUT(finishes.count, 1, 10000);
     QVERIFY(vm.stopAction()->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(doneCount, 1);
+    QCOMPARE(photosWhenDone, site().photoIds("vera").size());
     QCOMPARE(photoIds(vm), site().photoIds("vera"));
 }
 

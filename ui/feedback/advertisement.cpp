@@ -35,7 +35,7 @@ Advertisement* Advertisement::get()
 
 Advertisement::Advertisement(const QString& product, const QString& version, const QString& feedAddress,
                              QObject* parent, const QString& localeName)
-    : QObject(parent), guard(std::make_shared<GuardedReceiver>(this))
+    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this))
 {
     qRegisterMetaType<Feedback::Ad>();
     const qsizetype cut = localeName.indexOf(QLatin1Char('_'));
@@ -49,16 +49,16 @@ Advertisement::Advertisement(const QString& product, const QString& version, con
 
 Advertisement::~Advertisement()
 {
-    guard->release();
+    guard->close();
 }
 
 bool Advertisement::event(QEvent* e)
 {
-    if (e->type() != AdvertisementEvent::eventType)
+    if (!AdvertisementEvent::is(e))
         return QObject::event(e);
-    const auto* loaded = static_cast<AdvertisementEvent*>(e);
-    if (loaded->state == brevane::advertisement::provider::Ready)
-        provider = loaded->provider;
+    const LoadedFeed& loaded = AdvertisementEvent::valueOf(e);
+    if (loaded.state == brevane::advertisement::provider::Ready)
+        provider = loaded.provider;
     return true;
 }
 
@@ -67,7 +67,7 @@ void Advertisement::retrieve(const QString& context)
     if (!provider)
         return;
     auto* watcher = new QFutureWatcher<FetchedAd>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
+    connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetrieved);
     auto chosen = provider->pick(context.toStdString());
     QFutureInterface<FetchedAd> promise;
     promise.reportStarted();
@@ -78,7 +78,7 @@ void Advertisement::retrieve(const QString& context)
     });
 }
 
-void Advertisement::internalRetreived()
+void Advertisement::internalRetrieved()
 {
     auto* watcher = dynamic_cast<QFutureWatcher<FetchedAd>*>(sender());
     if (!watcher)

@@ -9,9 +9,11 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace ComponentModel {
+class GuardedTarget;
+}
 
-class GuardedReceiver;
+namespace Feedback {
 
 // Loads the advertisement feed once and hands out one advertisement per request, chosen
 // by weight, with its banner. One process-wide instance.
@@ -39,10 +41,10 @@ signals:
     void retrieved(Feedback::Ad ad);
 
 protected slots:
-    void internalRetreived();
+    void internalRetrieved();
 
 private:
-    std::shared_ptr<GuardedReceiver> guard;
+    std::shared_ptr<ComponentModel::GuardedTarget> guard;
     std::shared_ptr<brevane::advertisement::provider> provider;
 };
 

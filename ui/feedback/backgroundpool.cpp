@@ -17,9 +17,11 @@ constexpr int maxWorkers = 4;
 struct TaskQueue {
     std::mutex mutex;
     std::condition_variable ready;
+    std::condition_variable settled;
     std::deque<std::function<void()>> tasks;
     int workers = 0;
     int idle = 0;
+    int running = 0;
 };
 
 TaskQueue& taskQueue()
@@ -39,8 +41,13 @@ void work(TaskQueue& queue)
             --queue.idle;
             task = std::move(queue.tasks.front());
             queue.tasks.pop_front();
+            ++queue.running;
         }
         task();
+        task = nullptr; // what it holds goes before it counts as done
+        std::lock_guard lock(queue.mutex);
+        --queue.running;
+        queue.settled.notify_all();
     }
 }
 
@@ -56,6 +63,13 @@ void runInBackground(std::function<void()> task)
         std::thread(work, std::ref(queue)).detach();
     }
     queue.ready.notify_one();
+}
+
+bool waitForBackgroundTasks(std::chrono::milliseconds limit)
+{
+    TaskQueue& queue = taskQueue();
+    std::unique_lock lock(queue.mutex);
+    return queue.settled.wait_for(lock, limit, [&queue] { return queue.tasks.empty() && queue.running == 0; });
 }
 
 } // namespace Feedback

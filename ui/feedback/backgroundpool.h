@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace Feedback {
@@ -9,5 +10,9 @@ namespace Feedback {
 // up the program's exit the way Qt's global pool would (its owner waits for it when the
 // application goes).
 void runInBackground(std::function<void()> task);
+
+// Returns once no task is waiting or running, at most `limit`; false when one still is.
+// Lets a caller await the requests it caused instead of guessing how long they take.
+bool waitForBackgroundTasks(std::chrono::milliseconds limit);
 
 } // namespace Feedback

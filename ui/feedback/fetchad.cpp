@@ -12,8 +12,9 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     if (!chosen)
         return result;
     result.ad.valid = true;
-    result.ad.id = QString::fromLatin1(chosen->id().data(), static_cast<qsizetype>(chosen->id().size()));
-    result.ad.url = QString::fromLatin1(chosen->url().data(), static_cast<qsizetype>(chosen->url().size()));
+    // The feed is UTF-8 throughout, its ids and addresses too.
+    result.ad.id = QString::fromStdString(chosen->id());
+    result.ad.url = QString::fromStdString(chosen->url());
     result.ad.text = QString::fromStdWString(chosen->wtext());
     if (chosen->image_url().empty())
         return result;

@@ -58,7 +58,7 @@ void GoogleAnalytics::addEvent(const QString& category, const QString& action, c
 {
     const QString address =
         eventHitAddress(account, category, action, label, value, msecsSinceLocalEpoch(), desktopSize());
-    runInBackground([hit = address.toLatin1().toStdString()] { sendHit(hit); });
+    runInBackground([hit = address.toStdString()] { sendHit(hit); });
 }
 
 } // namespace Feedback

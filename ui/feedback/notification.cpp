@@ -24,7 +24,7 @@ QString text(const std::string& bytes)
 } // namespace
 
 Notification::Notification(const QString& feedAddress, const QString& userAgent, QObject* parent)
-    : QObject(parent), guard(std::make_shared<GuardedReceiver>(this))
+    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this))
 {
     brevane::appnotification::check_async(feedAddress.toStdString(), NotificationFunctor(guard),
                                           userAgent.toStdString());
@@ -32,14 +32,14 @@ Notification::Notification(const QString& feedAddress, const QString& userAgent,
 
 Notification::~Notification()
 {
-    guard->release();
+    guard->close();
 }
 
 bool Notification::event(QEvent* e)
 {
-    if (e->type() != NotificationEvent::eventType)
+    if (!NotificationEvent::is(e))
         return QObject::event(e);
-    const auto& feed = *static_cast<NotificationEvent*>(e)->feed;
+    const auto& feed = *NotificationEvent::valueOf(e);
 
     QSettings settings;
     const QDate today = QDate::currentDate();

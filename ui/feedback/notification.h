@@ -5,9 +5,11 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace ComponentModel {
+class GuardedTarget;
+}
 
-class GuardedReceiver;
+namespace Feedback {
 
 // Fetches the notification feed once per start and, at most once a day, announces a new
 // common message or an update offer for this platform.
@@ -26,7 +28,7 @@ signals:
     void updateReceived(const QString& message, bool& needUpdate);
 
 private:
-    std::shared_ptr<GuardedReceiver> guard;
+    std::shared_ptr<ComponentModel::GuardedTarget> guard;
 };
 
 } // namespace Feedback

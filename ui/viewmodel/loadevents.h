@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/load/load_callbacks.h"
-#include "ui/viewmodel/delivery.h"
+#include "ui/toolkit/guardedpost.h"
 
 #include <QtGlobal>
 
@@ -16,11 +16,15 @@ class UserHandle;
 
 namespace ViewModel {
 
+using ComponentModel::GuardedPost;
+using ComponentModel::GuardedTarget;
+using ComponentModel::PostedEvent;
+
 // Folder load -> MainViewModel.
-using LoadUserEvent = DeliveryEvent<std::shared_ptr<brevane::core::UserHandle>, 1>;
-using LoadFolderFinishEvent = DeliveryEvent<int, 2>;
-using LoadUserFunctor = DeliveryFunctor<LoadUserEvent>;
-using LoadFolderFinishFunctor = DeliveryFunctor<LoadFolderFinishEvent>;
+using LoadUserEvent = PostedEvent<struct LoadUserEventTag, std::shared_ptr<brevane::core::UserHandle>>;
+using LoadFolderFinishEvent = PostedEvent<struct LoadFolderFinishEventTag, int>;
+using LoadUserFunctor = GuardedPost<LoadUserEvent>;
+using LoadFolderFinishFunctor = GuardedPost<LoadFolderFinishEvent>;
 
 // Page fetch of a pasted address -> MainViewModel: the user name found (UTF-8), or empty.
 struct FoundName {
@@ -28,17 +32,17 @@ struct FoundName {
     std::string name;
     std::string failure; // why the page did not arrive, when it did not
 };
-using UserNameEvent = DeliveryEvent<FoundName, 6>;
+using UserNameEvent = PostedEvent<struct UserNameEventTag, FoundName>;
 
 // Store reads and saves -> MainViewModel: the folder's store status changed; the
 // receiver reads it from the folder handle.
-using StoreStatusEvent = DeliveryEvent<int, 7>;
+using StoreStatusEvent = PostedEvent<struct StoreStatusEventTag, int>;
 
 // User load or replay -> UserViewModel.
-using LoadUserStartEvent = DeliveryEvent<std::shared_ptr<brevane::core::User>, 3>;
-using LoadPhotoEvent = DeliveryEvent<std::shared_ptr<brevane::core::Photo>, 4>;
-using LoadUserStartFunctor = DeliveryFunctor<LoadUserStartEvent>;
-using LoadPhotoFunctor = DeliveryFunctor<LoadPhotoEvent>;
+using LoadUserStartEvent = PostedEvent<struct LoadUserStartEventTag, std::shared_ptr<brevane::core::User>>;
+using LoadPhotoEvent = PostedEvent<struct LoadPhotoEventTag, std::shared_ptr<brevane::core::Photo>>;
+using LoadUserStartFunctor = GuardedPost<LoadUserStartEvent>;
+using LoadPhotoFunctor = GuardedPost<LoadPhotoEvent>;
 
 // The finish code with the number the view model gave the load, so that the late finish of
 // a stopped load cannot end the state of the load that replaced it.
@@ -46,18 +50,18 @@ struct LoadFinish {
     unsigned load;
     int status;
 };
-using LoadUserFinishEvent = DeliveryEvent<LoadFinish, 5>;
+using LoadUserFinishEvent = PostedEvent<struct LoadUserFinishEventTag, LoadFinish>;
 
 class LoadUserFinishFunctor {
 public:
-    LoadUserFinishFunctor(std::shared_ptr<DeliveryTarget> target, unsigned load)
+    LoadUserFinishFunctor(std::shared_ptr<GuardedTarget> target, unsigned load)
         : m_target(std::move(target)), m_load(load)
     {
     }
     void operator()(int status) const { m_target->post(new LoadUserFinishEvent({m_load, status})); }
 
 private:
-    std::shared_ptr<DeliveryTarget> m_target;
+    std::shared_ptr<GuardedTarget> m_target;
     unsigned m_load;
 };
 
@@ -67,11 +71,11 @@ struct LoadFailure {
     unsigned load;
     std::string text;
 };
-using LoadFetchFailedEvent = DeliveryEvent<LoadFailure, 8>;
+using LoadFetchFailedEvent = PostedEvent<struct LoadFetchFailedEventTag, LoadFailure>;
 
 class LoadFetchFailedFunctor {
 public:
-    LoadFetchFailedFunctor(std::shared_ptr<DeliveryTarget> target, unsigned load)
+    LoadFetchFailedFunctor(std::shared_ptr<GuardedTarget> target, unsigned load)
         : m_target(std::move(target)), m_load(load)
     {
     }
@@ -81,7 +85,7 @@ public:
     }
 
 private:
-    std::shared_ptr<DeliveryTarget> m_target;
+    std::shared_ptr<GuardedTarget> m_target;
     unsigned m_load;
 };
 

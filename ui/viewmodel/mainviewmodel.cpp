@@ -86,7 +86,7 @@ MainViewModel::MainViewModel(QObject* parent)
       m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
       m_userList(std::make_unique<ComponentModel::NotifyList>()),
       m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
-      m_addUserAction(new QAction(this)), m_target(DeliveryTarget::create(this))
+      m_addUserAction(new QAction(this)), m_target(GuardedTarget::create(this))
 {
     m_addUserAction->setEnabled(false);
     connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
@@ -313,30 +313,25 @@ void MainViewModel::showAdvertisement()
 
 bool MainViewModel::event(QEvent* event)
 {
-    switch (int(event->type())) {
-    case LoadUserEvent::eventType:
-        m_restored.push_back(static_cast<LoadUserEvent*>(event)->value());
+    if (LoadUserEvent::is(event)) {
+        m_restored.push_back(LoadUserEvent::valueOf(event));
         if (m_restored.size() == 1)
             DeliveryPacer::instance().schedule(this, this);
-        return true;
-    case UserNameEvent::eventType: {
-        const FoundName& found = static_cast<UserNameEvent*>(event)->value();
+    } else if (UserNameEvent::is(event)) {
+        const FoundName& found = UserNameEvent::valueOf(event);
         onUserNameFound(found.fetch, QString::fromUtf8(found.name.data(), qsizetype(found.name.size())),
                         QString::fromStdString(found.failure));
-        return true;
-    }
-    case StoreStatusEvent::eventType:
+    } else if (StoreStatusEvent::is(event)) {
         showStoreStatus();
-        return true;
-    case LoadFolderFinishEvent::eventType:
+    } else if (LoadFolderFinishEvent::is(event)) {
         // Whatever the outcome, the start-up is over once the users before it have joined.
         m_restoreEnded = true;
         if (m_restored.empty())
             deliverNext();
-        return true;
-    default:
+    } else {
         return QObject::event(event);
     }
+    return true;
 }
 
 } // namespace ViewModel

@@ -16,6 +16,7 @@ class QEvent;
 class QQuickImageProvider;
 
 namespace ComponentModel {
+class GuardedTarget;
 class ImageProvider;
 class NotifyList;
 class NotifyListModel;
@@ -27,7 +28,6 @@ class UserHandle;
 
 namespace ViewModel {
 
-class DeliveryTarget;
 class UserViewModel;
 
 // The object behind the main window: the followed users, the query and its "Follow" command,
@@ -104,7 +104,7 @@ private:
     QAction* m_addUserAction;
     Feedback::Ad m_lastAd;
     std::shared_ptr<brevane::core::FolderHandle> m_folder;
-    std::shared_ptr<DeliveryTarget> m_target;
+    std::shared_ptr<ComponentModel::GuardedTarget> m_target;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
     QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;
     quint64 m_fetchCount = 0;

@@ -36,7 +36,7 @@ UserViewModel::UserViewModel(State state, const QString& text, FolderPointer fol
       m_updateAction(createAction(false, &UserViewModel::update)),
       m_stopAction(createAction(state == LoadState, &UserViewModel::stop)),
       m_removeAction(createAction(true, &UserViewModel::remove)), m_queryText(text), m_folder(std::move(folder)),
-      m_target(DeliveryTarget::create(this))
+      m_target(GuardedTarget::create(this))
 {
 }
 
@@ -200,28 +200,22 @@ void UserViewModel::setError(Error error, const QString& text)
 
 bool UserViewModel::event(QEvent* event)
 {
-    switch (int(event->type())) {
-    case LoadUserStartEvent::eventType:
-        queue({static_cast<LoadUserStartEvent*>(event)->value(), {}});
-        return true;
-    case LoadPhotoEvent::eventType:
-        queue({{}, static_cast<LoadPhotoEvent*>(event)->value()});
-        return true;
-    case LoadFetchFailedEvent::eventType: {
+    if (LoadUserStartEvent::is(event)) {
+        queue({LoadUserStartEvent::valueOf(event), {}});
+    } else if (LoadPhotoEvent::is(event)) {
+        queue({{}, LoadPhotoEvent::valueOf(event)});
+    } else if (LoadFetchFailedEvent::is(event)) {
         // Kept for the error tooltip: what the site failed to send, and why.
-        const LoadFailure& failure = static_cast<LoadFetchFailedEvent*>(event)->value();
+        const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
         if (failure.load == m_currentLoad)
             m_lastFailure = QString::fromStdString(failure.text);
-        return true;
-    }
-    case LoadUserFinishEvent::eventType: {
-        const LoadFinish result = static_cast<LoadUserFinishEvent*>(event)->value();
+    } else if (LoadUserFinishEvent::is(event)) {
+        const LoadFinish result = LoadUserFinishEvent::valueOf(event);
         queue({{}, {}, true, result.load, result.status});
-        return true;
-    }
-    default:
+    } else {
         return QObject::event(event);
     }
+    return true;
 }
 
 void UserViewModel::queue(Delivery delivery)

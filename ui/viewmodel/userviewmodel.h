@@ -13,6 +13,7 @@ class QAction;
 class QEvent;
 
 namespace ComponentModel {
+class GuardedTarget;
 class ImageProvider;
 class NotifyList;
 class NotifyListModel;
@@ -29,8 +30,6 @@ class UserHandle;
 } // namespace brevane::core
 
 namespace ViewModel {
-
-class DeliveryTarget;
 
 // One followed user: name, photo grid, load state and the commands update, stop, unfollow.
 // Results of its loads arrive as events posted from the load threads; they wait in a queue
@@ -147,7 +146,7 @@ private:
     // Number of the load whose finish decides the state; 0 while none counts.
     unsigned m_currentLoad = 0;
     unsigned m_loadCount = 0;
-    std::shared_ptr<DeliveryTarget> m_target;
+    std::shared_ptr<ComponentModel::GuardedTarget> m_target;
     std::deque<Delivery> m_deliveries;
 };
 

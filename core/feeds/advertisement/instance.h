@@ -43,7 +43,4 @@ private:
     std::vector<char> image_data_;
 };
 
-// UTF-8 to wide text; each malformed sequence becomes U+FFFD.
-std::wstring utf8_to_wide(const std::string& text);
-
 } // namespace brevane::advertisement
