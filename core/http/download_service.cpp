@@ -1,13 +1,14 @@
 #include "core/http/download_service.h"
 
-#include "core/runtime/io_service_provider.h"
 #include "core/http/download_file.h"
+#include "core/http/errors.h"
+#include "core/runtime/runtime.h"
 
 namespace brevane::http {
 
 std::shared_ptr<boost::asio::io_context> DownloadServiceDefault::ioService()
 {
-    return runtime::io_service_provider::get().service();
+    return runtime::Runtime::get().io();
 }
 
 std::shared_ptr<DownloadService> createDownloadService()
@@ -42,20 +43,25 @@ std::string wideToUtf8(const std::wstring& text)
     return out;
 }
 
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::wstring& path, DownloadCallbacks callbacks)
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::wstring& path, DownloadCallbacks callbacks)
 {
     // Not std::filesystem::path(path): that converts through the process locale.
     return startDownload(service, url, std::filesystem::path(wideToUtf8(path)), std::move(callbacks));
 }
 
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks)
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::filesystem::path& path, DownloadCallbacks callbacks)
 {
     // Parse first: a refused address leaves no file behind.
-    const Url parsed = Url::parse(url);
+    Url parsed;
+    try {
+        parsed = Url::parse(url);
+    } catch (const UrlError&) {
+        return {nullptr, ClientError::BadAddress};
+    }
     auto file = std::make_shared<DownloadFile>(path);
-    return file->start(service, parsed, std::move(callbacks));
+    return {file->start(service, parsed, std::move(callbacks)), {}};
 }
 
 } // namespace brevane::http
