@@ -92,8 +92,8 @@ struct SyncSession::Load {
     int status = -1; // until onFinish
     bool failed = false;
     bool summarized = false;
-    bool settled = false;             // the load's walk and every download of it are over
-    std::vector<std::string> pending; // pictures asked for and not reported yet
+    bool settled = false;                 // the load's walk and every download of it are over
+    std::vector<std::string> pending;     // pictures asked for and not reported yet
     std::vector<core::PictureDone> early; // reported before their photo was
     int total = 0;
     int done = 0;

@@ -238,7 +238,7 @@ private:
     std::map<const FolderHandle*, Entry> entries_;
     int saving_ = 0;
     bool running_ = false; // a job works through the saves
-    bool closed_ = false; // the process is exiting: what the archive code needs may be gone
+    bool closed_ = false;  // the process is exiting: what the archive code needs may be gone
     Clock::duration firstRetry_ = firstRetry;
     Clock::duration longestRetry_ = longestRetry;
     StoreSaveStats stats_;

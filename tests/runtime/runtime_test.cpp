@@ -52,7 +52,7 @@ struct Gate {
 
 TEST(WorkerPool, RunsNoMoreJobsAtOnceThanItsBoundAndTheRestInTurn)
 {
-    runtime::WorkerPool pool(3);
+    auto& pool = *new runtime::WorkerPool(3); // never destroyed, as its workers never end
     Gate gate;
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(pool.post([&gate] { gate.pass(); }));
@@ -66,7 +66,7 @@ TEST(WorkerPool, RunsNoMoreJobsAtOnceThanItsBoundAndTheRestInTurn)
 
 TEST(WorkerPool, AJobThatThrowsIsEndedByOnThrowAndTheWorkerGoesOn)
 {
-    runtime::WorkerPool pool(1);
+    auto& pool = *new runtime::WorkerPool(1);
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> seen;
