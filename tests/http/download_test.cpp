@@ -231,7 +231,7 @@ TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
 TEST_F(DownloadTest, UnparsableAddressIsRefusedAndCreatesNothing)
 {
     Recorder r;
-    for (const std::string address : {site.base() + "/a b.jpg", std::string("nothing")}) {
+    for (const std::string& address : {site.base() + "/a b.jpg", std::string("nothing")}) {
         const DownloadStart start = startDownload(service, address, (dir / "x.jpg").wstring(), r.callbacks());
         EXPECT_EQ(start.error, make_error_code(ClientError::BadAddress)) << address;
         EXPECT_EQ(start.controller, nullptr) << address;
