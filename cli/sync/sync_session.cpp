@@ -9,6 +9,7 @@
 #include "core/http/controller.h"
 #include "cli/sync/exit_code.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -20,31 +21,25 @@ namespace brevane::sync {
 using namespace std::chrono_literals;
 
 constexpr auto kStopGrace = 500ms;
+// A signal handler can only set the stop flag, not wake a waiting thread: the flag is
+// looked at this often while events are awaited.
+constexpr auto kStopCheck = 100ms;
 
 namespace {
 
-struct Picture {
-    std::shared_ptr<core::Photo::Impl> impl;
-    std::string id;
-};
-
 struct Event {
-    enum Kind { Start, Page, Photo, Finish, FetchFailed };
+    enum Kind { Start, Page, Photo, Picture, Finish, FetchFailed, Settled };
     Event(Kind kind, std::size_t load) : kind(kind), load(load) {}
 
     Kind kind;
     std::size_t load;
     std::string name;                          // Start: the user's name
-    std::vector<Picture> missing;              // Start: stored photos whose picture is gone
-    Picture picture;                           // Photo
+    std::vector<std::string> missing;          // Start: stored photos whose picture is gone
+    std::string id;                            // Photo
+    core::PictureDone picture;                 // Picture
     int status = 0;                            // Finish
     std::optional<core::FetchFailure> failure; // FetchFailed
 };
-
-bool pictureDone(const Picture& picture)
-{
-    return picture.impl->downloaded && core::isFilePresent(picture.impl->filePath);
-}
 
 std::string plural(int count, const char* one, const char* many)
 {
@@ -97,7 +92,9 @@ struct SyncSession::Load {
     int status = -1; // until onFinish
     bool failed = false;
     bool summarized = false;
-    std::vector<Picture> pending;
+    bool settled = false;                 // the load's walk and every download of it are over
+    std::vector<std::string> pending;     // pictures asked for and not reported yet
+    std::vector<core::PictureDone> early; // reported before their photo was
     int total = 0;
     int done = 0;
     int downloadsFailed = 0;
@@ -106,23 +103,37 @@ struct SyncSession::Load {
 
 namespace {
 
+// Queues Settled once the load has dropped its callbacks, which it does when its walk
+// and its last download are over: every event of the load is queued by then.
+struct SettleToken {
+    std::shared_ptr<SyncSession::Shared> shared;
+    std::size_t index;
+    ~SettleToken() { shared->push(Event(Event::Settled, index)); }
+};
+
 core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& shared, std::size_t index)
 {
-    // Called on the load's thread: they only queue; the main thread reports.
+    // Called on the load's thread and the I/O thread: they only queue; the main thread reports.
     core::LoadUserCallback callback;
-    callback.onStart = [shared, index](std::shared_ptr<core::User> user) {
+    auto token = std::make_shared<SettleToken>(shared, index); // made in place: a copy would settle at once
+    callback.onStart = [shared, index, token](std::shared_ptr<core::User> user) {
         Event event(Event::Start, index);
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
         for (const auto& photo : user->impl->photoList()) {
             if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->filePath))
-                event.missing.push_back({photo->impl, photo->impl->desc.id});
+                event.missing.push_back(photo->impl->desc.id);
         }
         shared->push(std::move(event));
     };
     callback.onPhoto = [shared, index](const std::shared_ptr<core::Photo>& photo) {
         Event event(Event::Photo, index);
-        event.picture = {photo->impl, photo->impl->desc.id};
+        event.id = photo->impl->desc.id;
+        shared->push(std::move(event));
+    };
+    callback.onPicture = [shared, index](const core::PictureDone& picture) {
+        Event event(Event::Picture, index);
+        event.picture = picture;
         shared->push(std::move(event));
     };
     callback.onFinish = [shared, index](int status) {
@@ -177,11 +188,12 @@ void SyncSession::run(const std::string& label, bool isUpdate, const std::shared
     loads_.push_back(std::move(load));
     reporter_.event(label, isUpdate ? "updating" : "following");
 
-    const auto callback = callbacksFor(shared_, index);
-    current_ = user ? core::updateUser(folder_, user, callback) : core::loadUser(folder_, query, callback);
+    // Only the load keeps the callbacks: Settled comes when it lets them go.
+    current_ = user ? core::updateUser(folder_, user, callbacksFor(shared_, index))
+                    : core::loadUser(folder_, query, callbacksFor(shared_, index));
     bool stopSent = false;
     while (loads_[index]->status < 0) {
-        pump(100ms);
+        pump(stopSent ? std::chrono::milliseconds::max() : kStopCheck);
         if (!stopSent && stopped()) {
             current_->stop();
             stopSent = true;
@@ -192,35 +204,40 @@ void SyncSession::run(const std::string& label, bool isUpdate, const std::shared
 
 void SyncSession::finish()
 {
-    std::optional<std::chrono::steady_clock::time_point> stopAt;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> stopAt;
     for (;;) {
-        if (stopped()) {
-            // A stop waits a moment for pictures nearly done, not for a slow site.
-            if (!stopAt)
-                stopAt = std::chrono::steady_clock::now();
-            else if (std::chrono::steady_clock::now() - *stopAt > kStopGrace)
-                break;
-        }
-        // Read before the queue is drained: once no load runs, every event is queued.
-        const bool idle = core::runningUserLoads() == 0;
-        pump(idle ? 0ms : 100ms);
+        bool done = true;
         bool settled = true;
-        for (const auto& load : loads_)
-            settled = settled && load->status >= 0 && load->pending.empty();
-        if (settled)
+        for (const auto& load : loads_) {
+            done = done && load->status >= 0 && load->pending.empty();
+            settled = settled && load->settled;
+        }
+        if (done)
             break;
-        if (idle) {
+        if (settled) {
             // Every download has reported: a picture still missing did not come.
             for (auto& load : loads_) {
-                for (const auto& picture : load->pending) {
+                for (const auto& id : load->pending) {
                     ++load->downloadsFailed;
-                    reporter_.event(load->label, "picture " + picture.id + " could not be downloaded");
+                    reporter_.event(load->label, "picture " + id + " could not be downloaded");
                 }
                 load->pending.clear();
                 summarize(*load);
             }
             break;
         }
+        std::chrono::milliseconds wait = kStopCheck;
+        if (stopped()) {
+            // A stop waits a moment for pictures nearly done, not for a slow site.
+            const auto now = Clock::now();
+            if (!stopAt)
+                stopAt = now;
+            if (now - *stopAt >= kStopGrace)
+                break;
+            wait = std::chrono::ceil<std::chrono::milliseconds>(*stopAt + kStopGrace - now);
+        }
+        pump(wait);
     }
     reporter_.done();
 }
@@ -229,10 +246,13 @@ void SyncSession::pump(std::chrono::milliseconds wait)
 {
     {
         std::unique_lock lock(shared_->mutex);
-        shared_->wake.wait_for(lock, wait, [this] { return !shared_->events.empty(); });
+        const auto ready = [this] { return !shared_->events.empty(); };
+        if (wait == std::chrono::milliseconds::max())
+            shared_->wake.wait(lock, ready);
+        else
+            shared_->wake.wait_for(lock, wait, ready);
     }
     handleEvents();
-    pollDownloads();
     for (auto& load : loads_) {
         if (load->status >= 0 && load->pending.empty())
             summarize(*load);
@@ -259,10 +279,8 @@ void SyncSession::handleEvents()
             if (!event.missing.empty()) {
                 reporter_.event(load.label, plural(static_cast<int>(event.missing.size()), "picture", "pictures") +
                                                 " missing, downloading again");
-                load.total += static_cast<int>(event.missing.size());
-                downloadsTotal_ += static_cast<int>(event.missing.size());
-                for (auto& picture : event.missing)
-                    load.pending.push_back(std::move(picture));
+                for (auto& id : event.missing)
+                    expectPicture(load, std::move(id));
             }
             break;
         case Event::Page:
@@ -271,23 +289,20 @@ void SyncSession::handleEvents()
             break;
         case Event::Photo:
             ++load.added;
-            ++load.total;
-            ++downloadsTotal_;
-            reporter_.event(load.label, "new photo " + event.picture.id);
-            load.pending.push_back(std::move(event.picture));
+            reporter_.event(load.label, "new photo " + event.id);
+            expectPicture(load, std::move(event.id));
+            break;
+        case Event::Picture:
+            pictureDone(load, event.picture);
+            break;
+        case Event::Settled:
+            load.settled = true;
             break;
         case Event::FetchFailed: {
+            // Pictures are told by their own event.
             const core::FetchFailure& failure = *event.failure;
-            if (failure.kind != core::FetchFailure::Picture) {
+            if (failure.kind != core::FetchFailure::Picture)
                 reporter_.event(load.label, failure.what() + " could not be read: " + failure.reason);
-                break;
-            }
-            const auto erased = std::erase_if(load.pending, [&](const Picture& p) { return p.id == failure.subject; });
-            if (erased > 0) {
-                ++load.downloadsFailed;
-                reporter_.event(load.label,
-                                "picture " + failure.subject + " could not be downloaded: " + failure.reason);
-            }
             break;
         }
         case Event::Finish:
@@ -309,19 +324,38 @@ void SyncSession::handleEvents()
     }
 }
 
-void SyncSession::pollDownloads()
+void SyncSession::expectPicture(Load& load, std::string id)
 {
-    for (auto& load : loads_) {
-        std::erase_if(load->pending, [&](const Picture& picture) {
-            if (!pictureDone(picture))
-                return false;
-            ++load->done;
-            ++downloadsDone_;
-            reporter_.event(load->label, "picture " + picture.id + " downloaded (" + std::to_string(load->done) +
-                                             " of " + std::to_string(load->total) + ")");
-            return true;
-        });
+    ++load.total;
+    ++downloadsTotal_;
+    // A fast download may report before the load has told of its photo.
+    const auto early = std::find_if(load.early.begin(), load.early.end(),
+                                    [&](const core::PictureDone& picture) { return picture.photoId == id; });
+    load.pending.push_back(std::move(id));
+    if (early != load.early.end()) {
+        const core::PictureDone picture = *early;
+        load.early.erase(early);
+        pictureDone(load, picture);
     }
+}
+
+void SyncSession::pictureDone(Load& load, const core::PictureDone& picture)
+{
+    const auto found = std::find(load.pending.begin(), load.pending.end(), picture.photoId);
+    if (found == load.pending.end()) {
+        load.early.push_back(picture);
+        return;
+    }
+    load.pending.erase(found);
+    if (!picture.ok) {
+        ++load.downloadsFailed;
+        reporter_.event(load.label, "picture " + picture.photoId + " could not be downloaded: " + picture.reason);
+        return;
+    }
+    ++load.done;
+    ++downloadsDone_;
+    reporter_.event(load.label, "picture " + picture.photoId + " downloaded (" + std::to_string(load.done) + " of " +
+                                    std::to_string(load.total) + ")");
 }
 
 void SyncSession::summarize(Load& load)

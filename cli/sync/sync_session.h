@@ -14,6 +14,7 @@ class Controller;
 
 namespace brevane::core {
 struct FolderHandle;
+struct PictureDone;
 class User;
 } // namespace brevane::core
 
@@ -55,7 +56,8 @@ private:
              const std::string& query);
     void pump(std::chrono::milliseconds wait);
     void handleEvents();
-    void pollDownloads();
+    void expectPicture(Load& load, std::string id);
+    void pictureDone(Load& load, const core::PictureDone& picture);
     void summarize(Load& load);
     void showStatus();
 

@@ -1,14 +1,15 @@
 #include "core/http/download_service.h"
 
 #include "core/common/utf8.h"
-#include "core/runtime/io_service_provider.h"
 #include "core/http/download_file.h"
+#include "core/http/errors.h"
+#include "core/runtime/runtime.h"
 
 namespace brevane::http {
 
 std::shared_ptr<boost::asio::io_context> DownloadServiceDefault::ioService()
 {
-    return runtime::io_service_provider::get().service();
+    return runtime::Runtime::get().io();
 }
 
 std::shared_ptr<DownloadService> createDownloadService()
@@ -16,20 +17,25 @@ std::shared_ptr<DownloadService> createDownloadService()
     return std::make_shared<DownloadServiceDefault>();
 }
 
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::wstring& path, DownloadCallbacks callbacks)
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::wstring& path, DownloadCallbacks callbacks)
 {
     // Not std::filesystem::path(path): that converts through the process locale.
     return startDownload(service, url, core::widePath(path), std::move(callbacks));
 }
 
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks)
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::filesystem::path& path, DownloadCallbacks callbacks)
 {
     // Parse first: a refused address leaves no file behind.
-    const Url parsed = Url::parse(url);
+    Url parsed;
+    try {
+        parsed = Url::parse(url);
+    } catch (const UrlError&) {
+        return {nullptr, ClientError::BadAddress};
+    }
     auto file = std::make_shared<DownloadFile>(path);
-    return file->start(service, parsed, std::move(callbacks));
+    return {file->start(service, parsed, std::move(callbacks)), {}};
 }
 
 } // namespace brevane::http

@@ -37,13 +37,21 @@ public:
     virtual std::shared_ptr<boost::asio::io_context> ioService() = 0;
 };
 
-// Runs transfers on the process-wide I/O thread (downloader/io_service_provider).
+// Runs transfers on the runtime's I/O thread.
 class DownloadServiceDefault : public DownloadService {
 public:
     std::shared_ptr<boost::asio::io_context> ioService() override;
 };
 
 std::shared_ptr<DownloadService> createDownloadService();
+
+// A started transfer's stop handle, or why none was started.
+struct DownloadStart {
+    std::shared_ptr<Controller> controller; // null when refused
+    boost::system::error_code error;
+
+    explicit operator bool() const { return !error; }
+};
 
 // Streams `url` into `path` without blocking the caller; returns at once.
 // Reports, on the I/O thread: Failed alone; or Started, progress calls with growing
@@ -53,14 +61,15 @@ std::shared_ptr<DownloadService> createDownloadService();
 // are open to one host at a time, page fetches included; the others wait in order. A 429
 // or 503 answer is asked again after its Retry-After, at most three times. Open and each read time out after 300 s.
 // Releasing the returned Controller does not stop the transfer; stop() does.
-// Throws UrlError for an unparsable address (no callback is called then).
+// An unparsable address is refused with ClientError::BadAddress: nothing is started,
+// no file made and no callback called.
 // `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
 // locale, so non-ASCII names work under LANG=C too.
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::wstring& path, DownloadCallbacks callbacks);
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::wstring& path, DownloadCallbacks callbacks);
 
 // The same with a path whose bytes are used as they are.
-std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            const std::filesystem::path& path, DownloadCallbacks callbacks);
 
 } // namespace brevane::http

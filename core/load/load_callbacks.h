@@ -20,6 +20,14 @@ struct FetchFailure {
     std::string text() const; // what and why: "list page <address>: cut short"
 };
 
+// How one picture download of a load ended.
+struct PictureDone {
+    std::string photoId;
+    std::wstring filePath;
+    bool ok = false;
+    std::string reason; // when not ok, in a few words: "status 404", "refused address", ...
+};
+
 // Every member is optional and is called on the load's own thread.
 struct LoadUserCallback {
     // Once, when the user's record is known, before any list page is read.
@@ -33,6 +41,11 @@ struct LoadUserCallback {
     // A page or picture of this load that did not arrive whole; the load goes on. Pages
     // report on the load's thread, pictures on the I/O thread.
     std::function<void(const FetchFailure&)> onFetchFailed;
+    // Once for every picture this load asked for (a new photo's, or a stored photo's
+    // whose file had gone), when its download has ended: on the I/O thread, or on the
+    // load's thread when it could not start. A picture another transfer was already
+    // bringing reports when that one ends.
+    std::function<void(const PictureDone&)> onPicture;
 };
 
 struct LoadFolderCallback {

@@ -6,10 +6,10 @@
 #include "core/store/local_files.h"
 #include "core/common/utf8.h"
 #include "core/load/user_handle_impl.h"
+#include "core/runtime/runtime.h"
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 namespace brevane::core {
 namespace {
@@ -25,18 +25,21 @@ void checkPictureFiles(const User::Impl& user)
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
 {
-    try {
-        checkPictureFiles(*handle->impl);
-        if (callback.onStart)
-            callback.onStart(handle->user);
-        if (callback.onPhoto) {
-            for (const auto& photo : handle->impl->photoList())
-                callback.onPhoto(photo);
-        }
-    } catch (...) {
+    checkPictureFiles(*handle->impl);
+    if (callback.onStart)
+        callback.onStart(handle->user);
+    if (callback.onPhoto) {
+        for (const auto& photo : handle->impl->photoList())
+            callback.onPhoto(photo);
     }
     if (callback.onFinish)
         callback.onFinish(LoadOk);
+}
+
+void finishFolder(FolderLoadContext& context, int status)
+{
+    if (!context.finished.exchange(true) && context.callback.onFinish)
+        context.callback.onFinish(status);
 }
 
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
@@ -45,40 +48,38 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
     // Before the store is read and any load starts: nothing of ours is writing there yet.
     if (context->folder && FolderLock::heldHere(widePath(context->folder->folder)))
         removeLeftovers(widePath(context->folder->folder));
-    if (!context->folder || !loadStore(*context->folder)) {
-        if (callback.onFinish)
-            callback.onFinish(StoreUnreadable);
-        return;
-    }
+    if (!context->folder || !loadStore(*context->folder))
+        return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {
-        try {
-            if (callback.onUser)
-                callback.onUser(std::make_shared<UserHandleImpl>(user));
-        } catch (...) {
-            // One user the caller could not take does not end the load.
-        }
+        if (callback.onUser)
+            callback.onUser(std::make_shared<UserHandleImpl>(user));
     }
-    if (callback.onFinish)
-        callback.onFinish(LoadOk);
+    finishFolder(*context, LoadOk);
 }
 
 } // namespace
 
+// A replay and a folder load never wait for another job: they go to the work pool,
+// so that stored photos show while user loads hold the load pool.
 void UserHandleImpl::load(LoadUserCallback callback)
 {
-    std::thread(replay, shared_from_this(), std::move(callback)).detach();
+    auto shared = std::make_shared<LoadUserCallback>(std::move(callback));
+    auto ended = [shared] {
+        if (shared->onFinish)
+            shared->onFinish(LoadOk); // a callback threw: the replay still ends once
+    };
+    if (!runtime::Runtime::get().post([self = shared_from_this(), shared] { replay(self, *shared); }, ended))
+        ended();
 }
 
 std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback)
 {
     auto controller = std::make_shared<Controller::Impl>();
     auto context = std::make_shared<FolderLoadContext>(controller, std::move(folder), std::move(callback));
-    std::thread([context] {
-        try {
-            runFolderLoad(context);
-        } catch (...) {
-        }
-    }).detach();
+    // A callback that throws ends the folder load; onFinish is still called once.
+    auto ended = [context] { finishFolder(*context, LoadOk); };
+    if (!runtime::Runtime::get().post([context] { runFolderLoad(context); }, ended))
+        runFolderLoad(context); // no worker to be had: read it here
     return std::make_shared<Controller>(controller);
 }
 

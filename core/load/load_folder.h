@@ -14,7 +14,7 @@ namespace brevane::core {
 
 struct FolderHandle;
 
-// Reads the folder's store on a detached thread and hands out one UserHandle per
+// Reads the folder's store as a job of the runtime and hands out one UserHandle per
 // stored user. When this process holds the folder's lock, what a killed run left
 // there is removed first (removeLeftovers). Start user loads only after its onFinish: the read replaces the
 // folder's user list.

@@ -6,14 +6,22 @@
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
 #include "core/load/user_walk.h"
+#include "core/runtime/runtime.h"
 
 #include <atomic>
-#include <thread>
 
 namespace brevane::core {
 namespace {
 
-std::atomic<int> liveContexts{0};
+// The contexts alive, kept by the runtime: the last ones die on the I/O thread.
+struct LiveContexts {
+    std::atomic<int> count{0};
+};
+
+std::atomic<int>& liveContexts()
+{
+    return runtime::Runtime::get().shared<LiveContexts>().count;
+}
 
 void finish(UserLoadContext& context, int status)
 {
@@ -96,18 +104,10 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
 
 void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
-    try {
-        if (isAddressQuery(query)) {
-            loadByAddress(context, plainHttpAddress(std::move(query)));
-        } else {
-            loadByName(context, query);
-        }
-    } catch (...) {
-        // A callback that throws ends the load; onFinish is still called once.
-        try {
-            finish(*context, context->stopped() ? LoadStopped : NothingNew);
-        } catch (...) {
-        }
+    if (isAddressQuery(query)) {
+        loadByAddress(context, plainHttpAddress(std::move(query)));
+    } else {
+        loadByName(context, query);
     }
 }
 
@@ -126,7 +126,7 @@ std::string FetchFailure::text() const
 
 void loadContextCreated()
 {
-    ++liveContexts;
+    ++liveContexts();
 }
 
 void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged)
@@ -134,12 +134,12 @@ void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool store
     // The walk and every download of the load are over: write what they changed now.
     if (storeChanged)
         requestStoreSave(folder, true);
-    --liveContexts;
+    --liveContexts();
 }
 
 int runningUserLoads()
 {
-    return liveContexts;
+    return liveContexts();
 }
 
 std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
@@ -147,7 +147,10 @@ std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const
 {
     auto controller = std::make_shared<Controller::Impl>();
     auto context = std::make_shared<UserLoadContext>(controller, std::move(folder), std::move(callback));
-    std::thread(runLoad, std::move(context), query).detach();
+    // A callback that throws ends the load; onFinish is still called once.
+    auto ended = [context] { finish(*context, context->stopped() ? LoadStopped : NothingNew); };
+    if (!runtime::Runtime::get().postLoad([context, query] { runLoad(context, query); }, ended))
+        finish(*context, LoadStopped); // no thread to be had: the load ends before it began
     return std::make_shared<Controller>(controller);
 }
 

@@ -14,7 +14,7 @@ namespace brevane::core {
 
 struct FolderHandle;
 
-// Brings one user up to date on a detached thread. The query is a user name or a
+// Brings one user up to date as a job of the runtime's load pool. The query is a user name or a
 // pasted page address ("http://" or "https://" anywhere in it). A null folder loads
 // and reports as usual but stores nothing. The Controller only stops the walk;
 // photo downloads already started run to their end.

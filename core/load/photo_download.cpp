@@ -3,7 +3,9 @@
 #include "core/site/names.h"
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
+#include "core/http/download_service.h"
 #include "core/http/errors.h"
+#include "core/runtime/runtime.h"
 
 #include <filesystem>
 #include <map>
@@ -22,16 +24,18 @@ public:
     struct Waiter {
         std::shared_ptr<Photo::Impl> photo;
         std::function<void()> onDone;
+        std::function<void(const std::string&)> onFailed;
     };
 
     // True when the caller is to start the transfer. Otherwise the photo now waits for
-    // the one running, and `onDone` went with it.
-    bool add(const std::shared_ptr<Photo::Impl>& photo, std::function<void()>& onDone)
+    // the one running, and the callbacks went with it.
+    bool add(const std::shared_ptr<Photo::Impl>& photo, std::function<void()>& onDone,
+             std::function<void(const std::string&)>& onFailed)
     {
         std::lock_guard lock(mutex_);
         const auto [found, added] = running_.try_emplace(keyOf(*photo));
         if (!added)
-            found->second.push_back({photo, std::move(onDone)});
+            found->second.push_back({photo, std::move(onDone), std::move(onFailed)});
         return added;
     }
 
@@ -55,11 +59,34 @@ private:
     std::map<std::filesystem::path, std::vector<Waiter>> running_;
 };
 
+// The runtime keeps it: the I/O thread may use it at exit.
 RunningDownloads& runningDownloads()
 {
-    static auto* running = new RunningDownloads; // the I/O thread may use it at exit
-    return *running;
+    return runtime::Runtime::get().shared<RunningDownloads>();
 }
+
+// One transfer's end, told to the photo that started it and to those that waited.
+struct Transfer {
+    RunningDownloads::Waiter owner;
+    std::string reason; // set by the failure report, just before the state
+
+    void ended(http::DownloadState state)
+    {
+        auto waiting = runningDownloads().finish(*owner.photo);
+        waiting.insert(waiting.begin(), std::move(owner));
+        if (reason.empty())
+            reason = "stopped";
+        for (const auto& waiter : waiting) {
+            if (state == http::Finished) {
+                waiter.photo->downloaded = true;
+                if (waiter.onDone)
+                    waiter.onDone();
+            } else if (waiter.onFailed) {
+                waiter.onFailed(reason);
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -67,29 +94,16 @@ void OnDownload::operator()() const
 {
     context->storeChanged = true;
     requestStoreSave(context->folder);
+    if (context->callback.onPicture)
+        context->callback.onPicture({id, path, true, {}});
 }
 
 void OnDownloadFailed::operator()(const std::string& reason) const
 {
     if (context->callback.onFetchFailed)
         context->callback.onFetchFailed({FetchFailure::Picture, id, reason});
-}
-
-void OnDownloadChangeState::operator()(http::DownloadState state) const
-{
-    if (state == http::Started)
-        return;
-    auto waiting = runningDownloads().finish(*photo);
-    if (state != http::Finished)
-        return;
-    photo->downloaded = true;
-    if (onDone)
-        onDone();
-    for (const auto& waiter : waiting) {
-        waiter.photo->downloaded = true;
-        if (waiter.onDone)
-            waiter.onDone();
-    }
+    if (context->callback.onPicture)
+        context->callback.onPicture({id, path, false, reason});
 }
 
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
@@ -97,23 +111,33 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 {
     if (photo->filePath.empty() || !isViewerAddress(photo->desc.bigPicUrl))
         return false;
-    if (!runningDownloads().add(photo, onDone))
+    if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
-    try {
-        http::DownloadCallbacks callbacks;
-        callbacks.stateChanged = OnDownloadChangeState{std::move(onDone), photo};
-        if (onFailed)
-            callbacks.failed = [onFailed = std::move(onFailed)](const boost::system::error_code& error) {
-                onFailed(http::failureReason(error));
-            };
-        // Photo downloads are never stopped: the Controller is dropped.
-        http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, widePath(photo->filePath),
-                            std::move(callbacks));
+    auto transfer = std::make_shared<Transfer>(Transfer{{photo, std::move(onDone), std::move(onFailed)}, {}});
+    http::DownloadCallbacks callbacks;
+    callbacks.failed = [transfer](const boost::system::error_code& error) {
+        transfer->reason = http::failureReason(error);
+    };
+    callbacks.stateChanged = [transfer](http::DownloadState state) {
+        if (state != http::Started)
+            transfer->ended(state);
+    };
+    // Photo downloads are never stopped: the Controller is dropped.
+    if (http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, widePath(photo->filePath),
+                            std::move(callbacks)))
         return true;
-    } catch (...) {
-        runningDownloads().finish(*photo);
-        return false;
-    }
+    runningDownloads().finish(*photo);
+    return false;
+}
+
+void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
+                     const std::shared_ptr<Photo::Impl>& photo)
+{
+    const std::string& id = photo->desc.id;
+    if (downloadPhoto(photo, OnDownload{context, id, photo->filePath}, OnDownloadFailed{context, id, photo->filePath}))
+        return;
+    if (context->callback.onPicture)
+        context->callback.onPicture({id, photo->filePath, false, "refused address"});
 }
 
 void Photo::Impl::download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed)

@@ -3,7 +3,6 @@
 #include "core/load/load_callbacks.h"
 #include "core/load/load_context.h"
 #include "core/store/photo.h"
-#include "core/http/download_service.h"
 
 #include <functional>
 #include <memory>
@@ -11,10 +10,13 @@
 
 namespace brevane::core {
 
-// Called once a photo of a user load is on disk: the store is to be saved. Keeps
-// the load's context, and with it the callbacks, alive until the last download.
+// Called once a photo of a user load is on disk: the store is to be saved and the
+// picture reported. Keeps the load's context, and with it the callbacks, alive until
+// the last download.
 struct OnDownload {
     std::shared_ptr<LoadContext<LoadUserCallback>> context;
+    std::string id;
+    std::wstring path;
     void operator()() const;
 };
 
@@ -22,21 +24,20 @@ struct OnDownload {
 struct OnDownloadFailed {
     std::shared_ptr<LoadContext<LoadUserCallback>> context;
     std::string id;
+    std::wstring path;
     void operator()(const std::string& reason) const;
-};
-
-// The download's state handler: a finished transfer marks the photo, then onDone.
-struct OnDownloadChangeState {
-    std::function<void()> onDone;
-    std::shared_ptr<Photo::Impl> photo;
-    void operator()(http::DownloadState state) const;
 };
 
 // Starts the download of the photo's large picture to its file on the I/O thread.
 // When a transfer into the same file runs already, the photo waits for that one
-// instead and is marked when it finishes. False when nothing was started or joined:
-// no file path or address, or an address the client refuses.
+// instead and is marked (or failed) with it. False when nothing was started or joined:
+// no file path or address, or an address the client refuses; no callback is called then.
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed = {});
+
+// downloadPhoto for a photo of a user load; a download that cannot start is reported
+// to the load's onPicture at once.
+void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
+                     const std::shared_ptr<Photo::Impl>& photo);
 
 } // namespace brevane::core

@@ -9,7 +9,7 @@ namespace brevane::core {
 // A stored user handed out by the folder load; load() replays it.
 class UserHandle {
 public:
-    // Starts a detached thread: onStart, onPhoto for each stored photo (newest
+    // Runs as a job of the runtime: onStart, onPhoto for each stored photo (newest
     // first), onFinish(LoadOk). No network, cannot be stopped.
     virtual void load(LoadUserCallback callback) = 0;
     virtual ~UserHandle() = default;

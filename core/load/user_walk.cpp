@@ -41,7 +41,7 @@ struct FetchedPhoto {
 
 // Fetches a photo page and, unless the photo is known already, its thumbnail. Each
 // fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
-// of it on a thread of its own.
+// of it as a job of the runtime's work pool.
 FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
 {
     FetchedPhoto fetched;
@@ -128,7 +128,7 @@ private:
     {
         FetchedList fetched;
         if (nextList_.valid() && nextListAddress_ == address)
-            fetched = nextList_.take();
+            fetched = nextList_.take().value_or(FetchedList{http::FetchResult{http::ClientError::Cancelled}, {}});
         else
             fetched = fetchList(*context_, address);
         if (!fetched.result) {
@@ -195,7 +195,7 @@ private:
                     ahead.push_back(startPhoto(links[next++]));
                 if (ahead.empty())
                     return false;
-                step = recordPhoto(ahead.front().take(), links[i]);
+                step = recordPhoto(ahead.front().take().value_or(FetchedPhoto{}), links[i]);
                 ahead.pop_front();
             }
             switch (step) {
@@ -254,7 +254,9 @@ private:
                 context_->storeChanged = true;
                 // Once the process has written its last store, a picture would have no record.
                 if (requestStoreSave(context_->folder))
-                    impl->download(OnDownload{context_}, OnDownloadFailed{context_, id});
+                    downloadForLoad(context_, impl);
+                else if (context_->callback.onPicture)
+                    context_->callback.onPicture({id, impl->filePath, false, "not stored"});
             }
             if (context_->callback.onPhoto)
                 context_->callback.onPhoto(photo);
@@ -318,7 +320,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         const auto& impl = photo->impl;
         if (!impl->filePath.empty() && !exists(impl->filePath)) {
             impl->downloaded = false;
-            impl->download(OnDownload{context}, OnDownloadFailed{context, impl->desc.id});
+            downloadForLoad(context, impl);
         }
         if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.

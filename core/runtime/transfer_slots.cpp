@@ -1,6 +1,7 @@
 #include "core/runtime/transfer_slots.h"
 
 #include "core/http/url.h"
+#include "core/runtime/runtime.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +11,7 @@ namespace brevane::http {
 
 TransferSlots& TransferSlots::instance()
 {
-    static auto* slots = new TransferSlots; // outlives detached threads at process exit
-    return *slots;
+    return runtime::Runtime::get().transferSlots();
 }
 
 void TransferSlots::acquire(const std::string& host, std::function<void()> begin)

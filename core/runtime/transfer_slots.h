@@ -15,7 +15,7 @@ namespace brevane::http {
 class TransferSlots {
 public:
     static constexpr int kMaxPerHost = 6;
-    static TransferSlots& instance(); // process-wide, never destroyed
+    static TransferSlots& instance(); // the Runtime's
 
     // Runs `begin` now when a slot of `host` is free, else when one is released (then on
     // the releasing thread, so `begin` must not block).

@@ -2,6 +2,7 @@
 
 #include "core/store/folder_handle.h"
 #include "core/common/utf8.h"
+#include "core/runtime/runtime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace brevane::core {
@@ -28,21 +28,18 @@ std::size_t countRecords(FolderHandle& folder)
     return folder.users()->recordCount();
 }
 
-// Saves run on a thread of their own: the I/O thread, where downloads finish, must
+// Saves run on the runtime's work pool: the I/O thread, where downloads finish, must
 // never wait for a whole-store write. Every request is followed by a save, but a
 // folder is written at most once a second, and while it is being filled a save waits
 // (up to ten seconds) until about an eighth of its records are new since the last
 // one, so that filling a store of N records costs a small multiple of its final
-// size instead of N whole rewrites.
+// size instead of N whole rewrites. One job at a time works through the due saves and
+// ends when none is pending; the next request posts another.
 class StoreSaver {
 public:
-    static StoreSaver& instance()
-    {
-        // Never destroyed: detached load threads and the I/O thread may call in
-        // while the process exits.
-        static StoreSaver* saver = new StoreSaver;
-        return *saver;
-    }
+    // The Runtime's one saver: load jobs and the I/O thread may call in while the
+    // process exits.
+    static StoreSaver& instance() { return runtime::Runtime::get().shared<StoreSaver>(); }
 
     bool request(const std::shared_ptr<FolderHandle>& folder, bool urgent)
     {
@@ -59,6 +56,7 @@ public:
         ++entry.requests;
         entry.urgent = entry.urgent || urgent;
         wake_.notify_all();
+        startRunner();
         return true;
     }
 
@@ -138,9 +136,20 @@ private:
         }
     };
 
-    StoreSaver()
+    // Called with the lock held.
+    void startRunner()
     {
-        std::thread([this] { run(); }).detach();
+        if (running_)
+            return;
+        running_ = true;
+        // Without a worker the request stays pending for the next one, or for a flush.
+        running_ = runtime::Runtime::get().post([this] { run(); }, [this] { runnerEnded(); });
+    }
+
+    void runnerEnded()
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
     }
 
     std::shared_ptr<FolderHandle> take(Entry& entry)
@@ -165,8 +174,8 @@ private:
             }
             if (!next) {
                 dropIdleEntries();
-                wake_.wait(lock);
-                continue;
+                running_ = false;
+                return;
             }
             if (next->due() > Clock::now()) {
                 wake_.wait_until(lock, next->due());
@@ -230,7 +239,8 @@ private:
     std::condition_variable idle_;
     std::map<const FolderHandle*, Entry> entries_;
     int saving_ = 0;
-    bool closed_ = false; // the process is exiting: what the archive code needs may be gone
+    bool running_ = false; // a job works through the saves
+    bool closed_ = false;  // the process is exiting: what the archive code needs may be gone
     Clock::duration firstRetry_ = firstRetry;
     Clock::duration longestRetry_ = longestRetry;
     StoreSaveStats stats_;

@@ -159,11 +159,8 @@ DownloadOutcome download(const std::string& url, const fs::path& path, std::chro
             done->set_value(state);
     };
     DownloadOutcome outcome;
-    try {
-        http::startDownload(http::createDownloadService(), url, path, callbacks);
-    } catch (const http::UrlError&) {
+    if (!http::startDownload(http::createDownloadService(), url, path, callbacks))
         return outcome;
-    }
     auto future = done->get_future();
     if (future.wait_for(limit) != std::future_status::ready) {
         ADD_FAILURE() << "download hung: " << url;

@@ -1,6 +1,7 @@
 #include "core/common/utf8.h"
 #include "core/http/download_service.h"
 #include "core/http/downloader_instance.h"
+#include "core/http/errors.h"
 #include "core/http/url.h"
 #include "testing/sample-site/sample_site.h"
 
@@ -240,11 +241,14 @@ TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
     EXPECT_TRUE(files().empty());
 }
 
-TEST_F(DownloadTest, UnparsableAddressThrowsAndCreatesNothing)
+TEST_F(DownloadTest, UnparsableAddressIsRefusedAndCreatesNothing)
 {
     Recorder r;
-    EXPECT_THROW(startDownload(service, site.base() + "/a b.jpg", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
-    EXPECT_THROW(startDownload(service, "nothing", (dir / "x.jpg").wstring(), r.callbacks()), UrlError);
+    for (const std::string& address : {site.base() + "/a b.jpg", std::string("nothing")}) {
+        const DownloadStart start = startDownload(service, address, (dir / "x.jpg").wstring(), r.callbacks());
+        EXPECT_EQ(start.error, make_error_code(ClientError::BadAddress)) << address;
+        EXPECT_EQ(start.controller, nullptr) << address;
+    }
     EXPECT_TRUE(files().empty());
     // Nothing was queued for them either.
     ASSERT_TRUE(drainIoThread());
@@ -259,7 +263,8 @@ TEST_F(DownloadTest, StopBeforeTheOpenCompletes)
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
     r.path = dir / "p.jpg";
-    auto controller = startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks());
+    auto controller =
+        startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).controller;
     controller->stop();
     controller->stop();
     EXPECT_EQ(r.waitFinal(), (States{Started, Stopped}));
@@ -274,7 +279,7 @@ TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
     r.path = dir / "p.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).reset();
+    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).controller.reset();
     EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
     EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
 }

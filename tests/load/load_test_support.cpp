@@ -116,6 +116,10 @@ core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& 
         std::lock_guard lock(self->mutex);
         self->failures.push_back(failure.text());
     };
+    callback.onPicture = [self](const core::PictureDone& picture) {
+        std::lock_guard lock(self->mutex);
+        self->pictures.push_back(picture);
+    };
     callback.onFinish = [self](int status) {
         std::lock_guard lock(self->mutex);
         self->status = status;

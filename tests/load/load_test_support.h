@@ -45,7 +45,8 @@ struct LoadRecord {
     int starts = 0;
     int finishes = 0;
     int status = -1;
-    std::vector<std::string> failures; // the text of each failure onFetchFailed told
+    std::vector<std::string> failures;       // the text of each failure onFetchFailed told
+    std::vector<core::PictureDone> pictures; // each onPicture, in order
     std::promise<int> finished;
     std::promise<std::shared_ptr<brevane::Controller>> controller;
     int stopAfterPhotos = -1; // calls stop() once this many photos were reported

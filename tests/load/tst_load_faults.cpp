@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -74,6 +75,23 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
         EXPECT_TRUE(told) << "expected a failure with \"" << c.failure << "\"";
     } else {
         EXPECT_EQ(load->failures, std::vector<std::string>());
+    }
+    // Each added photo's picture was told once as it ended, with its file; the struck one as failed.
+    {
+        std::vector<std::string> added = load->ids();
+        std::sort(added.begin(), added.end());
+        std::lock_guard lock(load->mutex);
+        std::vector<std::string> told;
+        for (const auto& picture : load->pictures) {
+            told.push_back(picture.photoId);
+            if (picture.photoId == third) {
+                EXPECT_EQ(picture.ok, !c.pictureMissing);
+            }
+            EXPECT_EQ(picture.ok, picture.reason.empty()) << picture.photoId;
+            EXPECT_EQ(fs::path(picture.filePath), out.path() / user / (picture.photoId + ".jpg"));
+        }
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, added);
     }
 
     // The fault has passed: the next update fetches whatever was missed.

@@ -37,47 +37,70 @@ std::vector<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAreAllMarked)
+// Both photos hear how the one transfer ended: marked when it finished, told why when not.
+TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
 {
-    site().addUser("una", 1);
-    const std::string id = site().photoIds("una")[0];
-    const std::string path = site().largePicturePath(id);
-    // Slow enough that the second photo asks while the first transfer runs.
-    sample_site::Fault trickle;
-    trickle.trickleMs = 10;
-    trickle.trickleBytes = 16 * 1024;
-    site().setFault(path, trickle);
-    TempDir out;
-    const fs::path file = out.path() / (id + ".jpg");
-    const auto photo = [&] {
-        core::PhotoDesc desc;
-        desc.id = id;
-        desc.bigPicUrl = site().base() + path;
-        return std::make_shared<core::Photo::Impl>(desc, nullptr, L"", file.wstring());
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    int done = 0;
-    const auto onDone = [&] {
-        std::lock_guard lock(mutex);
-        ++done;
-        changed.notify_all();
-    };
-    const std::size_t from = site().requests().size();
-    const auto first = photo();
-    const auto second = photo();
-    ASSERT_TRUE(core::downloadPhoto(first, onDone));
-    ASSERT_TRUE(core::downloadPhoto(second, onDone));
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done == 2; }));
+    site().addUser("una", 2);
+    int row = 0;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing transfer" : "finishing transfer");
+        const std::string id = site().photoIds("una")[row++];
+        const std::string path = site().largePicturePath(id);
+        // Slow enough that the second photo asks while the first transfer runs.
+        sample_site::Fault fault;
+        fault.trickleMs = 10;
+        fault.trickleBytes = 16 * 1024;
+        if (fails) {
+            fault.status = 404;
+            fault.headerDelayMs = 200;
+        }
+        site().setFault(path, fault);
+        TempDir out;
+        const fs::path file = out.path() / (id + ".jpg");
+        const auto photo = [&] {
+            core::PhotoDesc desc;
+            desc.id = id;
+            desc.bigPicUrl = site().base() + path;
+            return std::make_shared<core::Photo::Impl>(desc, nullptr, L"", file.wstring());
+        };
+        std::mutex mutex;
+        std::condition_variable changed;
+        int done = 0;
+        std::vector<std::string> reasons;
+        const auto onDone = [&] {
+            std::lock_guard lock(mutex);
+            ++done;
+            changed.notify_all();
+        };
+        const auto onFailed = [&](const std::string& reason) {
+            std::lock_guard lock(mutex);
+            reasons.push_back(reason);
+            changed.notify_all();
+        };
+        const std::size_t from = site().requests().size();
+        const auto first = photo();
+        const auto second = photo();
+        ASSERT_TRUE(core::downloadPhoto(first, onDone, onFailed));
+        ASSERT_TRUE(core::downloadPhoto(second, onDone, onFailed));
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done + reasons.size() == 2; }));
+        }
+        site().clearFaults();
+        EXPECT_EQ(countRequests(Kind::Large, from), 1);
+        EXPECT_EQ(done, fails ? 0 : 2);
+        EXPECT_EQ(reasons.size(), fails ? 2u : 0u);
+        for (const auto& reason : reasons)
+            EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(first->downloaded.load(), !fails);
+        EXPECT_EQ(second->downloaded.load(), !fails);
+        if (fails) {
+            EXPECT_EQ(namesIn(out.path()), std::vector<std::string>());
+        } else {
+            EXPECT_EQ(fileText(file), site().largePictureBytes(id));
+            EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
+        }
     }
-    site().clearFaults();
-    EXPECT_EQ(countRequests(Kind::Large, from), 1);
-    EXPECT_TRUE(first->downloaded);
-    EXPECT_TRUE(second->downloaded);
-    EXPECT_EQ(fileText(file), site().largePictureBytes(id));
-    EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
 }
 
 TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)

@@ -1,75 +1,72 @@
 #include "ui/feedback/backgroundpool.h"
 
+#include "core/runtime/runtime.h"
+
 #include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace Feedback {
-
 namespace {
 
-constexpr int maxWorkers = 4;
-
-// A few detached threads of our own rather than a QThreadPool: its hand-over of a task goes
-// through Qt's futex-based QMutex, which ThreadSanitizer cannot see, so every task would be
-// reported as a race. Never destroyed: the workers wait on it until the process ends.
-struct TaskQueue {
+// Tasks posted and not yet over, so that a caller can await the requests it caused.
+// Never destroyed: a task may end after the application object is gone.
+struct Outstanding {
     std::mutex mutex;
-    std::condition_variable ready;
     std::condition_variable settled;
-    std::deque<std::function<void()>> tasks;
-    int workers = 0;
-    int idle = 0;
-    int running = 0;
+    int count = 0;
 };
 
-TaskQueue& taskQueue()
+Outstanding& outstanding()
 {
-    static auto* const queue = new TaskQueue;
-    return *queue;
+    static auto* const tasks = new Outstanding;
+    return *tasks;
 }
 
-void work(TaskQueue& queue)
+void settle()
 {
-    for (;;) {
-        std::function<void()> task;
-        {
-            std::unique_lock lock(queue.mutex);
-            ++queue.idle;
-            queue.ready.wait(lock, [&queue] { return !queue.tasks.empty(); });
-            --queue.idle;
-            task = std::move(queue.tasks.front());
-            queue.tasks.pop_front();
-            ++queue.running;
-        }
-        task();
-        task = nullptr; // what it holds goes before it counts as done
-        std::lock_guard lock(queue.mutex);
-        --queue.running;
-        queue.settled.notify_all();
-    }
+    Outstanding& tasks = outstanding();
+    std::lock_guard lock(tasks.mutex);
+    --tasks.count;
+    tasks.settled.notify_all();
 }
+
+// Counts the task as over once it and what it holds are gone, however it ended.
+struct CountedTask {
+    std::function<void()> task;
+    ~CountedTask()
+    {
+        task = nullptr;
+        settle();
+    }
+};
 
 } // namespace
 
+// The runtime's std threads rather than a QThreadPool: its hand-over of a task goes
+// through Qt's futex-based QMutex, which ThreadSanitizer cannot see, so every task would
+// be reported as a race.
 void runInBackground(std::function<void()> task)
 {
-    TaskQueue& queue = taskQueue();
-    std::lock_guard lock(queue.mutex);
-    queue.tasks.push_back(std::move(task));
-    if (queue.idle < static_cast<int>(queue.tasks.size()) && queue.workers < maxWorkers) {
-        ++queue.workers;
-        std::thread(work, std::ref(queue)).detach();
+    {
+        Outstanding& tasks = outstanding();
+        std::lock_guard lock(tasks.mutex);
+        ++tasks.count;
     }
-    queue.ready.notify_one();
+    auto counted = std::make_shared<CountedTask>();
+    counted->task = std::move(task);
+    // With no worker to be had the request is dropped, as a failed one would be.
+    brevane::runtime::Runtime::get().post([counted = std::move(counted)]() mutable {
+        counted->task();
+        counted.reset();
+    });
 }
 
 bool waitForBackgroundTasks(std::chrono::milliseconds limit)
 {
-    TaskQueue& queue = taskQueue();
-    std::unique_lock lock(queue.mutex);
-    return queue.settled.wait_for(lock, limit, [&queue] { return queue.tasks.empty() && queue.running == 0; });
+    Outstanding& tasks = outstanding();
+    std::unique_lock lock(tasks.mutex);
+    return tasks.settled.wait_for(lock, limit, [&tasks] { return tasks.count == 0; });
 }
 
 } // namespace Feedback

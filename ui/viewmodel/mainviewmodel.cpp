@@ -5,6 +5,7 @@
 #include "ui/toolkit/notifylistmodel.h"
 #include "core/store/folder_handle.h"
 #include "core/load/load_folder.h"
+#include "core/runtime/runtime.h"
 #include "core/site/names.h"
 #include "core/site/query.h"
 #include "core/store/store_saver.h"
@@ -22,11 +23,10 @@
 #include <QElapsedTimer>
 #include <QQmlEngine>
 
-#include <thread>
-
 namespace ViewModel {
 
 namespace core = brevane::core;
+namespace runtime = brevane::runtime;
 
 namespace {
 
@@ -185,14 +185,15 @@ void MainViewModel::fetchUserName(const QString& address)
     insertUser(user);
     const quint64 fetch = ++m_fetchCount;
     m_awaitingNames.insert(fetch, user);
-    std::thread([query = address.toUtf8().toStdString(), fetch, target = m_target] {
-        std::string name, failure;
-        try {
-            name = core::queryToUserName(query, &failure);
-        } catch (...) {
-        }
+    auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = m_target] {
+        std::string failure;
+        std::string name = core::queryToUserName(query, &failure);
         target->post(new UserNameEvent({fetch, std::move(name), std::move(failure)}));
-    }).detach();
+    };
+    // A lookup that throws still answers, with no name.
+    auto failed = [fetch, target = m_target] { target->post(new UserNameEvent({fetch, {}, {}})); };
+    if (!runtime::Runtime::get().post(std::move(lookUp), failed))
+        failed();
 }
 
 void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure)

@@ -1,27 +1,26 @@
 #include "ui/viewmodel/storeremovals.h"
 
+#include "core/runtime/runtime.h"
 #include "core/store/folder_handle.h"
 
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace ViewModel {
 
 namespace {
 
-// Never destroyed: a removal thread may still finish while the process exits.
-struct Pending {
+// Removals not yet written. Kept by the runtime: a removal job may still finish while
+// the process exits.
+struct Removals {
     std::mutex mutex;
     std::condition_variable done;
     int running = 0;
 };
 
-Pending& pending()
+Removals& pending()
 {
-    static auto* instance = new Pending;
-    return *instance;
+    return brevane::runtime::Runtime::get().shared<Removals>();
 }
 
 } // namespace
@@ -38,20 +37,18 @@ void removeUserInBackground(std::shared_ptr<brevane::core::FolderHandle> folder,
         std::lock_guard lock(pending().mutex);
         ++pending().running;
     }
-    auto work = [folder = std::move(folder), user = std::move(user)] {
-        try {
-            brevane::core::removeUser(folder, user);
-        } catch (...) {
-        }
+    const auto ended = [] {
         std::lock_guard lock(pending().mutex);
         --pending().running;
         pending().done.notify_all();
     };
-    try {
-        std::thread(work).detach();
-    } catch (const std::system_error&) {
+    // A work job, never a load: user loads of this name wait for it.
+    auto work = [folder = std::move(folder), user = std::move(user), ended] {
+        brevane::core::removeUser(folder, user);
+        ended();
+    };
+    if (!brevane::runtime::Runtime::get().post(work, ended))
         work(); // an announced removal must be applied, or that name's loads would wait
-    }
 }
 
 void waitForUserRemovals()

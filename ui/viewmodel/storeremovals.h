@@ -9,7 +9,7 @@ class User;
 
 namespace ViewModel {
 
-// Drops a user from the store and rewrites it on a thread of its own: the GUI thread must
+// Drops a user from the store and rewrites it as a job of the runtime: the GUI thread must
 // not wait for a whole-store write (nor for one already running).
 void removeUserInBackground(std::shared_ptr<brevane::core::FolderHandle> folder,
                             std::shared_ptr<brevane::core::User> user);

@@ -4,10 +4,10 @@
 #include "core/feeds/limits/feed_limits.h"
 #include "core/http/client.h"
 #include "core/http/url.h"
+#include "core/runtime/runtime.h"
 
 #include <ctime>
 #include <exception>
-#include <thread>
 
 namespace brevane::advertisement {
 
@@ -55,9 +55,8 @@ bool load_async(const std::string& address, const std::string& product, const st
         handler(provider::BadAddress, nullptr);
         return false;
     }
-    try {
-        std::thread([=] { load(address, product, platform, version, country, language, handler, userAgent); }).detach();
-    } catch (const std::system_error&) {
+    if (!runtime::Runtime::get().post(
+            [=] { load(address, product, platform, version, country, language, handler, userAgent); })) {
         handler(provider::DownloadError, nullptr);
         return false;
     }

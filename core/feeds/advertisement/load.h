@@ -18,7 +18,7 @@ void load(const std::string& address, const std::string& product, const std::str
           const load_handler& handler, const std::string& userAgent);
 
 // Calls handler(BadAddress, null) on the calling thread and returns false when `address`
-// cannot be parsed; otherwise runs `load` on a detached thread and returns true.
+// cannot be parsed; otherwise runs `load` as a job of the runtime and returns true.
 bool load_async(const std::string& address, const std::string& product, const std::string& platform,
                 const std::string& version, const std::string& country, const std::string& language,
                 load_handler handler, const std::string& userAgent);

@@ -4,9 +4,9 @@
 #include "core/http/client.h"
 #include "core/http/url.h"
 #include "core/http/user_agent.h"
+#include "core/runtime/runtime.h"
 
 #include <exception>
-#include <thread>
 
 namespace brevane::appnotification {
 
@@ -37,11 +37,10 @@ bool check_async(const std::string& url, check_handler handler, const std::strin
 {
     try {
         http::Url::parse(url);
-        std::thread([=] { check(url, handler, userAgent); }).detach();
     } catch (const std::exception&) {
         return false;
     }
-    return true;
+    return runtime::Runtime::get().post([=] { check(url, handler, userAgent); });
 }
 
 bool check_async(const std::string& url, check_handler handler)

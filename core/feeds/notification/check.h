@@ -16,8 +16,8 @@ using check_handler = std::function<void(bool, std::shared_ptr<notification>)>;
 bool check(const std::string& url, const check_handler& handler, const std::string& userAgent);
 bool check(const std::string& url, const check_handler& handler);
 
-// False, without calling `handler`, when `url` cannot be parsed; otherwise runs `check` on
-// a detached thread and returns true at once.
+// False, without calling `handler`, when `url` cannot be parsed; otherwise runs `check` as
+// a job of the runtime and returns true at once.
 bool check_async(const std::string& url, check_handler handler, const std::string& userAgent);
 bool check_async(const std::string& url, check_handler handler);
 

@@ -1,0 +1,61 @@
+#include "core/runtime/worker_pool.h"
+
+#include <system_error>
+#include <thread>
+
+namespace brevane::runtime {
+
+WorkerPool::WorkerPool(int maxWorkers) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers) {}
+
+bool WorkerPool::post(Job job, Job onThrow)
+{
+    std::lock_guard lock(mutex_);
+    tasks_.push_back({std::move(job), std::move(onThrow)});
+    if (idle_ < static_cast<int>(tasks_.size()) && workers_ < maxWorkers_) {
+        try {
+            std::thread([this] { work(); }).detach();
+            ++workers_;
+        } catch (const std::system_error&) {
+            if (workers_ == 0) { // nobody would ever run it
+                tasks_.pop_back();
+                return false;
+            }
+        }
+    }
+    ready_.notify_one();
+    return true;
+}
+
+int WorkerPool::workersNow()
+{
+    std::lock_guard lock(mutex_);
+    return workers_;
+}
+
+void WorkerPool::work()
+{
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            ++idle_;
+            ready_.wait(lock, [this] { return !tasks_.empty(); });
+            --idle_;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        // The one place where a job's exception is caught: it ends that job, not the worker.
+        try {
+            task.job();
+        } catch (...) {
+            if (task.onThrow) {
+                try {
+                    task.onThrow();
+                } catch (...) {
+                }
+            }
+        }
+    }
+}
+
+} // namespace brevane::runtime
