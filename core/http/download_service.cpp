@@ -43,19 +43,22 @@ std::string wideToUtf8(const std::wstring& text)
 }
 
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::wstring& path, DownloadCallbacks callbacks)
+                                          const std::wstring& path, DownloadCallbacks callbacks,
+                                          AddressRule allowAddress)
 {
     // Not std::filesystem::path(path): that converts through the process locale.
-    return startDownload(service, url, std::filesystem::path(wideToUtf8(path)), std::move(callbacks));
+    return startDownload(service, url, std::filesystem::path(wideToUtf8(path)), std::move(callbacks),
+                         std::move(allowAddress));
 }
 
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks)
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks,
+                                          AddressRule allowAddress)
 {
     // Parse first: a refused address leaves no file behind.
     const Url parsed = Url::parse(url);
     auto file = std::make_shared<DownloadFile>(path);
-    return file->start(service, parsed, std::move(callbacks));
+    return file->start(service, parsed, std::move(callbacks), std::move(allowAddress));
 }
 
 } // namespace brevane::http

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/controller.h"
+#include "core/http/request.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/system/error_code.hpp>
@@ -54,14 +55,18 @@ std::shared_ptr<DownloadService> createDownloadService();
 // or 503 answer is asked again after its Retry-After, at most three times. Open and each read time out after 300 s.
 // Releasing the returned Controller does not stop the transfer; stop() does.
 // Throws UrlError for an unparsable address (no callback is called then).
+// `allowAddress`, when set, is asked about each address before it is connected to, on
+// every redirect too; a host with none allowed fails with RefusedHost.
 // `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
 // locale, so non-ASCII names work under LANG=C too.
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::wstring& path, DownloadCallbacks callbacks);
+                                          const std::wstring& path, DownloadCallbacks callbacks,
+                                          AddressRule allowAddress = {});
 
 // The same with a path whose bytes are used as they are.
 std::shared_ptr<Controller> startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                                          const std::filesystem::path& path, DownloadCallbacks callbacks);
+                                          const std::filesystem::path& path, DownloadCallbacks callbacks,
+                                          AddressRule allowAddress = {});
 
 // The wide text of a path as UTF-8 bytes (invalid code points become U+FFFD).
 std::string wideToUtf8(const std::wstring& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,12 +23,15 @@ struct Url {
     bool hasQuery = false;
     std::string fragment;
 
-    // Throws UrlError; refuses spaces and control characters anywhere in the address.
+    // Empty for an address that cannot be read; refuses spaces and control characters
+    // anywhere in the address.
+    static std::optional<Url> tryParse(const std::string& text);
+    // The same, throwing UrlError, for callers whose own contract is to throw.
     static Url parse(const std::string& text);
 
     std::string target() const;     // path, then "?" and the query when there is one
     std::string hostHeader() const; // host ([v6] bracketed), then ":" port when named
-    unsigned short effectivePort() const { return portGiven ? port : 80; }
+    unsigned short effectivePort() const { return portGiven ? port : scheme == "https" ? 443 : 80; }
 };
 
 } // namespace brevane::http

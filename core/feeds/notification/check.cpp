@@ -6,6 +6,7 @@
 #include "core/http/user_agent.h"
 
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace brevane::appnotification {
@@ -35,11 +36,12 @@ bool check(const std::string& url, const check_handler& handler)
 
 bool check_async(const std::string& url, check_handler handler, const std::string& userAgent)
 {
-    try {
-        http::Url::parse(url);
-        std::thread([=] { check(url, handler, userAgent); }).detach();
-    } catch (const std::exception&) {
+    if (!http::Url::tryParse(url))
         return false;
+    try {
+        std::thread([=] { check(url, handler, userAgent); }).detach();
+    } catch (const std::system_error&) {
+        return false; // no thread to run it on
     }
     return true;
 }
