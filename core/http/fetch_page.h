@@ -20,7 +20,7 @@ inline constexpr std::size_t kThumbnailLimit = 8u << 20;
 // What a page fetch came to: true when the whole page arrived, else why not.
 struct FetchResult {
     boost::system::error_code error;
-    std::string host; // the host the failing step talked to (after redirects)
+    std::string host = {}; // the host the failing step talked to (after redirects)
 
     explicit operator bool() const { return !error; }
     std::string reason() const { return failureReason(error, host); }
@@ -31,7 +31,7 @@ struct PageOptions {
     // Asked several times a second while the fetch waits; yes ends it as Cancelled.
     std::function<bool()> stopped;
     // Where the fetch may connect (every hop); any address when empty.
-    AddressRule allowAddress;
+    AddressRule allowAddress = {};
 };
 
 // Blocking page request with User-Agent `userAgent` and no Connection header. Succeeds

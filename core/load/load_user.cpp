@@ -116,7 +116,7 @@ void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
     try {
         if (isAddressQuery(query)) {
-            loadByAddress(context, plainHttpAddress(std::move(query)));
+            loadByAddress(context, std::move(query));
         } else {
             loadByName(context, query);
         }
