@@ -21,12 +21,13 @@ trap cleanup EXIT
 
 now() { date +%s.%N; }
 
-# Starts a site ("" or --tls) and prints its base address.
+# Starts a site ("" or --tls); its base address goes to `base`. Not in a subshell: the
+# site's process id must reach the clean-up.
 start_site() {
     "$site_bin" --port 0 --users "bench:$photos" --page-size 20 --latency-ms "$latency" $1 >"$work/site$1.out" &
     pids="$pids $!"
     while ! grep -q Serving "$work/site$1.out" 2>/dev/null; do sleep 0.05; done
-    sed -n 's/^Serving \(https*:[^ ]*\)\/$/\1/p' "$work/site$1.out" | head -1
+    base=$(sed -n 's/^Serving \(https*:[^ ]*\)\/$/\1/p' "$work/site$1.out" | head -1)
 }
 
 # Seconds of one follow into an empty folder from `$1`; fails unless every photo came.
@@ -37,8 +38,10 @@ follow() {
     echo "$1"
 }
 
-plain=$(start_site "")
-secure=$(start_site --tls)
+start_site ""
+plain=$base
+start_site --tls
+secure=$base
 
 plain_s=$(follow "$plain")
 tls_s=$(follow "$secure")

@@ -41,12 +41,12 @@ struct Options {
     int pageSize = 20;
     int latencyMs = 0; // added before every response
     unsigned seed = 1;
-    unsigned short port = 0;                // 0 = ephemeral
-    std::size_t largeBytes = 200 * 1024;    // size of every large (and original) picture
-    std::size_t thumbnailBytes = 4 * 1024;  // size of every thumbnail
-    std::string address = "127.0.0.1";      // where to listen: 127.0.0.2 or .3 stand for other hosts
-    std::shared_ptr<const TlsIdentity> tls; // serve HTTPS with this certificate and key
-    std::string pictureBase;                // pictures linked from pages are served there (a content host), not here
+    unsigned short port = 0;                     // 0 = ephemeral
+    std::size_t largeBytes = 200 * 1024;         // size of every large (and original) picture
+    std::size_t thumbnailBytes = 4 * 1024;       // size of every thumbnail
+    std::string address = "127.0.0.1";           // where to listen: 127.0.0.2 or .3 stand for other hosts
+    std::shared_ptr<const TlsIdentity> tls = {}; // serve HTTPS with this certificate and key
+    std::string pictureBase = {}; // pictures linked from pages are served there (a content host), not here
 };
 
 class SampleSite {
