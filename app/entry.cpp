@@ -5,6 +5,7 @@
 #include "app/run_statistics.h"
 #include "app/termination.h"
 #include "app/translations.h"
+#include "app/viewer_setting.h"
 #include "ui/toolkit/qmltypes.h"
 #include "ui/toolkit/singleapplication.h"
 #include "core/store/folder_lock.h"
@@ -109,6 +110,7 @@ int run(int& argc, char** argv)
 
     auto settings = std::make_unique<QSettings>();
     writeApplicationProperties(*settings);
+    applyViewerSetting(*settings);
 
     const QString version = QString::fromLatin1(applicationVersion);
     startFeedbackServices(siteBase(), version);

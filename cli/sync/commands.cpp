@@ -5,6 +5,7 @@
 #include "core/store/local_files.h"
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
+#include "core/site/names.h"
 #include "core/store/user.h"
 #include "core/store/users.h"
 #include "cli/sync/exit_code.h"
@@ -202,6 +203,7 @@ int runCommand(const SyncOptions& options, CommandContext& context)
     case Command::None:
         return ExitUsage;
     default:
+        core::setViewerBase(options.viewer); // empty: the environment's, else the built-in one
         return Job(options, context).run();
     }
 }

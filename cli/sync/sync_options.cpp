@@ -1,5 +1,7 @@
 #include "cli/sync/sync_options.h"
 
+#include "core/http/url.h"
+
 #include <utility>
 
 #ifndef GLIMMET_VERSION
@@ -58,6 +60,13 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments)
             error = "the output folder is empty";
         options.output = folder;
     };
+    auto setViewer = [&](const std::string& base) {
+        const auto url = http::Url::tryParse(base);
+        if (error.empty() &&
+            (!url || (url->scheme != "http" && url->scheme != "https") || url->hasQuery || !url->fragment.empty()))
+            error = "the viewer site must be an http:// or https:// address: " + base;
+        options.viewer = base;
+    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -77,6 +86,13 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments)
                 error = arg + " needs a folder";
         } else if (arg.rfind("--output=", 0) == 0) {
             setOutput(arg.substr(9));
+        } else if (arg == "--viewer") {
+            if (i + 1 < arguments.size())
+                setViewer(arguments[++i]);
+            else if (error.empty())
+                error = arg + " needs an address";
+        } else if (arg.rfind("--viewer=", 0) == 0) {
+            setViewer(arg.substr(9));
         } else if (error.empty()) {
             error = "unknown option " + arg;
         }
@@ -119,6 +135,8 @@ std::string usageText()
            "\n"
            "Options:\n"
            "  -o, --output DIR        the output folder (default: ~/Pictures/Glimmet)\n"
+           "      --viewer URL        the viewer site to read (http:// or https://; default:\n"
+           "                          GLIMMET_VIEWER_BASE, else the built-in site)\n"
            "  -q, --quiet             print errors only\n"
            "  -h, --help              print this help\n"
            "      --version           print the version\n"

@@ -11,6 +11,7 @@ struct SyncOptions {
     Command command = Command::None;
     std::vector<std::string> names; // user names or page addresses, as given
     std::string output;             // empty: the default output folder
+    std::string viewer;             // empty: GLIMMET_VIEWER_BASE, else the built-in site
     bool quiet = false;
 };
 

@@ -1,10 +1,12 @@
 #include "core/http/async_reader.h"
 
 #include "core/http/errors.h"
+#include "core/http/proxy.h"
 #include "core/http/response_head.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
@@ -23,12 +25,27 @@ using boost::system::error_code;
 
 namespace {
 
-bool sameHost(const Url& a, const Url& b)
+bool sameName(const std::string& a, const std::string& b)
 {
-    return a.effectivePort() == b.effectivePort() &&
-           std::equal(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Where a page may send us: the same host and port, or up from http to https on the same
+// host (on the same port, or from the default one to the default one).
+bool sameSite(const Url& from, const Url& to)
+{
+    if (!sameName(from.host, to.host))
+        return false;
+    if (from.effectivePort() == to.effectivePort())
+        return true;
+    return from.scheme == "http" && to.scheme == "https" && !from.portGiven && !to.portGiven;
+}
+
+bool supported(const Url& url)
+{
+    return url.scheme == "http" || url.scheme == "https";
 }
 
 } // namespace
@@ -81,8 +98,8 @@ void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler
     redirects_ = 0;
     // One deadline for the whole open: a chain of slow redirects is not given it anew per hop.
     openDeadline_ = std::chrono::steady_clock::now() + request_.openTimeout;
-    if (url.scheme != "http") {
-        // Only plain HTTP: "https" cannot be spoken here and "file" must never be read.
+    if (!supported(url)) {
+        // "file" must never be read, and nothing else is spoken here.
         asio::post(io_, [self = shared_from_this()] { self->finishOpen(asio::error::operation_not_supported); });
         return;
     }
@@ -92,7 +109,9 @@ void AsyncReader::asyncOpen(const Url& url, Request request, OpenHandler handler
 void AsyncReader::startHop(const Url& url)
 {
     url_ = url;
-    requestText_ = requestText(url_, request_);
+    tls_.reset();
+    proxy_ = proxyFor(url_);
+    requestText_ = requestText(url_, request_, proxy_ && url_.scheme == "http");
     buffer_.clear();
     newParser();
     timedOut_ = false;
@@ -103,15 +122,44 @@ void AsyncReader::startHop(const Url& url)
         return;
     }
     arm(std::min(request_.openTimeout, left));
+    if (proxy_ && request_.allowAddress) {
+        // The proxy connects, but where to is still ours to judge.
+        resolver_.async_resolve(url_.host, std::to_string(url_.effectivePort()),
+                                [self = shared_from_this()](error_code error, tcp::resolver::results_type results) {
+                                    self->onTargetResolved(error, std::move(results));
+                                });
+        return;
+    }
+    if (proxy_)
+        return connectTo(proxy_->host, proxy_->effectivePort());
+    connectTo(url_.host, url_.effectivePort());
+}
+
+void AsyncReader::onTargetResolved(error_code error, tcp::resolver::results_type results)
+{
+    if (error)
+        return finishOpen(translate(error));
+    for (const auto& entry : results)
+        if (!request_.allowAddress(entry.endpoint().address()))
+            return finishOpen(ClientError::RefusedHost);
+    connectTo(proxy_->host, proxy_->effectivePort());
+}
+
+void AsyncReader::connectTo(const std::string& host, unsigned short port)
+{
     error_code notNumeric;
-    const auto address = asio::ip::make_address(url_.host, notNumeric);
+    const auto address = asio::ip::make_address(host, notNumeric);
     if (!notNumeric) {
         // A numeric host needs no lookup (and no resolver thread).
-        endpoint_ = tcp::endpoint(address, url_.effectivePort());
+        if (!proxy_ && request_.allowAddress && !request_.allowAddress(address)) {
+            asio::post(io_, [self = shared_from_this()] { self->finishOpen(ClientError::RefusedHost); });
+            return;
+        }
+        endpoint_ = tcp::endpoint(address, port);
         socket_.async_connect(endpoint_, [self = shared_from_this()](error_code error) { self->onConnected(error); });
         return;
     }
-    resolver_.async_resolve(url_.host, std::to_string(url_.effectivePort()),
+    resolver_.async_resolve(host, std::to_string(port),
                             [self = shared_from_this()](error_code error, tcp::resolver::results_type results) {
                                 self->onResolved(error, std::move(results));
                             });
@@ -121,7 +169,14 @@ void AsyncReader::onResolved(error_code error, tcp::resolver::results_type resul
 {
     if (error)
         return finishOpen(translate(error));
-    asio::async_connect(socket_, results, [self = shared_from_this()](error_code error, const tcp::endpoint&) {
+    // Judged on the very addresses connected to, so a name cannot point elsewhere later.
+    std::vector<tcp::endpoint> endpoints;
+    for (const auto& entry : results)
+        if (proxy_ || !request_.allowAddress || request_.allowAddress(entry.endpoint().address()))
+            endpoints.push_back(entry.endpoint());
+    if (endpoints.empty())
+        return finishOpen(ClientError::RefusedHost);
+    asio::async_connect(socket_, endpoints, [self = shared_from_this()](error_code error, const tcp::endpoint&) {
         self->onConnected(error);
     });
 }
@@ -131,8 +186,49 @@ void AsyncReader::onConnected(error_code error)
     if (error)
         return finishOpen(translate(error));
     socket_.set_option(tcp::no_delay(true), error);
-    asio::async_write(socket_, asio::buffer(requestText_),
-                      [self = shared_from_this()](error_code error, std::size_t) { self->onSent(error); });
+    if (!proxy_ || url_.scheme != "https")
+        return url_.scheme == "https" ? startTls() : sendRequest();
+    // https through the proxy: a tunnel to the host, then TLS end to end.
+    const std::string authority = url_.hostHeader() + (url_.portGiven ? "" : ":443");
+    tunnelText_ = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n";
+    asio::async_write(socket_, asio::buffer(tunnelText_), [self = shared_from_this()](error_code error, std::size_t) {
+        if (error)
+            return self->finishOpen(self->translate(error));
+        self->tunnelParser_.emplace();
+        self->tunnelParser_->skip(true); // a 2xx answer to CONNECT has no body
+        self->tunnelParser_->header_limit(64 * 1024);
+        beast::http::async_read_header(self->socket_, self->buffer_, *self->tunnelParser_,
+                                       [self](error_code error, std::size_t) { self->onTunnel(error); });
+    });
+}
+
+void AsyncReader::onTunnel(error_code error)
+{
+    if (error)
+        return finishOpen(translate(error));
+    if (tunnelParser_->get().result_int() / 100 != 2 || buffer_.size() > 0)
+        return finishOpen(ClientError::ProxyRefused);
+    startTls();
+}
+
+void AsyncReader::startTls()
+{
+    tls_.emplace(socket_, tlsClientContext());
+    if (const error_code prepared = prepareTls(*tls_, url_.host))
+        return finishOpen(prepared);
+    tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](error_code error) {
+        if (error)
+            return self->finishOpen(self->timedOut_ ? asio::error::timed_out : handshakeError(*self->tls_, error));
+        self->sendRequest();
+    });
+}
+
+void AsyncReader::sendRequest()
+{
+    withStream([this](auto& stream) {
+        asio::async_write(stream, asio::buffer(requestText_),
+                          [self = shared_from_this()](error_code error, std::size_t) { self->onSent(error); });
+    });
 }
 
 void AsyncReader::onSent(error_code error)
@@ -144,9 +240,11 @@ void AsyncReader::onSent(error_code error)
 
 void AsyncReader::readHeader()
 {
-    beast::http::async_read_header(
-        socket_, buffer_, *parser_,
-        [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
+    withStream([this](auto& stream) {
+        beast::http::async_read_header(
+            stream, buffer_, *parser_,
+            [self = shared_from_this()](error_code error, std::size_t) { self->onHeader(error); });
+    });
 }
 
 void AsyncReader::onHeader(error_code error)
@@ -163,10 +261,13 @@ void AsyncReader::onHeader(error_code error)
             return finishOpen(ClientError::TooManyRedirects);
         if (head.error)
             return finishOpen(head.error);
-        if (request_.sameHostRedirects && !sameHost(head.location, url_))
+        if (url_.scheme == "https" && head.location.scheme != "https")
+            return finishOpen(ClientError::InsecureRedirect);
+        if (request_.sameHostRedirects && !sameSite(url_, head.location))
             return finishOpen(asio::error::operation_not_supported);
         disarm();
         close();
+        tls_.reset();
         socket_ = tcp::socket(io_);
         return startHop(head.location);
     case ResponseHead::Next::Fail:
@@ -226,9 +327,12 @@ void AsyncReader::readChunked(char* data, std::size_t size)
     auto& body = parser_->get().body();
     body.data = data;
     body.size = size;
-    beast::http::async_read_some(
-        socket_, buffer_, *parser_,
-        [self = shared_from_this(), data, size](error_code error, std::size_t) { self->onChunked(error, data, size); });
+    withStream([this, data, size](auto& stream) {
+        beast::http::async_read_some(stream, buffer_, *parser_,
+                                     [self = shared_from_this(), data, size](error_code error, std::size_t) {
+                                         self->onChunked(error, data, size);
+                                     });
+    });
 }
 
 void AsyncReader::onChunked(error_code error, char* data, std::size_t size)
@@ -259,8 +363,10 @@ void AsyncReader::readPlain(char* data, std::size_t size)
         asio::post(io_, [self = shared_from_this(), count] { self->onPlain({}, count); });
         return;
     }
-    socket_.async_read_some(asio::buffer(data, size), [self = shared_from_this()](error_code error, std::size_t count) {
-        self->onPlain(error, count);
+    withStream([this, data, size](auto& stream) {
+        stream.async_read_some(
+            asio::buffer(data, size),
+            [self = shared_from_this()](error_code error, std::size_t count) { self->onPlain(error, count); });
     });
 }
 
@@ -268,6 +374,11 @@ void AsyncReader::onPlain(error_code error, std::size_t count)
 {
     if (remaining_)
         *remaining_ -= std::min<std::uint64_t>(count, *remaining_);
+    if (error == asio::ssl::error::stream_truncated) {
+        // Closed under TLS without its closing message: whoever did it, the body may be cut.
+        bodyDone_ = true;
+        return finishRead(ClientError::ShortBody, count);
+    }
     if (error == asio::error::eof) {
         bodyDone_ = true;
         if (remaining_ && *remaining_ > 0)

@@ -71,14 +71,17 @@ bool BlockingStream::waitUnlessStopped(std::chrono::milliseconds delay)
 
 error_code BlockingStream::open(const std::string& url, const Request& request)
 {
-    const Url parsed = Url::parse(url);
+    const auto address = Url::tryParse(url);
+    if (!address)
+        return ClientError::BadAddress;
+    const Url& parsed = *address;
     for (int retries = 0;; ++retries) {
         if (!TransferSlots::instance().acquireBlocking(slotKey(parsed), stopped_))
             return ClientError::Cancelled;
         slot_.take(slotKey(parsed));
         const error_code result = translate(openOnce(parsed, request));
         if (result == ClientError::BadRedirect)
-            throw UrlError("redirect without a usable location from " + url);
+            return ClientError::BadAddress; // the address it sent us to cannot be read
         if (!isRetryStatus(result) || retries == kMaxRetries)
             return result;
         const auto delay = retryDelay(reader_->retryAfter());

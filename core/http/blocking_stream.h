@@ -24,9 +24,10 @@ public:
     BlockingStream(const BlockingStream&) = delete;
     BlockingStream& operator=(const BlockingStream&) = delete;
 
-    // Throws UrlError for an unparsable address or redirect location.
+    // BadAddress for an unparsable address or redirect location.
     boost::system::error_code open(const std::string& url, const Request& request);
     const std::string& headerBlock() const { return reader_->headerBlock(); }
+    const std::string& host() const { return reader_->host(); } // of the last step, after redirects
     // Appends the body to `body` until its end; returns eof on a whole body, else the error:
     // TooLarge at once when the announced length passes `limit`, or once more than `limit`
     // bytes came (`body` then ends at the limit).

@@ -29,23 +29,24 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
 }
 
 error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
-                 const std::function<bool()>& stopped)
+                 const std::function<bool()>& stopped, std::string* failedHost)
 {
-    try {
-        BlockingStream stream(stopped);
-        if (const error_code opened = stream.open(url, request))
-            return opened;
-        std::string content;
-        const error_code read =
-            request.bodyLimit > 0 ? stream.readAll(content, request.bodyLimit) : stream.readAll(content);
-        if (read != boost::asio::error::eof)
-            return read ? read : make_error_code(ClientError::ShortBody);
-        headers = stream.headerBlock();
-        body = std::move(content);
-        return {};
-    } catch (const UrlError&) {
-        return ClientError::BadAddress;
-    }
+    BlockingStream stream(stopped);
+    const auto failed = [&](error_code error) {
+        if (failedHost)
+            *failedHost = stream.host();
+        return error;
+    };
+    if (const error_code opened = stream.open(url, request))
+        return failed(opened);
+    std::string content;
+    const error_code read =
+        request.bodyLimit > 0 ? stream.readAll(content, request.bodyLimit) : stream.readAll(content);
+    if (read != boost::asio::error::eof)
+        return failed(read ? read : make_error_code(ClientError::ShortBody));
+    headers = stream.headerBlock();
+    body = std::move(content);
+    return {};
 }
 
 bool open(const std::string& url, const Request& request, error_code* error)

@@ -10,16 +10,19 @@
 namespace brevane::http {
 
 // One blocking request on the calling thread, with its own I/O context:
-// - only "http" is fetched: any other scheme ("https", "file", ...), also on a redirect,
-//   fails with boost::asio::error::operation_not_supported before any traffic;
-// - 301 and 302 are followed with the same options, at most 20 times;
+// - only "http" and "https" are fetched: any other scheme ("file", ...), also on a
+//   redirect, fails with boost::asio::error::operation_not_supported before any traffic;
+// - https verifies the peer's certificate and name; a failure is an error of
+//   certificateCategory() (or TlsFailed), never a retry over http;
+// - 301 and 302 are followed with the same options, at most 20 times; never from https
+//   to http (InsecureRedirect);
 // - 429 and 503 are asked again after their Retry-After (at most 60 s, 5 s when not
 //   given), at most 3 times; then, like any other final status than 200, they fail
 //   (statusError(status));
 // - the request waits for one of the 6 connection slots of its host (shared with the
 //   downloads) and holds it until the body is read;
 // - the body ends at its Content-Length when given, else when the peer closes.
-// An unparsable address (also a redirect's Location) throws UrlError.
+// An unparsable address (also a redirect's Location) fails with BadAddress.
 
 // Opens `url` and reads the whole body. On success assigns the header block (status line
 // and header lines as received, ending with an empty line) and the body, and returns true.
@@ -35,8 +38,9 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
 // the error and leaves both alone: the open's failure, a time-out, a reset, a body cut
 // short (ShortBody) or over its cap (TooLarge), an unparsable address (BadAddress), or a
 // stop (Cancelled: `stopped`, when set, is asked several times a second while waiting).
+// `failedHost`, when given, is set to the host the failing step talked to.
 boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
-                                const std::function<bool()>& stopped = {});
+                                const std::function<bool()>& stopped = {}, std::string* failedHost = nullptr);
 
 // Opens `url` (request sent, response header accepted) and closes without reading the body.
 bool open(const std::string& url, const Request& request, boost::system::error_code* error = nullptr);

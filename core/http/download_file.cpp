@@ -23,14 +23,14 @@ DownloadFile::~DownloadFile()
 }
 
 std::shared_ptr<Controller> DownloadFile::start(const std::shared_ptr<DownloadService>& service, const Url& url,
-                                                DownloadCallbacks callbacks)
+                                                DownloadCallbacks callbacks, AddressRule allowAddress)
 {
     stateChanged_ = std::move(callbacks.stateChanged);
     progress_ = std::move(callbacks.progress);
     failed_ = std::move(callbacks.failed);
     auto control = std::make_shared<Controller::Impl>();
     auto io = service->ioService();
-    auto instance = std::make_shared<DownloaderInstance>(io, url, shared_from_this(), control);
+    auto instance = std::make_shared<DownloaderInstance>(io, url, shared_from_this(), control, std::move(allowAddress));
     instance->start();
     return std::make_shared<Controller>(control);
 }

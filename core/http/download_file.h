@@ -20,7 +20,7 @@ public:
     DownloadFile& operator=(const DownloadFile&) = delete;
 
     std::shared_ptr<Controller> start(const std::shared_ptr<DownloadService>& service, const Url& url,
-                                      DownloadCallbacks callbacks);
+                                      DownloadCallbacks callbacks, AddressRule allowAddress);
 
     Writer& writer() { return writer_; }
     bool commit();  // close and rename into place; false when the file is not whole

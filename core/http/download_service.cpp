@@ -18,24 +18,21 @@ std::shared_ptr<DownloadService> createDownloadService()
 }
 
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::wstring& path, DownloadCallbacks callbacks)
+                            const std::wstring& path, DownloadCallbacks callbacks, AddressRule allowAddress)
 {
     // Not std::filesystem::path(path): that converts through the process locale.
-    return startDownload(service, url, core::widePath(path), std::move(callbacks));
+    return startDownload(service, url, core::widePath(path), std::move(callbacks), std::move(allowAddress));
 }
 
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::filesystem::path& path, DownloadCallbacks callbacks)
+                            const std::filesystem::path& path, DownloadCallbacks callbacks, AddressRule allowAddress)
 {
     // Parse first: a refused address leaves no file behind.
-    Url parsed;
-    try {
-        parsed = Url::parse(url);
-    } catch (const UrlError&) {
+    const auto parsed = Url::tryParse(url);
+    if (!parsed)
         return {nullptr, ClientError::BadAddress};
-    }
     auto file = std::make_shared<DownloadFile>(path);
-    return {file->start(service, parsed, std::move(callbacks)), {}};
+    return {file->start(service, *parsed, std::move(callbacks), std::move(allowAddress)), {}};
 }
 
 } // namespace brevane::http

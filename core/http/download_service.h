@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/controller.h"
+#include "core/http/request.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/system/error_code.hpp>
@@ -63,13 +64,16 @@ struct DownloadStart {
 // Releasing the returned Controller does not stop the transfer; stop() does.
 // An unparsable address is refused with ClientError::BadAddress: nothing is started,
 // no file made and no callback called.
+// `allowAddress`, when set, is asked about each address before it is connected to, on
+// every redirect too; a host with none allowed fails with RefusedHost.
 // `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
 // locale, so non-ASCII names work under LANG=C too.
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::wstring& path, DownloadCallbacks callbacks);
+                            const std::wstring& path, DownloadCallbacks callbacks, AddressRule allowAddress = {});
 
 // The same with a path whose bytes are used as they are.
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::filesystem::path& path, DownloadCallbacks callbacks);
+                            const std::filesystem::path& path, DownloadCallbacks callbacks,
+                            AddressRule allowAddress = {});
 
 } // namespace brevane::http

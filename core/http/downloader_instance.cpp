@@ -28,9 +28,11 @@ void DownloaderInstance::setTimeouts(std::chrono::milliseconds open, std::chrono
 }
 
 DownloaderInstance::DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url,
-                                       std::shared_ptr<DownloadFile> file, std::shared_ptr<Controller::Impl> control)
-    : io_(std::move(io)), reader_(std::make_shared<AsyncReader>(*io_)), url_(std::move(url)), writer_(&file->writer()),
-      file_(std::move(file)), control_(std::move(control)), retryTimer_(*io_)
+                                       std::shared_ptr<DownloadFile> file, std::shared_ptr<Controller::Impl> control,
+                                       AddressRule allowAddress)
+    : io_(std::move(io)), reader_(std::make_shared<AsyncReader>(*io_)), url_(std::move(url)),
+      allowAddress_(std::move(allowAddress)), writer_(&file->writer()), file_(std::move(file)),
+      control_(std::move(control)), retryTimer_(*io_)
 {
 }
 
@@ -62,6 +64,7 @@ void DownloaderInstance::open()
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a trickle would hold its connection slot for ever
     request.sameHostRedirects = true;          // a picture never sends us to another host
+    request.allowAddress = allowAddress_;
     reader_->asyncOpen(url_, request,
                        [self = shared_from_this()](boost::system::error_code error) { self->handleOpen(error); });
 }

@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t kReadSize = 65535;
 
     DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url, std::shared_ptr<DownloadFile> file,
-                       std::shared_ptr<Controller::Impl> control);
+                       std::shared_ptr<Controller::Impl> control, AddressRule allowAddress = {});
 
     void start(); // waits for a slot of the host, then opens on the I/O thread
 
@@ -42,6 +42,7 @@ private:
     std::shared_ptr<boost::asio::io_context> io_;
     std::shared_ptr<AsyncReader> reader_;
     Url url_;
+    AddressRule allowAddress_;
     Writer* writer_;
     std::shared_ptr<DownloadFile> file_; // its callbacks are the state and progress handlers
     std::uint64_t total_ = 0;

@@ -2,6 +2,8 @@
 
 #include <boost/asio/error.hpp>
 
+#include <openssl/x509.h>
+
 #include <string>
 
 namespace brevane::http {
@@ -27,6 +29,14 @@ public:
             return "stopped";
         case ClientError::BadAddress:
             return "address cannot be read";
+        case ClientError::TlsFailed:
+            return "no TLS connection";
+        case ClientError::InsecureRedirect:
+            return "redirect from https to http refused";
+        case ClientError::RefusedHost:
+            return "refused host address";
+        case ClientError::ProxyRefused:
+            return "refused by the proxy";
         }
         return "http client error";
     }
@@ -38,7 +48,27 @@ public:
     std::string message(int value) const override { return "HTTP status " + std::to_string(value); }
 };
 
+class CertificateCategory : public boost::system::error_category {
+public:
+    const char* name() const noexcept override { return "brevane.http.certificate"; }
+    std::string message(int value) const override
+    {
+        return std::string("certificate not trusted (") + X509_verify_cert_error_string(value) + ")";
+    }
+};
+
 } // namespace
+
+const boost::system::error_category& certificateCategory()
+{
+    static const CertificateCategory category;
+    return category;
+}
+
+boost::system::error_code certificateError(int verifyResult)
+{
+    return {verifyResult, certificateCategory()};
+}
 
 const boost::system::error_category& clientCategory()
 {
@@ -69,6 +99,8 @@ std::string failureReason(const boost::system::error_code& error)
         return {};
     if (error.category() == statusCategory())
         return "status " + std::to_string(error.value());
+    if (error.category() == certificateCategory())
+        return error.message();
     if (error.category() == clientCategory()) {
         switch (static_cast<ClientError>(error.value())) {
         case ClientError::ShortBody:
@@ -94,6 +126,13 @@ std::string failureReason(const boost::system::error_code& error)
     if (error == asio::error::host_not_found || error == asio::error::host_not_found_try_again)
         return "host not found";
     return error.message();
+}
+
+std::string failureReason(const boost::system::error_code& error, const std::string& host)
+{
+    const bool hostsFault = error.category() == certificateCategory() || error == ClientError::TlsFailed ||
+                            error == ClientError::RefusedHost;
+    return hostsFault && !host.empty() ? host + ": " + failureReason(error) : failureReason(error);
 }
 
 } // namespace brevane::http

@@ -10,12 +10,16 @@ namespace brevane::http {
 // time-outs boost::asio::error::timed_out.
 enum class ClientError {
     TooManyRedirects = 1,
-    BadRedirect, // a Location that is missing or unparsable
-    ShortBody,   // the connection closed before the advertised Content-Length
-    CannotWrite, // the destination file could not be created or written
-    TooLarge,    // the body is, or announced itself, longer than its cap
-    Cancelled,   // the caller stopped the request
-    BadAddress,  // the address (or a redirect's) cannot be parsed
+    BadRedirect,      // a Location that is missing or unparsable
+    ShortBody,        // the connection closed before the advertised Content-Length
+    CannotWrite,      // the destination file could not be created or written
+    TooLarge,         // the body is, or announced itself, longer than its cap
+    Cancelled,        // the caller stopped the request
+    BadAddress,       // the address (or a redirect's) cannot be parsed
+    TlsFailed,        // no TLS session came about (the peer does not speak it, or too old a version)
+    InsecureRedirect, // a redirect from https to plain http
+    RefusedHost,      // the host resolves to an address of a kind we do not contact
+    ProxyRefused,     // the proxy would not open a tunnel to the host
 };
 
 const boost::system::error_category& clientCategory();
@@ -25,9 +29,16 @@ boost::system::error_code make_error_code(ClientError e);
 const boost::system::error_category& statusCategory();
 boost::system::error_code statusError(int status);
 
+// A peer certificate that failed verification; the value is OpenSSL's X509_V_ERR code.
+const boost::system::error_category& certificateCategory();
+boost::system::error_code certificateError(int verifyResult);
+
 // Why a request failed, in a few words for the user: "timed out", "cut short",
 // "over its size cap", "status 404", "refused address", ...
 std::string failureReason(const boost::system::error_code& error);
+// The same naming `host` when the fault is the host's TLS ("viewer.example: certificate
+// not trusted (certificate has expired)").
+std::string failureReason(const boost::system::error_code& error, const std::string& host);
 
 } // namespace brevane::http
 

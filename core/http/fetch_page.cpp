@@ -29,7 +29,10 @@ FetchResult fetchPage(const std::string& url, std::string& headers, std::string&
     request.bodyTimeout = request.readTimeout; // a page trickling in is not waited for without end
     request.bodyLimit = options.limit;         // nor one that never ends kept in memory
     request.sameHostRedirects = true;          // a page never sends us to another host
-    return {fetch(url, request, headers, body, options.stopped)};
+    request.allowAddress = options.allowAddress;
+    FetchResult result;
+    result.error = fetch(url, request, headers, body, options.stopped, &result.host);
+    return result;
 }
 
 } // namespace brevane::http

@@ -2,9 +2,10 @@
 
 namespace brevane::http {
 
-std::string requestText(const Url& url, const Request& request)
+std::string requestText(const Url& url, const Request& request, bool viaProxy)
 {
-    std::string text = request.method + " " + url.target() + " HTTP/1.0\r\n";
+    const std::string target = viaProxy ? url.scheme + "://" + url.hostHeader() + url.target() : url.target();
+    std::string text = request.method + " " + target + " HTTP/1.0\r\n";
     text += "Host: " + url.hostHeader() + "\r\n";
     text += "Accept: */*\r\n";
     if (!request.content.empty()) {

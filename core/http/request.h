@@ -2,11 +2,17 @@
 
 #include "core/http/url.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace brevane::http {
+
+// Which addresses a request may connect to.
+using AddressRule = std::function<bool(const boost::asio::ip::address&)>;
 
 // Options of one request. The defaults send "GET", no content, no User-Agent and
 // "Connection: close".
@@ -29,11 +35,16 @@ struct Request {
     // Follow 301 and 302 only to the host and port of the address; a redirect elsewhere
     // is refused like an unsupported scheme.
     bool sameHostRedirects = false;
+    // When set, only addresses it accepts are connected to, on every hop; a host that
+    // resolves to none of them fails with RefusedHost. Through a proxy the host is
+    // resolved here too and every address must be accepted.
+    AddressRule allowAddress;
 };
 
 inline constexpr int kMaxRedirects = 20;
 
-// The request exactly as it goes on the wire.
-std::string requestText(const Url& url, const Request& request);
+// The request exactly as it goes on the wire. To an http proxy the target is the whole
+// address ("GET http://host/path HTTP/1.0"); the other lines stay the same.
+std::string requestText(const Url& url, const Request& request, bool viaProxy = false);
 
 } // namespace brevane::http

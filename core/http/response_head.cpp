@@ -33,13 +33,13 @@ ResponseHead judgeResponseHead(const ResponseParser& parser)
             head.error = ClientError::BadRedirect;
             return head;
         }
-        try {
-            head.location = Url::parse(std::string(location->value()));
-        } catch (const UrlError&) {
+        auto parsed = Url::tryParse(std::string(location->value()));
+        if (!parsed) {
             head.error = ClientError::BadRedirect;
             return head;
         }
-        if (head.location.scheme != "http")
+        head.location = std::move(*parsed);
+        if (head.location.scheme != "http" && head.location.scheme != "https")
             head.error = boost::asio::error::operation_not_supported;
         return head;
     }

@@ -18,64 +18,70 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-unsigned short parsePort(const std::string& text, const std::string& whole)
+std::optional<unsigned short> parsePort(const std::string& text)
 {
     if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), ::isdigit))
-        throw UrlError("bad port in address: " + whole);
+        return std::nullopt;
     const unsigned long value = std::stoul(text);
     if (value == 0 || value > 65535)
-        throw UrlError("bad port in address: " + whole);
+        return std::nullopt;
     return static_cast<unsigned short>(value);
 }
 
 } // namespace
 
-Url Url::parse(const std::string& text)
+std::optional<Url> Url::tryParse(const std::string& text)
 {
     // A space or a control character would split the request line or add header lines.
     if (std::any_of(text.begin(), text.end(), [](char c) { return unsafe(static_cast<unsigned char>(c)); }))
-        throw UrlError("address holds a space or a control character");
+        return std::nullopt;
 
     Url url;
     const auto colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
-        throw UrlError("address without a scheme: " + text);
+        return std::nullopt;
     url.scheme = lowerCase(text.substr(0, colon));
     if (!std::all_of(url.scheme.begin(), url.scheme.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
         }))
-        throw UrlError("bad scheme in address: " + text);
+        return std::nullopt;
     if (text.compare(colon + 1, 2, "//") != 0)
-        throw UrlError("address without a host part: " + text);
+        return std::nullopt;
 
     std::size_t pos = colon + 3;
     const std::size_t authorityEnd = std::min(text.find_first_of("/?#", pos), text.size());
     const std::string authority = text.substr(pos, authorityEnd - pos);
     if (authority.find('@') != std::string::npos)
-        throw UrlError("address with user information: " + text);
+        return std::nullopt;
     if (!authority.empty() && authority.front() == '[') {
         const auto close = authority.find(']');
         if (close == std::string::npos)
-            throw UrlError("unclosed IPv6 host: " + text);
+            return std::nullopt;
         url.host = authority.substr(1, close - 1);
         const std::string rest = authority.substr(close + 1);
         if (!rest.empty()) {
             if (rest.front() != ':')
-                throw UrlError("bad host: " + text);
-            url.port = parsePort(rest.substr(1), text);
+                return std::nullopt;
+            const auto port = parsePort(rest.substr(1));
+            if (!port)
+                return std::nullopt;
+            url.port = *port;
             url.portGiven = true;
         }
     } else {
         const auto portColon = authority.find(':');
         url.host = authority.substr(0, portColon);
         if (portColon != std::string::npos) {
-            url.port = parsePort(authority.substr(portColon + 1), text);
+            const auto port = parsePort(authority.substr(portColon + 1));
+            if (!port)
+                return std::nullopt;
+            url.port = *port;
             url.portGiven = true;
         }
     }
     // "file:///path" has no host; every other address needs one.
     if (url.host.empty() && url.scheme != "file")
-        throw UrlError("address without a host: " + text);
+        return std::nullopt;
 
     pos = authorityEnd;
     const std::size_t fragmentAt = std::min(text.find('#', pos), text.size());

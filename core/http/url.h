@@ -1,15 +1,9 @@
 #pragma once
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace brevane::http {
-
-// Thrown for an address that cannot be parsed (also a redirect's Location).
-class UrlError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
 
 // scheme://host[:port][/path][?query][#fragment]; an IPv6 host is given in brackets.
 struct Url {
@@ -22,12 +16,13 @@ struct Url {
     bool hasQuery = false;
     std::string fragment;
 
-    // Throws UrlError; refuses spaces and control characters anywhere in the address.
-    static Url parse(const std::string& text);
+    // Empty for an address that cannot be read; refuses spaces and control characters
+    // anywhere in the address.
+    static std::optional<Url> tryParse(const std::string& text);
 
     std::string target() const;     // path, then "?" and the query when there is one
     std::string hostHeader() const; // host ([v6] bracketed), then ":" port when named
-    unsigned short effectivePort() const { return portGiven ? port : 80; }
+    unsigned short effectivePort() const { return portGiven ? port : scheme == "https" ? 443 : 80; }
 };
 
 } // namespace brevane::http

@@ -105,7 +105,7 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
 void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
     if (isAddressQuery(query)) {
-        loadByAddress(context, plainHttpAddress(std::move(query)));
+        loadByAddress(context, std::move(query));
     } else {
         loadByName(context, query);
     }

@@ -1,5 +1,6 @@
 #include "core/load/photo_download.h"
 
+#include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
@@ -109,7 +110,7 @@ void OnDownloadFailed::operator()(const std::string& reason) const
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed)
 {
-    if (photo->filePath.empty() || !isViewerAddress(photo->desc.bigPicUrl))
+    if (photo->filePath.empty() || !isPictureAddressAllowed(photo->desc.bigPicUrl))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -124,7 +125,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
     };
     // Photo downloads are never stopped: the Controller is dropped.
     if (http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, widePath(photo->filePath),
-                            std::move(callbacks)))
+                            std::move(callbacks), pictureAddressRule()))
         return true;
     runningDownloads().finish(*photo);
     return false;

@@ -1,5 +1,6 @@
 #include "core/load/user_folders.h"
 
+#include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/common/utf8.h"
 #include "core/http/fetch_page.h"
@@ -48,7 +49,8 @@ std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& s
 {
     auto bytes = std::make_shared<Bytes>();
     std::string body, headers;
-    if (isViewerAddress(address) && http::fetchPage(address, headers, body, {http::kThumbnailLimit, stopped}))
+    if (isPictureAddressAllowed(address) &&
+        http::fetchPage(address, headers, body, {http::kThumbnailLimit, stopped, pictureAddressRule()}))
         bytes->assign(body.begin(), body.end());
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "core/load/user_walk.h"
 
 #include "core/store/local_files.h"
+#include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/store/newest_photo.h"
 #include "core/runtime/pending.h"
@@ -242,7 +243,7 @@ private:
             // Fetched ahead as known, but no longer: a photo of the same id came before.
             auto thumbnail =
                 fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
-            if (desc.bigPicUrl.empty() || context_->stopped())
+            if (desc.bigPicUrl.empty() || context_->stopped() || !isPictureAddressAllowed(desc.bigPicUrl))
                 return PhotoStep::Skipped;
             const std::string id = desc.id;
             auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),

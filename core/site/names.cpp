@@ -1,13 +1,31 @@
 #include "core/site/names.h"
 
 #include <cstdlib>
+#include <mutex>
 
 namespace brevane::core {
 
+namespace {
+std::mutex chosenMutex;
+std::string chosenBase; // guarded by chosenMutex
+} // namespace
+
+void setViewerBase(const std::string& base)
+{
+    std::lock_guard lock(chosenMutex);
+    chosenBase = base;
+}
+
 std::string webViewerBase()
 {
+    std::string base;
+    {
+        std::lock_guard lock(chosenMutex);
+        base = chosenBase;
+    }
     const char* configured = std::getenv("GLIMMET_VIEWER_BASE");
-    std::string base = configured && *configured ? configured : "http://viewer.glimmet.example";
+    if (base.empty())
+        base = configured && *configured ? configured : "http://viewer.glimmet.example";
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base;

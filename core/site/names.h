@@ -4,9 +4,13 @@
 
 namespace brevane::core {
 
-// "http://" and the web viewer's host, without a trailing slash: GLIMMET_VIEWER_BASE
-// when set, else the built-in site.
+// "http://" or "https://" and the web viewer's host, without a trailing slash: the base
+// given to setViewerBase, else GLIMMET_VIEWER_BASE when set, else the built-in site.
 std::string webViewerBase();
+
+// The viewer site chosen by the user (glimmet-sync --viewer, the window's setting);
+// empty goes back to the environment and the built-in site. Set it before loads start.
+void setViewerBase(const std::string& base);
 
 // The folder inside each user's folder that holds the thumbnails.
 inline constexpr const char* thumbnailFolderName = ".thumb.glimmet";
@@ -36,8 +40,7 @@ std::string userListAddress(const std::string& name);
 // (nor "/\..."), without control characters.
 bool isSitePath(const std::string& link);
 
-// Whether an address from a page (a picture's) is on the viewer site: the site's base
-// followed by "/". Pages never make us contact another host.
+// Whether an address is on the viewer site: the site's base followed by "/".
 bool isViewerAddress(const std::string& address);
 
 } // namespace brevane::core

@@ -11,20 +11,12 @@ bool isAddressQuery(const std::string& query)
     return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
 }
 
-std::string plainHttpAddress(std::string query)
-{
-    static const std::string secure = "https://";
-    for (auto at = query.find(secure); at != std::string::npos; at = query.find(secure, at + 7))
-        query.replace(at, secure.size(), "http://");
-    return query;
-}
-
 std::string queryToUserName(const std::string& query, std::string* failure)
 {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
     std::string headers, body;
-    if (const auto fetched = http::fetchPage(plainHttpAddress(query), headers, body); !fetched) {
+    if (const auto fetched = http::fetchPage(query, headers, body); !fetched) {
         if (failure)
             *failure = fetched.reason();
         return {};

@@ -6,17 +6,14 @@ namespace brevane::core {
 
 // The user name a query from the add box stands for. A query without "http://" or
 // "https://" is a name and comes back unchanged (empty when it is not a safe user
-// name). Otherwise it is a pasted address: "https://" becomes "http://", the page is
-// fetched on the calling thread and the name is read from it; empty when the fetch
-// fails or the page names no user.
+// name). Otherwise it is a pasted address, fetched as typed (https stays https) on the
+// calling thread, and the name is read from the page; empty when the fetch fails or the
+// page names no user.
 // `failure`, when given, tells why a pasted address gave no name: the fetch's reason,
 // or empty when the page arrived but names no user.
 std::string queryToUserName(const std::string& query, std::string* failure = nullptr);
 
 // Whether a query is a pasted address rather than a name.
 bool isAddressQuery(const std::string& query);
-
-// A pasted address as it is fetched: every "https://" replaced by "http://".
-std::string plainHttpAddress(std::string query);
 
 } // namespace brevane::core

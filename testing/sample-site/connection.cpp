@@ -1,12 +1,14 @@
 #include "testing/sample-site/connection.h"
 
 #include <boost/asio/read.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <optional>
+#include <type_traits>
 
 namespace sample_site {
 
@@ -72,7 +74,7 @@ std::size_t contentLengthOf(const std::string& head)
 }
 
 // The request line, header block and content, or nothing when the peer goes first.
-std::optional<RecordedRequest> readRequest(tcp::socket& socket)
+template <typename Stream> std::optional<RecordedRequest> readRequest(Stream& socket)
 {
     std::string raw;
     char chunk[4096];
@@ -178,14 +180,14 @@ private:
     bool registered_ = true;
 };
 
-} // namespace
+using TlsStream = asio::ssl::stream<tcp::socket&>;
 
-void serveConnection(tcp::socket socket, SiteHandler& site)
+// One request and its answer on `stream`: `socket` itself, or TLS over it.
+template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, SocketGuard& guard, SiteHandler& site)
 {
-    SocketGuard guard(socket, site);
+    constexpr bool tls = std::is_same_v<Stream, TlsStream>;
     boost::system::error_code error;
-    socket.set_option(tcp::no_delay(true), error);
-    const auto request = readRequest(socket);
+    const auto request = readRequest(stream);
     if (!request)
         return;
     Reply reply = site.handle(*request);
@@ -208,7 +210,7 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
 
     if (!site.waitMs(reply.latencyMs + reply.fault.headerDelayMs))
         return;
-    asio::write(socket, asio::buffer(headerBlock(reply, reply.body.size())), error);
+    asio::write(stream, asio::buffer(headerBlock(reply, reply.body.size())), error);
     if (error || !site.waitMs(reply.fault.bodyDelayMs))
         return;
     if (!head) {
@@ -221,14 +223,14 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
                     return;
                 if (at + piece >= size)
                     answering.end();
-                asio::write(socket, asio::buffer(reply.body.data() + at, std::min(piece, size - at)), error);
+                asio::write(stream, asio::buffer(reply.body.data() + at, std::min(piece, size - at)), error);
             }
         } else {
             const std::size_t last = std::min<std::size_t>(size, 4096);
-            asio::write(socket, asio::buffer(reply.body.data(), size - last), error);
+            asio::write(stream, asio::buffer(reply.body.data(), size - last), error);
             answering.end();
             if (!error)
-                asio::write(socket, asio::buffer(reply.body.data() + size - last, last), error);
+                asio::write(stream, asio::buffer(reply.body.data() + size - last, last), error);
         }
         if (!error && reply.fault.resetEarly) {
             socket.set_option(asio::socket_base::linger(true, 0), error); // close sends RST
@@ -243,12 +245,30 @@ void serveConnection(tcp::socket socket, SiteHandler& site)
         // Hold the connection until the client lets go (or the site stops).
         char sink[1024];
         while (!error)
-            socket.read_some(asio::buffer(sink), error);
+            stream.read_some(asio::buffer(sink), error);
         return;
     }
-    // Half-close first so the client sees the end of the body before the socket goes.
+    // Half-close first so the client sees the end of the body before the socket goes;
+    // under TLS the closing message says the body ended here and was not cut.
     guard.unregister();
+    if constexpr (tls)
+        stream.shutdown(error);
     socket.shutdown(tcp::socket::shutdown_send, error);
+}
+
+} // namespace
+
+void serveConnection(tcp::socket socket, SiteHandler& site, asio::ssl::context* tls)
+{
+    SocketGuard guard(socket, site);
+    boost::system::error_code error;
+    socket.set_option(tcp::no_delay(true), error);
+    if (!tls)
+        return serveOn(socket, socket, guard, site);
+    TlsStream stream(socket, *tls);
+    stream.handshake(asio::ssl::stream_base::server, error);
+    if (!error)
+        serveOn(stream, socket, guard, site);
 }
 
 } // namespace sample_site

@@ -3,6 +3,7 @@
 #include "testing/sample-site/sample_site.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <string>
 
@@ -30,7 +31,8 @@ public:
 
 const char* reasonPhrase(int status);
 
-// Reads one request, answers it and closes (blocking; one thread per connection).
-void serveConnection(boost::asio::ip::tcp::socket socket, SiteHandler& site);
+// Reads one request, answers it and closes (blocking; one thread per connection); over
+// TLS with `tls` when given.
+void serveConnection(boost::asio::ip::tcp::socket socket, SiteHandler& site, boost::asio::ssl::context* tls = nullptr);
 
 } // namespace sample_site

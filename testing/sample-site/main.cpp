@@ -1,9 +1,11 @@
 // glimmet-sample-site: the web viewer sample site as a stand-alone server for the demo.
 #include "testing/sample-site/maker_site.h"
 #include "testing/sample-site/sample_site.h"
+#include "testing/sample-site/test_authority.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -12,7 +14,9 @@ namespace {
 void usage()
 {
     std::cerr << "usage: glimmet-sample-site [--port N] [--users name:count[,name:count...]]\n"
-                 "                           [--page-size N] [--latency-ms N] [--seed N]\n";
+                 "                           [--page-size N] [--latency-ms N] [--seed N] [--tls]\n"
+                 "  --tls  serve HTTPS with a certificate of a test authority made at start and\n"
+                 "         written beside this program (trust it with SSL_CERT_FILE=<that file>)\n";
 }
 
 bool parseUsers(const std::string& text, sample_site::Options& options)
@@ -34,17 +38,30 @@ bool parseUsers(const std::string& text, sample_site::Options& options)
     return true;
 }
 
+// Beside the program, so the demo finds it without being told.
+std::filesystem::path authorityPath()
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::current_path() : self.parent_path()) / "glimmet-sample-site-ca.pem";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     sample_site::Options options;
+    bool tls = false;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--help" || arg == "-h") {
                 usage();
                 return 0;
+            }
+            if (arg == "--tls") {
+                tls = true;
+                continue;
             }
             if (i + 1 >= argc) {
                 usage();
@@ -80,6 +97,22 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // before any thread starts
 
+    std::filesystem::path authorityFile;
+    if (tls) {
+        try {
+            const sample_site::TestAuthority authority;
+            authorityFile = authorityPath();
+            if (!authority.writeCertificate(authorityFile)) {
+                std::cerr << "glimmet-sample-site: cannot write " << authorityFile << "\n";
+                return 1;
+            }
+            options.tls = std::make_shared<sample_site::TlsIdentity>(authority.issue(sample_site::loopbackNames()));
+        } catch (const std::exception& e) {
+            std::cerr << "glimmet-sample-site: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
     sample_site::SampleSite site(options);
     try {
         site.start();
@@ -89,6 +122,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "Serving " << site.base() << "/" << std::endl;
+    if (tls)
+        std::cout << "Test authority: " << authorityFile.string() << std::endl;
     for (const auto& [name, count] : options.users)
         std::cout << "  " << site.base() << site.listPath(name) << " (" << count << " photos)" << std::endl;
 

@@ -106,7 +106,7 @@ std::string listPage(const ListPageInput& in)
         html += "      <li class=\"item\">\n        <div class=\"photo\">\n";
         html += "          <a class=\"thumb\"\n             href=\"/p/" + id + "/\"\n             title=\"" +
                 photoCaption(id, in.seed) + "\">\n";
-        html += "            <img data-lazy=\"" + in.base + "/pic/" + id +
+        html += "            <img data-lazy=\"" + (in.pictureBase.empty() ? in.base : in.pictureBase) + "/pic/" + id +
                 "_t.jpg\" width=\"150\" height=\"150\" alt=\"\">\n";
         html += "          </a>\n        </div>\n";
         html += "        <div class=\"meta\">\n          <span class=\"likes\">&hearts; " + std::to_string(ph % 500) +
@@ -126,7 +126,7 @@ std::string listPage(const ListPageInput& in)
 std::string photoPage(const PhotoPageInput& in)
 {
     const std::string caption = photoCaption(in.id, in.seed);
-    const std::string pic = in.base + "/pic/" + in.id;
+    const std::string pic = (in.pictureBase.empty() ? in.base : in.pictureBase) + "/pic/" + in.id;
     const std::uint64_t h = hashText(in.id, in.seed);
     std::string html = kHead;
     html += "  <title>" + in.user + " (@" + in.user + ") | " + caption + " | Gramviewer</title>\n";

@@ -13,6 +13,7 @@ struct ListPageInput {
     bool hasNext = false;
     std::string nextPath;
     unsigned seed = 1;
+    std::string pictureBase; // where the pictures are served, when not `base`
 };
 
 struct PhotoPageInput {
@@ -21,6 +22,7 @@ struct PhotoPageInput {
     std::string id;
     int index = 0;
     unsigned seed = 1;
+    std::string pictureBase; // where the pictures are served, when not `base`
 };
 
 std::string listPage(const ListPageInput& in);

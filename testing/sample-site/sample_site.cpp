@@ -7,6 +7,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <sys/socket.h>
 
@@ -65,6 +66,7 @@ struct SampleSite::Impl : SiteHandler {
 
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
+    std::unique_ptr<asio::ssl::context> tlsContext; // with a TLS identity
     unsigned short boundPort = 0;
     std::thread acceptThread;
     // Connection threads are detached and counted: a site left running until the process
@@ -90,8 +92,13 @@ void SampleSite::start()
     Impl& d = *impl_;
     if (d.running)
         return;
+    if (d.options.tls && !d.tlsContext) {
+        d.tlsContext = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        d.tlsContext->use_certificate_chain(asio::buffer(d.options.tls->certificatePem));
+        d.tlsContext->use_private_key(asio::buffer(d.options.tls->keyPem), asio::ssl::context::pem);
+    }
     d.acceptor = std::make_unique<tcp::acceptor>(d.io);
-    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), d.options.port);
+    const tcp::endpoint endpoint(asio::ip::make_address(d.options.address), d.options.port);
     d.acceptor->open(endpoint.protocol());
     d.acceptor->set_option(asio::socket_base::reuse_address(true));
     d.acceptor->bind(endpoint);
@@ -148,7 +155,7 @@ void SampleSite::Impl::acceptLoop()
         // The socket goes before the count: even a moved-from socket refers to the site's
         // io_context, and once the count drops stop() may return and the site go away.
         std::thread([this, s = std::make_unique<tcp::socket>(std::move(socket))]() mutable {
-            serveConnection(std::move(*s), *this);
+            serveConnection(std::move(*s), *this, tlsContext.get());
             s.reset();
             std::lock_guard lock(threadsMutex);
             if (--connections == 0)
@@ -290,7 +297,7 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
         return reply;
     }
 
-    const std::string base = "http://127.0.0.1:" + std::to_string(boundPort);
+    const std::string base = (options.tls ? "https://" : "http://") + options.address + ":" + std::to_string(boundPort);
     const std::string& path = request.path;
     if (path == "/") {
         reply.contentType = "text/html; charset=utf-8";
@@ -303,7 +310,7 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
             const auto ids = catalog.idsNewestFirst(user);
             const int pageSize = std::max(1, options.pageSize);
             const int page = pageNumber(request.target);
-            ListPageInput in{base, user, {}, page, false, {}, catalog.seed()};
+            ListPageInput in{base, user, {}, page, false, {}, catalog.seed(), options.pictureBase};
             const std::size_t first = static_cast<std::size_t>(page - 1) * pageSize;
             for (std::size_t i = first; i < ids.size() && i < first + pageSize; ++i)
                 in.ids.push_back(ids[i]);
@@ -318,7 +325,7 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
         const std::string id = path.substr(3, path.size() - 4);
         if (auto ref = catalog.find(id)) {
             reply.contentType = "text/html; charset=utf-8";
-            reply.body = photoPage({base, ref->user, id, ref->index, catalog.seed()});
+            reply.body = photoPage({base, ref->user, id, ref->index, catalog.seed(), options.pictureBase});
             return reply;
         }
     }
@@ -343,7 +350,7 @@ unsigned short SampleSite::port() const
 
 std::string SampleSite::base() const
 {
-    return "http://127.0.0.1:" + std::to_string(port());
+    return (impl_->options.tls ? "https://" : "http://") + impl_->options.address + ":" + std::to_string(port());
 }
 
 void SampleSite::setFault(const std::string& path, Fault fault)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "testing/sample-site/test_authority.h"
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A small web viewer site on 127.0.0.1 for the demo, the tests and the benchmarks:
+// A small web viewer site on loopback (plain HTTP, or HTTPS) for the demo, the tests and the benchmarks:
 // user list pages, photo pages, JPEG pictures, static content (feeds), and faults
 // injected per path. Every request is recorded with its raw bytes.
 namespace sample_site {
@@ -39,9 +41,12 @@ struct Options {
     int pageSize = 20;
     int latencyMs = 0; // added before every response
     unsigned seed = 1;
-    unsigned short port = 0;               // 0 = ephemeral
-    std::size_t largeBytes = 200 * 1024;   // size of every large (and original) picture
-    std::size_t thumbnailBytes = 4 * 1024; // size of every thumbnail
+    unsigned short port = 0;                     // 0 = ephemeral
+    std::size_t largeBytes = 200 * 1024;         // size of every large (and original) picture
+    std::size_t thumbnailBytes = 4 * 1024;       // size of every thumbnail
+    std::string address = "127.0.0.1";           // where to listen: 127.0.0.2 or .3 stand for other hosts
+    std::shared_ptr<const TlsIdentity> tls = {}; // serve HTTPS with this certificate and key
+    std::string pictureBase = {}; // pictures linked from pages are served there (a content host), not here
 };
 
 class SampleSite {
@@ -51,10 +56,10 @@ public:
     SampleSite(const SampleSite&) = delete;
     SampleSite& operator=(const SampleSite&) = delete;
 
-    void start(); // listens on 127.0.0.1, serves on own threads
+    void start(); // listens on the options' address, serves on own threads
     void stop();
     unsigned short port() const;
-    std::string base() const; // "http://127.0.0.1:<port>"
+    std::string base() const; // "http://127.0.0.1:<port>", https with TLS
 
     void setFault(const std::string& path, Fault fault);
     void clearFaults(); // also ends the delays of requests still waiting

@@ -1,11 +1,14 @@
 #include "raw_site.h"
 
 #include <arpa/inet.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <stdexcept>
 
@@ -13,12 +16,13 @@ namespace hostile {
 
 class RawSite::Peer : public Connection {
 public:
-    Peer(RawSite& site, int fd) : site_(site), fd_(fd) {}
+    Peer(RawSite& site, int fd, SSL* tls) : site_(site), fd_(fd), tls_(tls) {}
     bool send(const std::string& bytes) override
     {
         std::size_t at = 0;
         while (at < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            const auto n = tls_ ? SSL_write(tls_, bytes.data() + at, static_cast<int>(bytes.size() - at))
+                                : ::send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
             at += static_cast<std::size_t>(n);
@@ -36,6 +40,7 @@ public:
 private:
     RawSite& site_;
     int fd_;
+    SSL* tls_;
 };
 
 Script page(std::string body, std::string contentType)
@@ -83,8 +88,27 @@ Script silence()
     };
 }
 
-RawSite::RawSite()
+RawSite::RawSite(std::shared_ptr<const sample_site::TlsIdentity> tls) : identity_(std::move(tls))
 {
+    if (identity_) {
+        // OpenSSL writes to the socket with write(): a client gone must not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        BIO* cert =
+            BIO_new_mem_buf(identity_->certificatePem.data(), static_cast<int>(identity_->certificatePem.size()));
+        BIO* key = BIO_new_mem_buf(identity_->keyPem.data(), static_cast<int>(identity_->keyPem.size()));
+        X509* x509 = PEM_read_bio_X509(cert, nullptr, nullptr, nullptr);
+        EVP_PKEY* pkey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
+        const bool ok =
+            x509 && pkey && SSL_CTX_use_certificate(context, x509) == 1 && SSL_CTX_use_PrivateKey(context, pkey) == 1;
+        X509_free(x509);
+        EVP_PKEY_free(pkey);
+        BIO_free(cert);
+        BIO_free(key);
+        if (!ok)
+            throw std::runtime_error("cannot use the TLS identity");
+        tls_ = context;
+    }
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -111,11 +135,12 @@ RawSite::~RawSite()
     ::close(listener_);
     for (auto& thread : threads_)
         thread.join();
+    SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 std::string RawSite::base() const
 {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void RawSite::on(const std::string& path, Script script)
@@ -150,10 +175,23 @@ void RawSite::acceptLoop()
 
 void RawSite::serve(int fd)
 {
+    // A handshake record starts with 22: that client speaks TLS.
+    unsigned char opening = 0;
+    SSL* tls = nullptr;
+    bool talking = true;
+    if (tls_ && ::recv(fd, &opening, 1, MSG_PEEK) == 1 && opening == 22) {
+        tls = SSL_new(static_cast<SSL_CTX*>(tls_));
+        SSL_set_fd(tls, fd);
+        if (SSL_accept(tls) != 1) {
+            SSL_free(tls);
+            tls = nullptr;
+            talking = false; // no request will be read
+        }
+    }
     std::string request;
     char chunk[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    while (talking && request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {
+        const auto n = tls ? SSL_read(tls, chunk, sizeof chunk) : ::recv(fd, chunk, sizeof chunk, 0);
         if (n <= 0)
             break;
         request.append(chunk, static_cast<std::size_t>(n));
@@ -170,9 +208,13 @@ void RawSite::serve(int fd)
         if (found != scripts_.end())
             script = found->second;
     }
-    Peer peer(*this, fd);
+    Peer peer(*this, fd, tls);
     if (!target.empty())
         script(peer);
+    if (tls) {
+        SSL_shutdown(tls); // the closing message: what was sent is whole
+        SSL_free(tls);
+    }
     std::lock_guard lock(mutex_);
     open_.erase(std::find(open_.begin(), open_.end(), fd));
     ::shutdown(fd, SHUT_WR);

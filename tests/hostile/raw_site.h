@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/sample-site/test_authority.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -13,6 +15,8 @@
 // A site on 127.0.0.1 that answers each path with a script writing raw bytes, so that it
 // can send what a well-behaved server never would: header blocks without an end, bodies a
 // byte at a time, broken redirects. Every connection and request target is recorded.
+// Given a TLS identity it speaks TLS to every client that starts a handshake, and plain
+// HTTP to the others, on the same port.
 namespace hostile {
 
 class Connection {
@@ -39,13 +43,13 @@ Script silence();
 
 class RawSite {
 public:
-    RawSite();  // listening at once
-    ~RawSite(); // stops and joins every thread
+    explicit RawSite(std::shared_ptr<const sample_site::TlsIdentity> tls = nullptr); // listening at once
+    ~RawSite();                                                                      // stops and joins every thread
     RawSite(const RawSite&) = delete;
     RawSite& operator=(const RawSite&) = delete;
 
     unsigned short port() const { return port_; }
-    std::string base() const; // "http://127.0.0.1:<port>"
+    std::string base() const; // "http://127.0.0.1:<port>", "https://..." with TLS
 
     void on(const std::string& path, Script script); // exact path, query excluded
     std::vector<std::string> targets() const;        // request targets in arrival order
@@ -56,6 +60,8 @@ private:
     void acceptLoop();
     void serve(int fd);
 
+    std::shared_ptr<const sample_site::TlsIdentity> identity_;
+    void* tls_ = nullptr; // the server's SSL_CTX, with an identity
     int listener_ = -1;
     unsigned short port_ = 0;
     std::atomic<int> connections_{0};

@@ -1,5 +1,6 @@
-// Page requests and downloads against a site that misbehaves on purpose: they end within
-// their time-outs, never read a local file and never reach a host the site points at.
+// Page requests and downloads against a site that misbehaves on purpose, over plain HTTP
+// and over TLS: they end within their time-outs, never read a local file and never reach
+// a host the site points at.
 #include "hostile_support.h"
 #include "raw_site.h"
 
@@ -20,13 +21,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Sites {
-    RawSite site;
-    RawSite other; // stands for any host the site should not make us contact
-    TempDir temp;
-    fs::path secret = temp.path() / "secret.jpg";
+std::shared_ptr<const sample_site::TlsIdentity> identityFor(bool tls)
+{
+    // Trusted before any client reads its trust store, whichever scheme runs first.
+    auto identity = sample_site::trustedLoopbackIdentity();
+    return tls ? identity : nullptr;
+}
 
-    Sites()
+struct Sites {
+    explicit Sites(bool tls) : site(identityFor(tls))
     {
         shortenTimeouts();
         writeFile(secret, "local secret bytes");
@@ -55,6 +58,17 @@ struct Sites {
         });
         site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
+
+    RawSite site;
+    RawSite other; // stands for any host the site should not make us contact
+    TempDir temp;
+    fs::path secret = temp.path() / "secret.jpg";
+};
+
+// Every test runs over plain HTTP and over TLS.
+class HostileHttp : public testing::TestWithParam<bool> {
+protected:
+    Sites sites{GetParam()};
 };
 
 struct Case {
@@ -64,9 +78,8 @@ struct Case {
 
 // Redirect chains stop after 20, loops end; file: and https: targets, other hosts and
 // redirects without a usable address are refused; stalled answers end within the time-outs.
-TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
+TEST_P(HostileHttp, PageRequestsEndAndStayOnTheSite)
 {
-    Sites sites;
     const Case cases[] = {
         {"/chain/1", true},  // 20 redirects
         {"/chain/0", false}, // 21
@@ -88,12 +101,8 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
         const std::string url = sites.site.base() + c.path;
         auto result = within<std::pair<bool, std::string>>(kTimeout + kSlack, [url] {
             std::string headers, body = "untouched";
-            try {
-                const bool ok = static_cast<bool>(http::fetchPage(url, headers, body));
-                return std::pair{ok, body};
-            } catch (const http::UrlError&) {
-                return std::pair{false, body};
-            }
+            const bool ok = static_cast<bool>(http::fetchPage(url, headers, body));
+            return std::pair{ok, body};
         });
         ASSERT_TRUE(result) << "hung";
         EXPECT_EQ(result->first, c.accepted);
@@ -107,18 +116,16 @@ TEST(HostileHttp, PageRequestsEndAndStayOnTheSite)
 }
 
 // An announced length beyond the cap is refused before anything is read or allocated.
-TEST(HostileHttp, HugeAnnouncedLengthIsRefused)
+TEST_P(HostileHttp, HugeAnnouncedLengthIsRefused)
 {
-    Sites sites;
     std::string headers, body;
     EXPECT_EQ(http::fetchPage(sites.site.base() + "/huge-length", headers, body).error, http::ClientError::TooLarge);
     EXPECT_EQ(body, "");
 }
 
 // A body without end is not kept in memory without end, and is no page.
-TEST(HostileHttp, EndlessPageFailsAtItsCap)
+TEST_P(HostileHttp, EndlessPageFailsAtItsCap)
 {
-    Sites sites;
     http::setPageTimeouts(kTimeout, 120s); // the size ends it, not the time
     const std::string url = sites.site.base() + "/endless-body";
     auto error = within<boost::system::error_code>(60s, [url] {
@@ -132,9 +139,8 @@ TEST(HostileHttp, EndlessPageFailsAtItsCap)
 
 // A body that keeps coming a byte at a time, each byte well within the read time-out,
 // still ends: a page is not waited for without end.
-TEST(HostileHttp, TricklingPageEnds)
+TEST_P(HostileHttp, TricklingPageEnds)
 {
-    Sites sites;
     const std::string url = sites.site.base() + "/trickle";
     auto result = within<bool>(2 * kTimeout + kSlack, [url] {
         std::string headers, body;
@@ -176,9 +182,8 @@ DownloadOutcome download(const std::string& url, const fs::path& path, std::chro
     return outcome;
 }
 
-TEST(HostileHttp, DownloadsFailAndLeaveNothing)
+TEST_P(HostileHttp, DownloadsFailAndLeaveNothing)
 {
-    Sites sites;
     for (const char* path :
          {"/chain/0", "/loop/a", "/to-file", "/to-other", "/to-other-by-name", "/to-https", "/to-scheme-relative",
           "/to-userinfo", "/no-location", "/endless-header-slow", "/endless-header-fast", "/silence", "/garbage"}) {
@@ -197,13 +202,43 @@ TEST(HostileHttp, DownloadsFailAndLeaveNothing)
     EXPECT_EQ(sites.other.connections(), 0);
 }
 
-TEST(HostileHttp, TricklingDownloadEnds)
+TEST_P(HostileHttp, TricklingDownloadEnds)
 {
-    Sites sites;
     const auto outcome =
         download(sites.site.base() + "/trickle", sites.temp.path() / "picture.jpg", 2 * kTimeout + kSlack);
     EXPECT_EQ(outcome.state, http::Failed);
     EXPECT_FALSE(outcome.fileExists);
 }
+
+// From http a page may send us up to https on the same host; from https never down to
+// http, and a page of an https site is never fetched over http in its place.
+TEST(HostileTls, RedirectsGoUpToHttpsOnTheSameHostOnly)
+{
+    shortenTimeouts();
+    RawSite site(sample_site::trustedLoopbackIdentity()); // TLS and plain HTTP on one port
+    const std::string plain = "http://127.0.0.1:" + std::to_string(site.port());
+    const std::string secure = "https://127.0.0.1:" + std::to_string(site.port());
+    site.on("/page", page("the page"));
+    site.on("/up", redirect(secure + "/page"));
+    site.on("/down", redirect(plain + "/page"));
+    struct Step {
+        std::string url;
+        boost::system::error_code error;
+    };
+    const Step steps[] = {
+        {plain + "/up", {}},
+        {secure + "/down", http::ClientError::InsecureRedirect},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.url);
+        std::string headers, body;
+        EXPECT_EQ(http::fetchPage(step.url, headers, body).error, step.error);
+        EXPECT_EQ(body, step.error ? "" : "the page");
+    }
+    EXPECT_EQ(site.targets(), (std::vector<std::string>{"/up", "/page", "/down"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HostileHttp, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
 
 } // namespace

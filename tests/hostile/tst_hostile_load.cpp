@@ -147,8 +147,10 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     site.on("/p/good/", page(photoPage(s, "900_1", caption, s + "/pic/good_t.jpg", s + "/pic/good_l.jpg")));
     site.on("/pic/good_t.jpg", page(kGoodThumbnail, "image/jpeg"));
     site.on("/pic/good_l.jpg", page(kGoodLarge, "image/jpeg"));
-    site.on("/p/offsite/",
-            page(photoPage(s, "900_2", caption, o + "/t.jpg", "http://localhost:" + otherPort + "/l.jpg")));
+    // Pictures may come from content hosts, but not from an address of a kind the viewer's
+    // is not (0.0.0.0 would reach this machine): judged before any connection.
+    site.on("/p/offsite/", page(photoPage(s, "900_2", caption, "http://0.0.0.0:" + otherPort + "/t.jpg",
+                                          "http://0.0.0.0:" + otherPort + "/l.jpg")));
     const std::string userinfo = s + "@127.0.0.1:" + otherPort;
     site.on("/p/userinfo/", page(photoPage(s, "900_3", caption, userinfo + "/t.jpg", userinfo + "/l.jpg")));
     site.on("/p/local/", page(photoPage(s, "900_4", caption, secretUrl, secretUrl)));

@@ -85,14 +85,14 @@ TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
     EXPECT_EQ(error, statusError(404));
     EXPECT_FALSE(get(url("/loop"), Request(), headers, body, &error));
     EXPECT_EQ(error, ClientError::TooManyRedirects);
-    EXPECT_FALSE(get("https://127.0.0.1:1/", Request(), headers, body, &error));
+    EXPECT_FALSE(get("ftp://127.0.0.1:1/", Request(), headers, body, &error));
     EXPECT_EQ(error, boost::asio::error::operation_not_supported);
 }
 
 TEST_F(FetchTest, OtherSchemesAreRefusedWithoutTraffic)
 {
-    for (const std::string& address : {"https://127.0.0.1:" + std::to_string(site.port()) + "/n/alice/",
-                                       std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/")}) {
+    for (const std::string& address :
+         {std::string("file:///etc/hostname"), "ftp://127.0.0.1:" + std::to_string(site.port()) + "/"}) {
         EXPECT_FALSE(fetchPage(address, headers, body)) << address;
         EXPECT_EQ(body, "old body");
     }

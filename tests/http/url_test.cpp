@@ -6,7 +6,18 @@
 using brevane::http::Request;
 using brevane::http::requestText;
 using brevane::http::Url;
-using brevane::http::UrlError;
+
+namespace {
+
+// The address as read; a test of an address that cannot be read fails here.
+Url parsed(const std::string& text)
+{
+    const auto url = Url::tryParse(text);
+    EXPECT_TRUE(url) << text;
+    return url.value_or(Url{});
+}
+
+} // namespace
 
 struct TargetCase {
     const char* url;
@@ -19,7 +30,7 @@ class UrlTarget : public testing::TestWithParam<TargetCase> {};
 TEST_P(UrlTarget, RequestLineAndHostHeader)
 {
     const auto& c = GetParam();
-    const Url url = Url::parse(c.url);
+    const Url url = parsed(c.url);
     EXPECT_EQ(url.target(), c.target);
     EXPECT_EQ(url.hostHeader(), c.host);
 }
@@ -38,7 +49,7 @@ class UrlRefused : public testing::TestWithParam<const char*> {};
 
 TEST_P(UrlRefused, Throws)
 {
-    EXPECT_THROW(Url::parse(GetParam()), UrlError);
+    EXPECT_FALSE(Url::tryParse(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, UrlRefused,
@@ -50,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, UrlRefused,
 
 TEST(Url, SchemesOtherThanHttpParseAndAreRefusedLater)
 {
-    EXPECT_EQ(Url::parse("https://h/a").scheme, "https");
-    EXPECT_EQ(Url::parse("file:///etc/passwd").scheme, "file");
-    EXPECT_EQ(Url::parse("file:///etc/passwd").path, "/etc/passwd");
+    EXPECT_EQ(parsed("https://h/a").scheme, "https");
+    EXPECT_EQ(parsed("file:///etc/passwd").scheme, "file");
+    EXPECT_EQ(parsed("file:///etc/passwd").path, "/etc/passwd");
 }
 
 struct WireCase {
@@ -63,7 +74,7 @@ struct WireCase {
 
 TEST(RequestText, HeaderOrderAndOptionalLines)
 {
-    const Url url = Url::parse("http://h:8080/a?b=1#x");
+    const Url url = parsed("http://h:8080/a?b=1#x");
     Request plain;
     Request page;
     page.userAgent = "UA";

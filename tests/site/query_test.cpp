@@ -1,5 +1,7 @@
 #include "core/site/query.h"
+#include "core/http/fetch_page.h"
 #include "testing/sample-site/sample_site.h"
+#include "testing/sample-site/test_authority.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +21,50 @@ TEST(Query, NamesComeBackUnchangedWithoutAnyRequest)
     EXPECT_EQ(queryToUserName("a/b"), "");
 }
 
-TEST(Query, SecureAddressesBecomePlain)
+TEST(Query, AddressesAreTold)
 {
     EXPECT_TRUE(isAddressQuery("see https://x/"));
     EXPECT_TRUE(isAddressQuery("x http://y"));
-    EXPECT_EQ(plainHttpAddress("see https://a/ and https://b/"), "see http://a/ and http://b/");
-    EXPECT_EQ(plainHttpAddress("http://a/"), "http://a/");
 }
 
 struct PastedAddress : ::testing::Test {
-    void SetUp() override
+    static void SetUpTestSuite() { sample_site::trustedTestAuthority(); }
+    void SetUp() override { site = start(nullptr); }
+    static std::unique_ptr<sample_site::SampleSite> start(std::shared_ptr<const sample_site::TlsIdentity> identity)
     {
         sample_site::Options options;
         options.users = {{"anna_b", 3}};
-        site = std::make_unique<sample_site::SampleSite>(options);
-        site->start();
+        options.tls = std::move(identity);
+        auto started = std::make_unique<sample_site::SampleSite>(options);
+        started->start();
+        return started;
     }
     std::unique_ptr<sample_site::SampleSite> site;
 };
 
 TEST_F(PastedAddress, NameIsReadFromTheFetchedPage)
 {
-    const std::string secure = "https://127.0.0.1:" + std::to_string(site->port()) + site->listPath("anna_b");
-    EXPECT_EQ(queryToUserName(secure), "anna_b");
+    EXPECT_EQ(queryToUserName(site->base() + site->listPath("anna_b")), "anna_b");
     const auto requests = site->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, site->listPath("anna_b"));
+}
+
+// A secure address is fetched as typed: over TLS from a TLS site, and a plain site at
+// the same address does not answer it in plain HTTP.
+TEST_F(PastedAddress, SecureAddressesStaySecure)
+{
+    auto secure = start(sample_site::trustedLoopbackIdentity());
+    EXPECT_EQ(queryToUserName(secure->base() + secure->listPath("anna_b")), "anna_b");
+    EXPECT_EQ(secure->requests().size(), 1u);
+
+    std::string failure;
+    const std::string upgraded = "https://127.0.0.1:" + std::to_string(site->port()) + site->listPath("anna_b");
+    brevane::http::setPageTimeouts(std::chrono::seconds(2), std::chrono::seconds(2));
+    EXPECT_EQ(queryToUserName(upgraded, &failure), "");
+    brevane::http::setPageTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_TRUE(site->requests().empty());
 }
 
 TEST_F(PastedAddress, FailuresAndHostilePagesGiveNoName)

@@ -54,6 +54,30 @@ TEST(SyncOptions, ParsesCommandsOptionsAndRejectsBadUsage)
     }
 }
 
+TEST(SyncOptions, ViewerIsAnHttpOrHttpsAddress)
+{
+    struct ViewerCase {
+        std::vector<std::string> args;
+        std::string viewer; // empty: refused
+    };
+    const ViewerCase cases[] = {
+        {{"--viewer", "https://viewer.example", "update"}, "https://viewer.example"},
+        {{"update", "--viewer=http://127.0.0.1:8080/"}, "http://127.0.0.1:8080/"},
+        {{"update", "--viewer"}, ""},
+        {{"update", "--viewer", "viewer.example"}, ""},
+        {{"update", "--viewer", "file:///etc"}, ""},
+        {{"update", "--viewer", "https://v.example/?q=1"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ParsedArguments parsed = parseArguments(c.args);
+        EXPECT_EQ(parsed.error.empty(), !c.viewer.empty()) << parsed.error;
+        if (parsed.error.empty()) {
+            EXPECT_EQ(parsed.options.viewer, c.viewer);
+        }
+    }
+}
+
 TEST(SyncOptions, HelpDocumentsEveryExitCode)
 {
     const std::string help = usageText();

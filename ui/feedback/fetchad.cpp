@@ -24,13 +24,9 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     std::string headers;
     std::string body;
     boost::system::error_code readError;
-    try {
-        // Half a picture, or one over the cap, is no banner.
-        if (!brevane::http::get(chosen->image_url(), request, headers, body, nullptr, &readError) || readError)
-            return result;
-    } catch (...) {
-        return result; // an address that cannot be parsed: no banner
-    }
+    // Half a picture, one over the cap or an address that cannot be read: no banner.
+    if (!brevane::http::get(chosen->image_url(), request, headers, body, nullptr, &readError) || readError)
+        return result;
     if (!body.empty())
         result.banner.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()));
     return result;

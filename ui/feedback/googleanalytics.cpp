@@ -31,11 +31,8 @@ void sendHit(const std::string& address)
     // The answer is never read; the open still times out like a page's.
     auto request = brevane::feedlimits::site_request(brevane::http::userAgent, 0);
     request.connectionType = "Keep-Alive";
-    try {
-        brevane::http::open(address, request);
-    } catch (...) {
-        // Analytics are optional: a hit that cannot go is lost.
-    }
+    // Analytics are optional: a hit that cannot go is lost.
+    brevane::http::open(address, request);
 }
 
 } // namespace

@@ -19,12 +19,7 @@ void load(const std::string& address, const std::string& product, const std::str
     std::string headers;
     std::string body;
     boost::system::error_code readError;
-    bool opened = false;
-    try {
-        opened = http::get(address, request, headers, body, nullptr, &readError);
-    } catch (const std::exception&) {
-        opened = false;
-    }
+    const bool opened = http::get(address, request, headers, body, nullptr, &readError);
     if (!opened) {
         handler(provider::DownloadError, nullptr);
         return;
@@ -49,9 +44,7 @@ bool load_async(const std::string& address, const std::string& product, const st
                 const std::string& version, const std::string& country, const std::string& language,
                 load_handler handler, const std::string& userAgent)
 {
-    try {
-        http::Url::parse(address);
-    } catch (const http::UrlError&) {
+    if (!http::Url::tryParse(address)) {
         handler(provider::BadAddress, nullptr);
         return false;
     }

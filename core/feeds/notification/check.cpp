@@ -35,11 +35,8 @@ bool check(const std::string& url, const check_handler& handler)
 
 bool check_async(const std::string& url, check_handler handler, const std::string& userAgent)
 {
-    try {
-        http::Url::parse(url);
-    } catch (const std::exception&) {
+    if (!http::Url::tryParse(url))
         return false;
-    }
     return runtime::Runtime::get().post([=] { check(url, handler, userAgent); });
 }
 

@@ -1,0 +1,56 @@
+// Which addresses pictures may come from, judged without connecting anywhere.
+#include "core/http/address_kind.h"
+
+#include <gtest/gtest.h>
+
+using brevane::http::AddressKind;
+using brevane::http::addressKind;
+using brevane::http::contentAddressAllowed;
+
+namespace {
+
+struct Case {
+    const char* address;
+    AddressKind kind;
+    bool fromLoopbackViewer;
+    bool fromPrivateViewer;
+    bool fromPublicViewer;
+};
+
+TEST(ContentAddress, KindAndVerdictPerViewer)
+{
+    const Case cases[] = {
+        {"93.184.216.34", AddressKind::Public, true, true, true},
+        {"2606:2800:220:1::1", AddressKind::Public, true, true, true},
+        {"127.0.0.3", AddressKind::Loopback, true, false, false},
+        {"::1", AddressKind::Loopback, true, false, false},
+        {"::ffff:127.0.0.1", AddressKind::Loopback, true, false, false},
+        {"10.1.2.3", AddressKind::Private, false, true, false},
+        {"172.16.0.1", AddressKind::Private, false, true, false},
+        {"172.32.0.1", AddressKind::Public, true, true, true},
+        {"192.168.1.1", AddressKind::Private, false, true, false},
+        {"100.64.0.1", AddressKind::Private, false, true, false},
+        {"fd00::1", AddressKind::Private, false, true, false},
+        {"::ffff:192.168.0.1", AddressKind::Private, false, true, false},
+        {"169.254.169.254", AddressKind::LinkLocal, false, false, false},
+        {"fe80::1", AddressKind::LinkLocal, false, false, false},
+        {"224.0.0.1", AddressKind::Multicast, false, false, false},
+        {"255.255.255.255", AddressKind::Multicast, false, false, false},
+        {"ff02::1", AddressKind::Multicast, false, false, false},
+        {"0.0.0.0", AddressKind::Unspecified, false, false, false},
+        {"0.1.2.3", AddressKind::Unspecified, false, false, false},
+        {"::", AddressKind::Unspecified, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto address = boost::asio::ip::make_address(c.address);
+        EXPECT_EQ(addressKind(address), c.kind);
+        EXPECT_EQ(contentAddressAllowed(address, AddressKind::Loopback), c.fromLoopbackViewer);
+        EXPECT_EQ(contentAddressAllowed(address, AddressKind::Private), c.fromPrivateViewer);
+        EXPECT_EQ(contentAddressAllowed(address, AddressKind::Public), c.fromPublicViewer);
+    }
+    // A viewer of a kind never allowed elsewhere does not open that kind either.
+    EXPECT_FALSE(contentAddressAllowed(boost::asio::ip::make_address("169.254.0.9"), AddressKind::LinkLocal));
+}
+
+} // namespace
