@@ -1,9 +1,7 @@
 #include "core/load/user_folders.h"
 
-#include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/common/utf8.h"
-#include "core/http/fetch_page.h"
 
 #include <filesystem>
 #include <system_error>
@@ -37,22 +35,6 @@ std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, con
     if (!makeFolder(pictures) || !makeFolder(thumbnails))
         return std::nullopt;
     return UserFolders{pathToWide(pictures), pathToWide(thumbnails)};
-}
-
-http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped)
-{
-    std::string headers;
-    return http::fetchPage(address, headers, body, {http::kPageLimit, stopped});
-}
-
-std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
-{
-    auto bytes = std::make_shared<Bytes>();
-    std::string body, headers;
-    if (isPictureAddressAllowed(address) &&
-        http::fetchPage(address, headers, body, {http::kThumbnailLimit, stopped, pictureAddressRule()}))
-        bytes->assign(body.begin(), body.end());
-    return bytes;
 }
 
 } // namespace brevane::core

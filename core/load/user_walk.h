@@ -3,6 +3,7 @@
 #include "core/load/load_callbacks.h"
 #include "core/load/load_context.h"
 #include "core/store/user.h"
+#include "core/load/site_fetch.h"
 #include "core/load/user_folders.h"
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "core/feeds/advertisement/load.h"
 #include "core/feeds/limits/feed_limits.h"
 #include "testing/sample-site/sample_site.h"
+#include "tests/feed_limits/limit_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -86,45 +87,23 @@ TEST_F(AdvertisementLoad, FailuresGiveTheirStateAndNoProvider)
 
 TEST_F(AdvertisementLoad, FeedsAtAndBeyondTheLimits)
 {
-    const auto repeat = [](const std::string& part, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += part;
-        return out;
-    };
+    using feedlimitcases::repeat;
     // One entry `depth` elements deep in all (the entry itself is the fifth level).
-    const auto feed = [&](int depth, std::size_t size = 0) {
+    const auto feed = [](int depth, std::size_t size) {
         const std::string inner = repeat("<x>", depth - 5) + repeat("</x>", depth - 5);
         std::string body = "<ads><g><p><c><ad id=\"a\" rate=\"1\">" + inner + "</ad></c></p></g></ads>";
         if (size > body.size())
             body.insert(body.size() - 6, size - body.size(), ' ');
         return body;
     };
-    struct Case {
-        const char* name;
-        std::string body;
-        long long contentLength; // as in sample_site::Fault
-        provider::State state;
-    };
-    const std::size_t cap = brevane::feedlimits::kFeedLimit;
-    const Case cases[] = {
-        {"64 deep", feed(64), -2, provider::Ready},
-        {"65 deep", feed(65), -2, provider::ParseError},
-        // Never closed, so that it stays under the size cap: the reader would recurse all the way.
-        {"300000 deep", "<ads><g><p><c><ad>" + repeat("<x>", 300'000), -2, provider::ParseError},
-        {"at the size cap", feed(5, cap), -2, provider::Ready},
-        {"over the size cap", feed(5, cap + 1), -2, provider::ParseError},
-        {"over the cap, not announced", feed(5, cap + 1), -1, provider::ParseError},
-        {"cut short of its length", feed(5), static_cast<long long>(feed(5).size()) + 10, provider::ParseError},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : feedlimitcases::cases(feed, 5, "<ads><g><p><c><ad>")) {
         site.serve(feedPath, "text/xml", c.body);
         sample_site::Fault fault;
         fault.contentLength = c.contentLength;
         site.setFault(feedPath, fault);
         const auto outcome = loadNow(site.base() + feedPath);
-        EXPECT_EQ(outcome.state, c.state) << c.name;
-        EXPECT_EQ(outcome.result != nullptr, c.state == provider::Ready) << c.name;
+        EXPECT_EQ(outcome.state, c.admitted ? provider::Ready : provider::ParseError) << c.name;
+        EXPECT_EQ(outcome.result != nullptr, c.admitted) << c.name;
         if (outcome.result) {
             EXPECT_EQ(outcome.result->pick("")->id(), "a") << c.name;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/temp_dir.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -41,17 +43,8 @@ template <typename T> std::optional<T> within(std::chrono::milliseconds limit, s
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string readFile(const std::filesystem::path& path);
+using testsupport::readFile;
+using testsupport::TempDir;
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 } // namespace hostile

@@ -64,7 +64,7 @@ Outcome download(const std::string& url, const fs::path& path)
     return {state, *failure};
 }
 
-std::string fileText(const fs::path& path)
+std::string readFile(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -91,7 +91,7 @@ TEST_F(Tls, PagesAndPicturesArriveWithTheRequestsOfPlainHttp)
     const std::string id = secure->photoIds("anna").front();
     const auto outcome = download(secure->base() + secure->largePicturePath(id), temp / "large.jpg");
     EXPECT_EQ(outcome.state, Finished) << outcome.error.message();
-    EXPECT_EQ(fileText(temp / "large.jpg"), secure->largePictureBytes(id));
+    EXPECT_EQ(readFile(temp / "large.jpg"), secure->largePictureBytes(id));
 }
 
 // Verification fails before a request is sent; the reason names the host and the fault.

@@ -67,29 +67,9 @@ std::string photoPage(const std::string& name, std::size_t index, const StaticPh
 
 } // namespace
 
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 sample_site::SampleSite& site()
 {
     return *theSite;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-load-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
 }
 
 core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& self)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/temp_dir.h"
+
 #include "core/store/folder_handle.h"
 #include "core/load/load_callbacks.h"
 #include "core/http/controller.h"
@@ -22,19 +24,8 @@ namespace core = brevane::core;
 sample_site::SampleSite& site();
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::wstring wide() const { return path_.wstring(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Every byte of a file; empty when it cannot be read.
-std::string fileText(const std::filesystem::path& path);
+using testsupport::readFile;
+using testsupport::TempDir;
 
 // What one load reported. The callbacks may run before loadUser returns, so the
 // stop handle reaches them through a future.

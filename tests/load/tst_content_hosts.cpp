@@ -43,8 +43,8 @@ TEST(ContentHosts, PicturesComeFromTheContentHost)
     EXPECT_EQ(load->ids(), viewer.photoIds("carla"));
     ASSERT_TRUE(waitForLoads());
     for (const auto& id : viewer.photoIds("carla")) {
-        EXPECT_EQ(fileText(out.path() / "carla" / (id + ".jpg")), pictures.largePictureBytes(id)) << id;
-        EXPECT_EQ(fileText(out.path() / "carla" / ".thumb.glimmet" / (id + ".jpg")), pictures.thumbnailBytes(id));
+        EXPECT_EQ(readFile(out.path() / "carla" / (id + ".jpg")), pictures.largePictureBytes(id)) << id;
+        EXPECT_EQ(readFile(out.path() / "carla" / ".thumb.glimmet" / (id + ".jpg")), pictures.thumbnailBytes(id));
     }
     for (const auto& request : viewer.requests())
         EXPECT_NE(request.path.rfind("/pic/", 0), 0u) << request.path;

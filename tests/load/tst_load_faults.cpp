@@ -102,8 +102,8 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
     EXPECT_EQ(load->photos.size() + again->photos.size(), ids.size());
     EXPECT_EQ(again->failures, std::vector<std::string>());
     for (const auto& id : ids) {
-        EXPECT_EQ(fileText(out.path() / user / (id + ".jpg")), site().largePictureBytes(id)) << id;
-        EXPECT_EQ(fileText(out.path() / user / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
+        EXPECT_EQ(readFile(out.path() / user / (id + ".jpg")), site().largePictureBytes(id)) << id;
+        EXPECT_EQ(readFile(out.path() / user / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
     }
     EXPECT_EQ(leftovers(out.path()), std::vector<std::string>());
 

@@ -26,8 +26,8 @@ std::vector<std::string> slice(const std::vector<std::string>& ids, std::size_t 
 void expectFiles(const fs::path& out, const std::string& name, const std::vector<std::string>& ids)
 {
     for (const auto& id : ids) {
-        EXPECT_EQ(fileText(out / name / (id + ".jpg")), site().largePictureBytes(id)) << id;
-        EXPECT_EQ(fileText(out / name / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
+        EXPECT_EQ(readFile(out / name / (id + ".jpg")), site().largePictureBytes(id)) << id;
+        EXPECT_EQ(readFile(out / name / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id)) << id;
     }
 }
 

@@ -97,7 +97,7 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
         if (fails) {
             EXPECT_EQ(namesIn(out.path()), std::vector<std::string>());
         } else {
-            EXPECT_EQ(fileText(file), site().largePictureBytes(id));
+            EXPECT_EQ(readFile(file), site().largePictureBytes(id));
             EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{id + ".jpg"});
         }
     }
@@ -151,9 +151,9 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
     for (const auto& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept)
-        EXPECT_EQ(fileText(file), "kept") << file;
+        EXPECT_EQ(readFile(file), "kept") << file;
     EXPECT_TRUE(fs::is_symlink(user / "link.part"));
-    EXPECT_EQ(fileText(outside.path() / "theirs.part"), "not ours");
+    EXPECT_EQ(readFile(outside.path() / "theirs.part"), "not ours");
 }
 
 TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)

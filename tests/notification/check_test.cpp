@@ -1,6 +1,7 @@
 #include "core/feeds/notification/check.h"
 #include "core/feeds/limits/feed_limits.h"
 #include "testing/sample-site/sample_site.h"
+#include "tests/feed_limits/limit_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -69,38 +70,16 @@ TEST_F(NotificationCheck, FailuresCallTheHandlerWithNull)
 
 TEST_F(NotificationCheck, FeedsAtAndBeyondTheLimits)
 {
-    const auto repeat = [](const std::string& part, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i)
-            out += part;
-        return out;
-    };
+    using feedlimitcases::repeat;
     // A message and elements `depth` levels deep in all, padded to `size` bytes.
-    const auto feed = [&](int depth, std::size_t size = 0) {
+    const auto feed = [](int depth, std::size_t size) {
         std::string body = "<notification><message>hi</message>" + repeat("<x>", depth - 1) +
                            repeat("</x>", depth - 1) + "</notification>";
         if (size > body.size())
             body.insert(body.size() - 15, size - body.size(), ' ');
         return body;
     };
-    struct Case {
-        const char* name;
-        std::string body;
-        long long contentLength; // as in sample_site::Fault
-        bool ok;
-    };
-    const std::size_t cap = brevane::feedlimits::kFeedLimit;
-    const Case cases[] = {
-        {"64 deep", feed(64), -2, true},
-        {"65 deep", feed(65), -2, false},
-        // Never closed, so that it stays under the size cap: the reader would recurse all the way.
-        {"300000 deep", "<notification>" + repeat("<x>", 300'000), -2, false},
-        {"at the size cap", feed(1, cap), -2, true},
-        {"over the size cap", feed(1, cap + 1), -2, false},
-        {"over the cap, not announced", feed(1, cap + 1), -1, false},
-        {"cut short of its length", feed(1), static_cast<long long>(feed(1).size()) + 10, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : feedlimitcases::cases(feed, 1, "<notification>")) {
         site.serve(feedPath, "text/xml", c.body);
         sample_site::Fault fault;
         fault.contentLength = c.contentLength;
@@ -115,10 +94,10 @@ TEST_F(NotificationCheck, FeedsAtAndBeyondTheLimits)
                           got = std::move(n);
                       },
                       "ua"),
-                  c.ok)
+                  c.admitted)
             << c.name;
         EXPECT_EQ(calls, 1) << c.name;
-        EXPECT_EQ(got ? got->common().message : "", c.ok ? "hi" : "") << c.name;
+        EXPECT_EQ(got ? got->common().message : "", c.admitted ? "hi" : "") << c.name;
     }
 }
 

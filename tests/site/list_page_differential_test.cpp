@@ -3,6 +3,7 @@
 #include "core/site/list_scan.h"
 #include "core/site/scrape.h"
 #include "testing/sample-site/pages.h"
+#include "random_pages.h"
 
 #include <boost/regex.hpp>
 
@@ -184,21 +185,12 @@ const std::vector<std::string> pieces = {"class",
                                          "&amp;",
                                          "<a class=\"btn\" href=\"/n/a/?p=2\" rel=\"next\">"};
 
-std::string randomPage(std::mt19937& random)
-{
-    std::string page;
-    const std::size_t count = random() % 40;
-    for (std::size_t i = 0; i < count; ++i)
-        page += pieces[random() % pieces.size()];
-    return page;
-}
-
 TEST(ListPageScan, SameCapturesAsThePatternsOnRandomPages)
 {
     std::mt19937 random(11);
     int links = 0, names = 0, nexts = 0;
     for (int round = 0; round < 40000; ++round) {
-        const std::string page = randomPage(random);
+        const std::string page = randomPage(random, pieces);
         ASSERT_NO_FATAL_FAILURE(expectSameAsPatterns(page));
         const auto c = withScans(page);
         links += !c.links.empty();

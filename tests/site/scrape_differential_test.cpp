@@ -3,6 +3,7 @@
 #include "core/site/find_first.h"
 #include "core/site/scrape.h"
 #include "large_pages.h"
+#include "random_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -88,21 +89,12 @@ const std::vector<std::string> pieces = {"<a",
                                          "=",
                                          "<b>"};
 
-std::string randomPage(std::mt19937& random)
-{
-    std::string page;
-    const std::size_t count = random() % 40;
-    for (std::size_t i = 0; i < count; ++i)
-        page += pieces[random() % pieces.size()];
-    return page;
-}
-
 TEST(PhotoPageScan, SameFieldsAsThePatternsOnRandomPages)
 {
     std::mt19937 random(7);
     std::array<int, 9> found{};
     for (int round = 0; round < 40000; ++round) {
-        const std::string page = randomPage(random);
+        const std::string page = randomPage(random, pieces);
         const auto expected = fields(parseWithPatterns(page));
         const auto actual = fields(parsePhotoPage(page));
         for (std::size_t f = 0; f < expected.size(); ++f) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/http/fetch_page.h"
+#include "core/store/photo.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brevane::core {
+
+// Asked while a fetch waits: yes ends it at once.
+using StopCheck = std::function<bool()>;
+
+// The whole response body of a thumbnail on the viewer site or an allowed content host (at most
+// http::kThumbnailLimit), or an empty vector when it did not arrive whole; never null.
+std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped = {});
+
+// A whole page or nothing: a body cut short, over its cap or refused is a failure.
+http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped = {});
+
+} // namespace brevane::core
