@@ -194,6 +194,10 @@ void AdvertisementTest::processWideInstance()
     auto* firstLoaded = new EventCounter(first, Feedback::AdvertisementEvent::type());
     QTRY_COMPARE(firstLoaded->count, 1);
     const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
+    // The feed answers late, so the instance replaced below is gone before its load ends.
+    sample_site::Fault late;
+    late.headerDelayMs = 1000;
+    site->setFault(feedPath, late);
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
     QVERIFY(first.isNull());
     QVERIFY(Advertisement::get());
@@ -202,6 +206,7 @@ void AdvertisementTest::processWideInstance()
     auto* lastLoaded = new EventCounter(Advertisement::get(), Feedback::AdvertisementEvent::type());
     QTRY_COMPARE_WITH_TIMEOUT(lastLoaded->count, 1, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
+    site->clearFaults();
 }
 
 void AdvertisementTest::makerSiteFeed()

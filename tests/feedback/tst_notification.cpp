@@ -229,7 +229,7 @@ void NotificationTest::goneBeforeTheFeedArrives()
 {
     site->serve(feedPath, "text/xml", feed("7", "Hello", ""));
     sample_site::Fault slow;
-    slow.headerDelayMs = 200;
+    slow.headerDelayMs = 1000;
     site->setFault(feedPath, slow);
     const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
     {
