@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,7 +37,8 @@ void useTestSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("glimmet-tests.example"));
-    QCoreApplication::setApplicationName(QStringLiteral("glimmet-feedback-tests"));
+    // One settings file per test program: ctest runs them side by side, and each clears its own.
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QSettings().clear();
 }
 
