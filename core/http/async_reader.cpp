@@ -214,7 +214,7 @@ void AsyncReader::onTunnel(error_code error)
 void AsyncReader::startTls()
 {
     tls_.emplace(socket_, tlsClientContext());
-    if (const error_code prepared = prepareTls(*tls_, url_.host))
+    if (const error_code prepared = prepareTls(*tls_, url_.host, url_.effectivePort()))
         return finishOpen(prepared);
     tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](error_code error) {
         if (error)
@@ -393,6 +393,10 @@ void AsyncReader::onPlain(error_code error, std::size_t count)
 void AsyncReader::finishRead(error_code error, std::size_t count)
 {
     disarm();
+    // The body came whole: the exchange ended well though nobody sends a closing message
+    // now, so OpenSSL keeps the session for the next connection to the server.
+    if (error == asio::error::eof && tls_)
+        SSL_set_shutdown(tls_->native_handle(), SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
     auto handler = std::move(readHandler_);
     readHandler_ = nullptr;
     handler(error, count);

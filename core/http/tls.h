@@ -16,8 +16,10 @@ using TlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>;
 boost::asio::ssl::context& tlsClientContext();
 
 // Names `host` for SNI (unless it is an address) and makes the handshake check that the
-// certificate is for `host`.
-boost::system::error_code prepareTls(TlsStream& stream, const std::string& host);
+// certificate is for `host`. Offers the session last agreed with `host`:`port`, if any, so
+// that a server which still knows it resumes it instead of a full handshake; one which
+// does not makes a full handshake, certificate check and all.
+boost::system::error_code prepareTls(TlsStream& stream, const std::string& host, unsigned short port);
 
 // What a failed handshake tells the user: the certificate's fault (certificateCategory)
 // when verification failed, TlsFailed for any other TLS error, else `error` itself.

@@ -147,8 +147,9 @@ std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const
 {
     auto controller = std::make_shared<Controller::Impl>();
     auto context = std::make_shared<UserLoadContext>(controller, std::move(folder), std::move(callback));
-    // A callback that throws ends the load; onFinish is still called once.
-    auto ended = [context] { finish(*context, context->stopped() ? LoadStopped : NothingNew); };
+    // A callback that throws ends the load; onFinish is still called once. The walk did not
+    // get to mark itself complete, so the next update takes it up again.
+    auto ended = [context] { finish(*context, context->stopped() ? LoadStopped : LoadIncomplete); };
     if (!runtime::Runtime::get().postLoad([context, query] { runLoad(context, query); }, ended))
         finish(*context, LoadStopped); // no thread to be had: the load ends before it began
     return std::make_shared<Controller>(controller);

@@ -141,9 +141,4 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
         context->callback.onPicture({id, photo->filePath, false, "refused address"});
 }
 
-void Photo::Impl::download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed)
-{
-    downloadPhoto(shared_from_this(), std::move(onDone), std::move(onFailed));
-}
-
 } // namespace brevane::core

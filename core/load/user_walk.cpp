@@ -24,7 +24,7 @@ enum class PhotoStep {
     Added,
     Passed,  // known, newer than where the last complete walk began
     Reached, // known, where the last complete walk began or older: the walk is done
-    Skipped, // not recorded (no Large link, an error, or the load was stopped)
+    Skipped, // not recorded (no Large link or a refused one, or the load was stopped)
     Failed,  // the photo page could not be fetched: the walk is not complete
 };
 
@@ -33,7 +33,7 @@ constexpr std::size_t kPhotosAtOnce = 4;
 
 // What the fetches of one photo brought; the walk judges it in page order.
 struct FetchedPhoto {
-    enum class State { Stopped, Failed, Broken, Read };
+    enum class State { Stopped, Failed, Read };
     State state = State::Stopped;
     std::string reason; // Failed: why the page did not arrive
     PhotoDesc desc;
@@ -48,23 +48,19 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
     FetchedPhoto fetched;
     if (context.stopped())
         return fetched;
-    try {
-        std::string page;
-        if (const auto result = fetchText(address, page, context.stopCheck()); !result) {
-            // A stop is no failure of the site's: the walk ends as stopped.
-            if (!context.stopped()) {
-                fetched.state = FetchedPhoto::State::Failed;
-                fetched.reason = result.reason();
-            }
-            return fetched;
+    std::string page;
+    if (const auto result = fetchText(address, page, context.stopCheck()); !result) {
+        // A stop is no failure of the site's: the walk ends as stopped.
+        if (!context.stopped()) {
+            fetched.state = FetchedPhoto::State::Failed;
+            fetched.reason = result.reason();
         }
-        fetched.desc = parsePhotoPage(page);
-        fetched.state = FetchedPhoto::State::Read;
-        if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
-            fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
-    } catch (...) {
-        fetched.state = FetchedPhoto::State::Broken;
+        return fetched;
     }
+    fetched.desc = parsePhotoPage(page);
+    fetched.state = FetchedPhoto::State::Read;
+    if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
+        fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
     return fetched;
 }
 
@@ -124,6 +120,20 @@ private:
         http::FetchResult result;
         std::string page;
     };
+
+    // A fetch whose work threw counts as failed: the walk stays incomplete and the next
+    // update comes back for the photo.
+    FetchedPhoto takeFetched(PendingPhoto& pending)
+    {
+        if (auto fetched = pending.take())
+            return std::move(*fetched);
+        FetchedPhoto lost;
+        if (!context_->stopped()) {
+            lost.state = FetchedPhoto::State::Failed;
+            lost.reason = http::FetchResult{http::ClientError::Cancelled}.reason();
+        }
+        return lost;
+    }
 
     bool takeListPage(const std::string& address, std::string& page)
     {
@@ -196,7 +206,7 @@ private:
                     ahead.push_back(startPhoto(links[next++]));
                 if (ahead.empty())
                     return false;
-                step = recordPhoto(ahead.front().take().value_or(FetchedPhoto{}), links[i]);
+                step = recordPhoto(takeFetched(ahead.front()), links[i]);
                 ahead.pop_front();
             }
             switch (step) {
@@ -224,7 +234,6 @@ private:
     {
         switch (fetched.state) {
         case FetchedPhoto::State::Stopped:
-        case FetchedPhoto::State::Broken:
             return PhotoStep::Skipped;
         case FetchedPhoto::State::Failed:
             fetchFailed(FetchFailure::PhotoPage, address, fetched.reason);
@@ -232,39 +241,35 @@ private:
         case FetchedPhoto::State::Read:
             break;
         }
-        try {
-            PhotoDesc& desc = fetched.desc;
-            if (firstSeen_.empty())
-                firstSeen_ = desc.id;
-            if (record_->hasPhoto(desc.id))
-                return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
-            if (context_->stopped())
-                return PhotoStep::Skipped;
-            // Fetched ahead as known, but no longer: a photo of the same id came before.
-            auto thumbnail =
-                fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
-            if (desc.bigPicUrl.empty() || context_->stopped() || !isPictureAddressAllowed(desc.bigPicUrl))
-                return PhotoStep::Skipped;
-            const std::string id = desc.id;
-            auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),
-                                                      folders_.pictureFile(id));
-            if (context_->folder)
-                impl->writeThumbnail();
-            auto photo = record_->addPhoto(impl);
-            if (context_->folder) {
-                context_->storeChanged = true;
-                // Once the process has written its last store, a picture would have no record.
-                if (requestStoreSave(context_->folder))
-                    downloadForLoad(context_, impl);
-                else if (context_->callback.onPicture)
-                    context_->callback.onPicture({id, impl->filePath, false, "not stored"});
-            }
-            if (context_->callback.onPhoto)
-                context_->callback.onPhoto(photo);
-            return PhotoStep::Added;
-        } catch (...) {
+        PhotoDesc& desc = fetched.desc;
+        if (firstSeen_.empty())
+            firstSeen_ = desc.id;
+        if (record_->hasPhoto(desc.id))
+            return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
+        if (context_->stopped())
             return PhotoStep::Skipped;
+        // Fetched ahead as known, but no longer: a photo of the same id came before.
+        auto thumbnail =
+            fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
+        if (desc.bigPicUrl.empty() || context_->stopped() || !isPictureAddressAllowed(desc.bigPicUrl))
+            return PhotoStep::Skipped;
+        const std::string id = desc.id;
+        auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),
+                                                  folders_.pictureFile(id));
+        if (context_->folder)
+            impl->writeThumbnail();
+        auto photo = record_->addPhoto(impl);
+        if (context_->folder) {
+            context_->storeChanged = true;
+            // Once the process has written its last store, a picture would have no record.
+            if (requestStoreSave(context_->folder))
+                downloadForLoad(context_, impl);
+            else if (context_->callback.onPicture)
+                context_->callback.onPicture({id, impl->filePath, false, "not stored"});
         }
+        if (context_->callback.onPhoto)
+            context_->callback.onPhoto(photo);
+        return PhotoStep::Added;
     }
 
     // A known photo ends the walk when it is where the last complete walk began, or

@@ -1,5 +1,7 @@
 #include "core/store/folder_lock.h"
 
+#include "core/runtime/runtime.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +18,7 @@ namespace {
 
 constexpr std::size_t maxHolderText = 256;
 
-// The folders this process holds; never destroyed, as detached loads may ask at exit.
+// The folders this process holds. The runtime keeps it: detached loads may ask at exit.
 struct HeldFolders {
     std::mutex mutex;
     std::multiset<std::filesystem::path> folders;
@@ -24,8 +26,7 @@ struct HeldFolders {
 
 HeldFolders& heldFolders()
 {
-    static auto* held = new HeldFolders;
-    return *held;
+    return runtime::Runtime::get().shared<HeldFolders>();
 }
 
 std::filesystem::path folderKey(const std::filesystem::path& folder)

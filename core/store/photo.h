@@ -5,7 +5,6 @@
 #include <boost/noncopyable.hpp>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +33,7 @@ public:
     std::shared_ptr<Impl> impl;
 };
 
-// Must be owned by a shared pointer.
-class Photo::Impl : private boost::noncopyable, public std::enable_shared_from_this<Photo::Impl> {
+class Photo::Impl : private boost::noncopyable {
 public:
     Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath, std::wstring filePath);
 
@@ -44,10 +42,6 @@ public:
     // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
     // The store read does not call it: the view reads thumbnails when it shows them.
     void readThumbnail();
-    // Starts the download of the large picture to filePath on the I/O thread; onDone
-    // runs there once the file is complete. Never stopped; a failed start is dropped.
-    // onFailed, when set, hears why a transfer that started did not end whole.
-    void download(std::function<void()> onDone, std::function<void(const std::string&)> onFailed = {});
 
     PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;

@@ -194,7 +194,7 @@ bool writeStoreText(const Users& users, std::string& text)
             return false;
         text = std::move(stream).str();
         return true;
-    } catch (...) {
+    } catch (const std::exception&) { // the archive library reports by throwing
         return false;
     }
 }
@@ -216,7 +216,7 @@ bool readStoreTextWithArchive(std::string_view text, Users& users)
                 throw DamagedStore();
         }
         ok = whole;
-    } catch (...) {
+    } catch (const std::exception&) { // the archive library's errors, and a damaged list
         ok = false;
     }
     return ok;

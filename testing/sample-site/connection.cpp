@@ -267,8 +267,10 @@ void serveConnection(tcp::socket socket, SiteHandler& site, asio::ssl::context* 
         return serveOn(socket, socket, guard, site);
     TlsStream stream(socket, *tls);
     stream.handshake(asio::ssl::stream_base::server, error);
-    if (!error)
-        serveOn(stream, socket, guard, site);
+    if (error)
+        return;
+    site.handshaken(SSL_session_reused(stream.native_handle()) == 1);
+    serveOn(stream, socket, guard, site);
 }
 
 } // namespace sample_site

@@ -27,6 +27,7 @@ public:
     virtual void unregisterSocket(int fd) = 0;
     // A connection answering a request (until its last bytes go out); counts the peak.
     virtual void answering(bool begins) = 0;
+    virtual void handshaken(bool resumed) = 0;
 };
 
 const char* reasonPhrase(int status);

@@ -45,6 +45,7 @@ struct SampleSite::Impl : SiteHandler {
     void registerSocket(int fd) override;
     void unregisterSocket(int fd) override;
     void answering(bool begins) override;
+    void handshaken(bool resumed) override;
 
     void acceptLoop();
     std::optional<PictureSpec> picture(const std::string& file) const;
@@ -63,6 +64,7 @@ struct SampleSite::Impl : SiteHandler {
     std::set<int> sockets;
     int peak = 0;
     int answeringNow = 0;
+    Handshakes handshakes;
 
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
@@ -188,6 +190,13 @@ void SampleSite::Impl::answering(bool begins)
     std::lock_guard lock(mutex);
     answeringNow += begins ? 1 : -1;
     peak = std::max(peak, answeringNow);
+}
+
+void SampleSite::Impl::handshaken(bool resumed)
+{
+    std::lock_guard lock(mutex);
+    ++handshakes.all;
+    handshakes.resumed += resumed ? 1 : 0;
 }
 
 void SampleSite::Impl::unregisterSocket(int fd)
@@ -403,6 +412,12 @@ int SampleSite::peakConnections() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->peak;
+}
+
+SampleSite::Handshakes SampleSite::handshakes() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->handshakes;
 }
 
 void SampleSite::resetPeakConnections()

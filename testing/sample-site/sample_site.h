@@ -28,6 +28,21 @@ struct Fault {                    // per exact path (without query), for tests
     bool chunked = false;         // send the body chunked (no Content-Length)
     int trickleMs = 0;            // send the body in pieces with this pause between them
     std::size_t trickleBytes = 1; // size of those pieces
+
+    // Common faults by name.
+    static Fault busy(const std::string& retryAfterValue)
+    {
+        Fault fault;
+        fault.status = 503;
+        fault.retryAfter = retryAfterValue;
+        return fault;
+    }
+    static Fault slowHeader(int delayMs)
+    {
+        Fault fault;
+        fault.headerDelayMs = delayMs;
+        return fault;
+    }
 };
 
 struct RecordedRequest {
@@ -77,6 +92,12 @@ public:
     // counts from its arrival until the last bytes of its answer are being sent).
     int peakConnections() const;
     void resetPeakConnections();
+    // TLS handshakes completed since the start: all of them, and those that resumed a session.
+    struct Handshakes {
+        int all = 0;
+        int resumed = 0;
+    };
+    Handshakes handshakes() const;
 
     // Page and picture shapes for other tests.
     std::string listPath(const std::string& name, int page = 1) const; // "/n/<name>/", later pages "?page=N"

@@ -1,6 +1,7 @@
 #include "core/feeds/advertisement/load.h"
 #include "core/feeds/limits/feed_limits.h"
 #include "testing/sample-site/sample_site.h"
+#include "tests/feed_limits/feed_site_test.h"
 #include "tests/feed_limits/limit_cases.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,8 @@ namespace {
 
 const char feedPath[] = "/files/advertisement/glimmet.xml";
 
-class AdvertisementLoad : public ::testing::Test {
+class AdvertisementLoad : public FeedSiteTest {
 protected:
-    void SetUp() override { site.start(); }
-
     struct Outcome {
         provider::State state{};
         std::shared_ptr<provider> result;
@@ -37,8 +36,6 @@ protected:
         EXPECT_EQ(calls, 1);
         return outcome;
     }
-
-    sample_site::SampleSite site;
 };
 
 } // namespace
@@ -54,10 +51,7 @@ TEST_F(AdvertisementLoad, ReadyWithTheFeedAndTheRequestForm)
     ASSERT_EQ(outcome.result->contexts().size(), 1u);
     EXPECT_EQ(outcome.result->pick("x")->id(), "a");
 
-    const auto requests = site.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_NE(requests[0].raw.find("User-Agent: brevane(Linux)\r\n"), std::string::npos);
-    EXPECT_NE(requests[0].raw.find("Connection: close\r\n"), std::string::npos);
+    expectOneRequestFrom("brevane(Linux)");
 }
 
 TEST_F(AdvertisementLoad, FailuresGiveTheirStateAndNoProvider)

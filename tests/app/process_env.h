@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "testing/sample-site/sample_site.h"
+
 // Starts the program with its own HOME and temporary folder, so that its settings and its
 // single-instance segment belong to this test only.
 inline QProcessEnvironment isolatedEnvironment(const QString& home, const QString& tmp)
@@ -20,13 +22,27 @@ inline QProcessEnvironment isolatedEnvironment(const QString& home, const QStrin
 }
 
 // The same, with the web viewer and our site both served by the test's sample site.
-inline QProcessEnvironment siteEnvironment(const QString& home, const QString& tmp, const QString& siteBase)
+inline QProcessEnvironment siteEnvironment(const QString& home, const QString& tmp, const sample_site::SampleSite& site)
 {
     QProcessEnvironment env = isolatedEnvironment(home, tmp);
-    env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), siteBase);
-    env.insert(QStringLiteral("GLIMMET_SITE_BASE"), siteBase);
+    const QString base = QString::fromStdString(site.base());
+    env.insert(QStringLiteral("GLIMMET_VIEWER_BASE"), base);
+    env.insert(QStringLiteral("GLIMMET_SITE_BASE"), base);
     return env;
 }
+
+#ifdef GLIMMET_SYNC // only the tests that run glimmet-sync are given its path
+// Follows `name` into `folder` with glimmet-sync, as an earlier run would have; the exit code
+// (-1 when it did not end in time).
+inline int followWithSync(const QProcessEnvironment& env, const QString& name, const QString& folder)
+{
+    QProcess sync;
+    sync.setProcessEnvironment(env);
+    sync.start(QStringLiteral(GLIMMET_SYNC),
+               {QStringLiteral("--quiet"), QStringLiteral("follow"), name, QStringLiteral("--output"), folder});
+    return sync.waitForFinished(120000) && sync.exitStatus() == QProcess::NormalExit ? sync.exitCode() : -1;
+}
+#endif
 
 inline QString settingsFile(const QString& home)
 {

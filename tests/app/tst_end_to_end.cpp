@@ -19,19 +19,13 @@ private slots:
         options.pageSize = 10;
         sample_site::SampleSite site(options);
         site.start();
-        const QString base = QString::fromStdString(site.base());
 
         QTemporaryDir home, tmp;
         const QString folder = home.filePath(QStringLiteral("demo/Glimmet"));
-        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
+        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), site);
 
         // The store gets its user from the command line tool, as from an earlier run.
-        QProcess sync;
-        sync.setProcessEnvironment(env);
-        sync.start(QStringLiteral(GLIMMET_SYNC), {QStringLiteral("--quiet"), QStringLiteral("follow"),
-                                                  QStringLiteral("alice"), QStringLiteral("--output"), folder});
-        QVERIFY(sync.waitForFinished(120000));
-        QCOMPARE(sync.exitCode(), 0);
+        QCOMPARE(followWithSync(env, QStringLiteral("alice"), folder), 0);
         QVERIFY(QFile::exists(folder + QStringLiteral("/.glimmet.xml")));
 
         site.addPhotos("alice", 3);

@@ -33,23 +33,16 @@ private slots:
         options.latencyMs = 5;
         sample_site::SampleSite site(options);
         site.start();
-        const QString base = QString::fromStdString(site.base());
 
         QTemporaryDir home, tmp;
         const QString folder = home.filePath(QStringLiteral("Pictures/Glimmet"));
-        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), base);
+        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), site);
         // In a sanitizer build: Qt's own scene graph leaks are not ours to report.
         env.insert(QStringLiteral("LSAN_OPTIONS"),
                    QStringLiteral("fast_unwind_on_malloc=0:suppressions=" LSAN_SUPPRESSIONS));
 
-        for (const auto& name : names) {
-            QProcess sync;
-            sync.setProcessEnvironment(env);
-            sync.start(QStringLiteral(GLIMMET_SYNC),
-                       {QStringLiteral("--quiet"), QStringLiteral("follow"), name, QStringLiteral("--output"), folder});
-            QVERIFY(sync.waitForFinished(60000));
-            QCOMPARE(sync.exitCode(), 0);
-        }
+        for (const auto& name : names)
+            QCOMPARE(followWithSync(env, name, folder), 0);
         // Many new photos whose pictures arrive slowly: the start finds five loads' worth of work.
         for (const auto& name : names) {
             site.addPhotos(name.toStdString(), 60);

@@ -95,10 +95,15 @@ protected:
         DownloaderInstance::setTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
         fs::remove_all(dir);
     }
-    std::vector<DownloadState> download(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
+    // Starts the download of `path` into `name`, reported to `r`.
+    auto start(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
     {
         r.path = dir / name;
-        startDownload(service, site.base() + path, r.path.wstring(), r.callbacks());
+        return startDownload(service, site.base() + path, r.path.wstring(), r.callbacks()).controller;
+    }
+    std::vector<DownloadState> download(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
+    {
+        start(path, r, name);
         return r.waitFinal();
     }
     std::vector<fs::path> files() const
@@ -262,9 +267,7 @@ TEST_F(DownloadTest, StopBeforeTheOpenCompletes)
     slow.headerDelayMs = 300;
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
-    r.path = dir / "p.jpg";
-    auto controller =
-        startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).controller;
+    auto controller = start(site.largePicturePath(id), r);
     controller->stop();
     controller->stop();
     EXPECT_EQ(r.waitFinal(), (States{Started, Stopped}));
@@ -278,8 +281,7 @@ TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
     slow.bodyDelayMs = 200;
     site.setFault(site.largePicturePath(id), slow);
     Recorder r;
-    r.path = dir / "p.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks()).controller.reset();
+    start(site.largePicturePath(id), r).reset();
     EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
     EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
 }

@@ -239,16 +239,12 @@ TEST_F(FetchTest, UnparsableAddressesFailWithTheirReason)
 TEST_F(FetchTest, StopEndsAWaitingFetch)
 {
     using namespace std::chrono_literals;
-    Fault retry;
-    retry.status = 503;
-    retry.retryAfter = "60";
-    Fault slowHeader;
-    slowHeader.headerDelayMs = 60'000;
     Fault slowBody;
     slowBody.bodyDelayMs = 60'000;
     site.serve("/wait", "text/plain", "late");
     for (const auto& [name, fault] :
-         {std::pair{"retry-after", retry}, std::pair{"slow header", slowHeader}, std::pair{"slow body", slowBody}}) {
+         {std::pair{"retry-after", Fault::busy("60")}, std::pair{"slow header", Fault::slowHeader(60'000)},
+          std::pair{"slow body", slowBody}}) {
         site.setFault("/wait", fault);
         site.clearRequests();
         std::atomic<bool> stop{false};

@@ -140,3 +140,29 @@ TEST_F(Tls, HostNamesAreVerified)
 }
 
 } // namespace
+
+// A server that gave us a session resumes it at the next connection. Another server on the
+// same host and port cannot, so it gets a full handshake and its certificate is checked.
+TEST_F(Tls, SessionsResumeOnlyWithTheServerThatMadeThem)
+{
+    auto site = startSite(sample_site::trustedLoopbackIdentity());
+    const std::string path = site->listPath("anna");
+    std::string headers, body;
+    ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
+    ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
+    EXPECT_EQ(site->handshakes().all, 2);
+    EXPECT_EQ(site->handshakes().resumed, 1);
+
+    const std::string base = site->base();
+    sample_site::Options options;
+    options.users = {{"anna", 2}};
+    options.port = site->port();
+    site.reset();
+    const sample_site::TestAuthority stranger;
+    options.tls = std::make_shared<const sample_site::TlsIdentity>(stranger.issue(sample_site::loopbackNames()));
+    SampleSite impostor(options);
+    impostor.start();
+    const auto result = fetchPage(base + path, headers, body);
+    EXPECT_EQ(result.error.category(), certificateCategory());
+    EXPECT_TRUE(impostor.requests().empty());
+}

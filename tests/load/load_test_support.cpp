@@ -86,6 +86,8 @@ core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& 
             std::lock_guard lock(self->mutex);
             self->photos.push_back(photo);
             stop = static_cast<int>(self->photos.size()) == self->stopAfterPhotos;
+            if (static_cast<int>(self->photos.size()) == self->throwAtPhoto)
+                throw std::runtime_error("the receiver broke");
         }
         if (stop) {
             self->controller.get_future().get()->stop();
@@ -123,7 +125,20 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
 {
     auto record = std::make_shared<LoadRecord>();
     record->stopAfterPhotos = stopAfterPhotos;
+    return follow(folder, query, record);
+}
+
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
+                                   const std::shared_ptr<LoadRecord>& record)
+{
     return waitFinished(record, core::loadUser(folder, query, record->callbacks(record)));
+}
+
+FollowedUser::FollowedUser(const std::string& name, int photos) : folder(core::createFolderHandle(out.wide()))
+{
+    site().addUser(name, photos);
+    first = follow(folder, name);
+    settled = waitForLoads();
 }
 
 std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,

@@ -41,6 +41,7 @@ struct LoadRecord {
     std::promise<int> finished;
     std::promise<std::shared_ptr<brevane::Controller>> controller;
     int stopAfterPhotos = -1; // calls stop() once this many photos were reported
+    int throwAtPhoto = -1;    // onPhoto throws when this many photos were reported
     std::size_t requestsAtStop = 0;
 
     core::LoadUserCallback callbacks(const std::shared_ptr<LoadRecord>& self);
@@ -50,8 +51,21 @@ struct LoadRecord {
 // Runs loadUser (or updateUser with a user) and waits for onFinish.
 std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
                                    int stopAfterPhotos = -1);
+// The same, reporting to a record made by the caller.
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
+                                   const std::shared_ptr<LoadRecord>& record);
 std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,
                                    const std::shared_ptr<core::User>& user, int stopAfterPhotos = -1);
+
+// A new user of the site with `photos` photos, followed into a fresh folder; `settled` is
+// whether its downloads all reported.
+struct FollowedUser {
+    FollowedUser(const std::string& name, int photos);
+    TempDir out;
+    std::shared_ptr<core::FolderHandle> folder;
+    std::shared_ptr<LoadRecord> first;
+    bool settled = false;
+};
 
 // Waits until every load's downloads have reported, then writes pending stores.
 bool waitForLoads(std::chrono::seconds limit = std::chrono::seconds(30));

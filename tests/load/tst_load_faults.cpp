@@ -117,13 +117,8 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
 TEST(LoadStop, EndsALoadWaitingForTheSite)
 {
     using namespace std::chrono_literals;
-    Fault busy;
-    busy.status = 503;
-    busy.retryAfter = "60";
-    Fault slow;
-    slow.headerDelayMs = 120'000;
     int round = 0;
-    for (const Fault& fault : {busy, slow}) {
+    for (const Fault& fault : {Fault::busy("60"), Fault::slowHeader(120'000)}) {
         const std::string user = "waiting_" + std::to_string(round++);
         site().addUser(user, 5);
         site().setFault(site().photoPath(site().photoIds(user)[0]), fault);

@@ -68,12 +68,10 @@ TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
 
 TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
 {
-    site().addUser("bob", 30);
-    TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
-    auto first = follow(folder, "bob");
+    FollowedUser bob("bob", 30);
+    auto& [out, folder, first, settled] = bob;
     ASSERT_EQ(first->status, core::LoadOk);
-    ASSERT_TRUE(waitForLoads());
+    ASSERT_TRUE(settled);
 
     site().clearRequests();
     auto again = update(folder, first->user);
@@ -94,14 +92,32 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
     EXPECT_EQ(site().requests().size(), 2u);
 }
 
-TEST(LoadUser, StoppedUpdateLeavesNoGap)
+// A receiver that throws ends its load once, as incomplete: the next update brings the rest.
+TEST(LoadUser, AThrowingReceiverEndsTheLoadIncomplete)
 {
-    site().addUser("carol", 10);
+    site().addUser("kim", 8);
     TempDir out;
     auto folder = core::createFolderHandle(out.wide());
-    auto first = follow(folder, "carol");
-    ASSERT_EQ(first->status, core::LoadOk);
+    auto broken = std::make_shared<LoadRecord>();
+    broken->throwAtPhoto = 3;
+    follow(folder, "kim", broken);
+    EXPECT_EQ(broken->status, core::LoadIncomplete);
+    EXPECT_EQ(broken->finishes, 1);
     ASSERT_TRUE(waitForLoads());
+
+    auto again = update(folder, broken->user);
+    EXPECT_EQ(again->status, core::LoadOk);
+    ASSERT_TRUE(waitForLoads());
+    expectFiles(out.path(), "kim", site().photoIds("kim"));
+    EXPECT_EQ(storedIds(out.path(), "kim"), site().photoIds("kim"));
+}
+
+TEST(LoadUser, StoppedUpdateLeavesNoGap)
+{
+    FollowedUser carol("carol", 10);
+    auto& [out, folder, first, settled] = carol;
+    ASSERT_EQ(first->status, core::LoadOk);
+    ASSERT_TRUE(settled);
 
     site().addPhotos("carol", 30);
     const auto ids = site().photoIds("carol");
@@ -317,11 +333,9 @@ TEST(LoadUser, FolderThatCannotBeMade)
 
 TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
 {
-    site().addUser("ivy", 5);
-    TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
-    auto first = follow(folder, "ivy");
-    ASSERT_TRUE(waitForLoads());
+    FollowedUser ivy("ivy", 5);
+    auto& [out, folder, first, settled] = ivy;
+    ASSERT_TRUE(settled);
     core::removeUser(folder, first->user);
     EXPECT_TRUE(storedIds(out.path(), "ivy").empty());
 
@@ -338,11 +352,9 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
 
 TEST(LoadUser, MissingPicturesAreFetchedAgain)
 {
-    site().addUser("jack", 6);
-    TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
-    follow(folder, "jack");
-    ASSERT_TRUE(waitForLoads());
+    FollowedUser jack("jack", 6);
+    auto& [out, folder, first, settled] = jack;
+    ASSERT_TRUE(settled);
     const auto ids = site().photoIds("jack");
     fs::remove(out.path() / "jack" / (ids[0] + ".jpg"));
     fs::remove(out.path() / "jack" / (ids[4] + ".jpg"));

@@ -158,11 +158,9 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
 
 TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
 {
-    site().addUser("tess", 2);
-    TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
-    auto first = follow(folder, "tess");
-    ASSERT_TRUE(waitForLoads());
+    FollowedUser tess("tess", 2);
+    auto& [out, folder, first, settled] = tess;
+    ASSERT_TRUE(settled);
 
     auto again = std::make_shared<LoadRecord>();
     auto finished = again->finished.get_future();

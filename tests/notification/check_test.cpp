@@ -1,6 +1,7 @@
 #include "core/feeds/notification/check.h"
 #include "core/feeds/limits/feed_limits.h"
 #include "testing/sample-site/sample_site.h"
+#include "tests/feed_limits/feed_site_test.h"
 #include "tests/feed_limits/limit_cases.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ namespace {
 
 const char feedPath[] = "/files/notification/glimmet.xml";
 
-class NotificationCheck : public ::testing::Test {
-protected:
-    void SetUp() override { site.start(); }
-    sample_site::SampleSite site;
-};
+using NotificationCheck = FeedSiteTest;
 
 } // namespace
 
@@ -39,15 +36,10 @@ TEST_F(NotificationCheck, FetchesParsesAndSendsTheGivenUserAgent)
     ASSERT_TRUE(got);
     EXPECT_EQ(got->common().message, "hi");
 
-    const auto requests = site.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_NE(requests[0].raw.find("User-Agent: Kestro Glimmet 1.0.1.50, linux-64\r\n"), std::string::npos);
-    EXPECT_NE(requests[0].raw.find("Connection: close\r\n"), std::string::npos);
+    expectOneRequestFrom("Kestro Glimmet 1.0.1.50, linux-64");
 
-    site.clearRequests();
     check(site.base() + feedPath, [](bool, std::shared_ptr<notification>) {});
-    ASSERT_EQ(site.requests().size(), 1u);
-    EXPECT_NE(site.requests()[0].raw.find("User-Agent: brevane(Linux)\r\n"), std::string::npos);
+    expectOneRequestFrom("brevane(Linux)");
 }
 
 TEST_F(NotificationCheck, FailuresCallTheHandlerWithNull)

@@ -1,7 +1,7 @@
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/proxyimageprovider.h"
+#include "tests/support/encoded_image.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -26,13 +26,7 @@ QPixmap filled(QSize size, QColor color)
 
 QByteArray encoded(QSize size, QColor color)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
+    return encodedImage(color, size, "PNG");
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

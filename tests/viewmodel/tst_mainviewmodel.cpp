@@ -1,4 +1,5 @@
 #include "listing.h"
+#include "tests/support/encoded_image.h"
 #include "site_fixture.h"
 #include "url_sink.h"
 
@@ -20,7 +21,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,17 +97,6 @@ void follow(MainViewModel& vm, const QString& query)
     vm.setQuery(QString()); // as the view does
 }
 
-std::string jpeg(QColor color)
-{
-    QImage image(16, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return data.toStdString();
-}
-
 std::string storedNames(const QString& folder)
 {
     auto handle = core::createFolderHandle(folder.toStdWString());
@@ -171,7 +160,7 @@ void TestMainViewModel::initTestCase()
     m_sink.install();
     for (const char* user : {"ulla", "vera", "xena", "anna", "bert"})
         site().addUser(user, 2);
-    site().serve("/banner.jpg", "image/jpeg", jpeg(Qt::green));
+    site().serve("/banner.jpg", "image/jpeg", encodedImage(Qt::green).toStdString());
     const std::string ad = "<ads><group><product><context>"
                            "<ad id=\"feed-ad\" rate=\"1\"><url>" +
                            site().base() + "/landing</url><text>Try it</text><imageurl>" + site().base() +
@@ -450,7 +439,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
     for (const QString& name : files) {
         QFile file(thumbs + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::fromStdString(jpeg(Qt::green)));
+        file.write(encodedImage(Qt::green));
     }
 
     MainViewModel vm;

@@ -1,12 +1,12 @@
 #include "test_env.h"
 #include "url_sink.h"
+#include "tests/support/encoded_image.h"
 
 #include "ui/toolkit/imageprovider.h"
 #include "core/store/photo.h"
 #include "ui/viewmodel/photoviewmodel.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,12 +25,7 @@ namespace {
 
 std::shared_ptr<core::Bytes> jpegBytes(QColor color)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    const QByteArray data = encodedImage(color, QSize(40, 30));
     return std::make_shared<core::Bytes>(data.begin(), data.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/feedback/ad.h"
 #include "ui/viewmodel/deliverypacer.h"
+#include "ui/toolkit/toolkit_fwd.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,12 +16,6 @@ class QAction;
 class QEvent;
 class QQuickImageProvider;
 
-namespace ComponentModel {
-class GuardedTarget;
-class ImageProvider;
-class NotifyList;
-class NotifyListModel;
-} // namespace ComponentModel
 namespace brevane::core {
 struct FolderHandle;
 class UserHandle;

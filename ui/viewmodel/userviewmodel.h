@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/viewmodel/deliverypacer.h"
+#include "ui/toolkit/toolkit_fwd.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -12,12 +13,6 @@
 class QAction;
 class QEvent;
 
-namespace ComponentModel {
-class GuardedTarget;
-class ImageProvider;
-class NotifyList;
-class NotifyListModel;
-} // namespace ComponentModel
 namespace brevane {
 class Controller;
 }
