@@ -110,7 +110,12 @@ void AsyncReader::startHop(const Url& url)
 {
     url_ = url;
     tls_.reset();
-    proxy_ = proxyFor(url_);
+    const ProxyChoice choice = proxyFor(url_);
+    if (choice.unsupported) {
+        asio::post(io_, [self = shared_from_this()] { self->finishOpen(ClientError::ProxyUnsupported); });
+        return;
+    }
+    proxy_ = choice.proxy;
     requestText_ = requestText(url_, request_, proxy_ && url_.scheme == "http");
     buffer_.clear();
     newParser();

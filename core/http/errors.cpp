@@ -37,6 +37,8 @@ public:
             return "refused host address";
         case ClientError::ProxyRefused:
             return "refused by the proxy";
+        case ClientError::ProxyUnsupported:
+            return "proxy not supported (only http:// proxies are)";
         }
         return "http client error";
     }

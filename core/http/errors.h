@@ -20,6 +20,7 @@ enum class ClientError {
     InsecureRedirect, // a redirect from https to plain http
     RefusedHost,      // the host resolves to an address of a kind we do not contact
     ProxyRefused,     // the proxy would not open a tunnel to the host
+    ProxyUnsupported, // the environment names a proxy of a kind we do not speak
 };
 
 const boost::system::error_category& clientCategory();

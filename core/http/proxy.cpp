@@ -65,7 +65,7 @@ bool bypassesProxy(const std::string& noProxy, const std::string& host)
     return false;
 }
 
-std::optional<Url> proxyFor(const Url& target)
+ProxyChoice proxyFor(const Url& target)
 {
     std::string proxy;
     if (target.scheme == "http")
@@ -74,17 +74,17 @@ std::optional<Url> proxyFor(const Url& target)
         proxy = environment("https_proxy", "HTTPS_PROXY");
     proxy = trimmed(proxy);
     if (proxy.empty() || bypassesProxy(environment("no_proxy", "NO_PROXY"), target.host))
-        return std::nullopt;
+        return {};
     if (proxy.find("://") == std::string::npos)
         proxy = "http://" + proxy;
     auto url = Url::tryParse(proxy);
     if (!url || url->scheme != "http")
-        return std::nullopt;
+        return {std::nullopt, true};
     if (!url->portGiven) {
         url->port = 1080; // curl's default proxy port
         url->portGiven = true;
     }
-    return url;
+    return {std::move(url), false};
 }
 
 } // namespace brevane::http

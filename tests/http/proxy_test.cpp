@@ -228,6 +228,24 @@ TEST_F(ProxyEnvironment, NoProxyHostsAreReachedDirectly)
     EXPECT_TRUE(proxy.lines().empty());
 }
 
+// A proxy we cannot speak is not gone around: the request fails and says why.
+TEST_F(ProxyEnvironment, ProxiesOfOtherKindsFailTheRequest)
+{
+    for (const bool tls : {false, true}) {
+        auto site = startSite(tls);
+        for (const std::string proxyAddress : {"socks5://127.0.0.1:1", "https://127.0.0.1:1", "http://[::1"}) {
+            SCOPED_TRACE(proxyAddress);
+            set(tls ? "https_proxy" : "http_proxy", proxyAddress);
+            std::string headers, body;
+            const auto result = fetchPage(site->base() + site->listPath("anna"), headers, body);
+            EXPECT_EQ(result.error, ClientError::ProxyUnsupported);
+            EXPECT_EQ(result.reason(), "proxy not supported (only http:// proxies are)");
+        }
+        EXPECT_TRUE(site->requests().empty());
+    }
+    EXPECT_TRUE(proxy.lines().empty());
+}
+
 TEST(NoProxy, MatchesNamesDomainsAndEverything)
 {
     struct Case {
