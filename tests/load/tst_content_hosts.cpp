@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace core = brevane::core;
 using namespace loadtest;
 
@@ -21,9 +24,10 @@ sample_site::SampleSite& startSite(const std::string& address, const std::string
     options.address = address;
     options.tls = sample_site::trustedLoopbackIdentity();
     options.pictureBase = pictureBase;
-    auto* site = new sample_site::SampleSite(options);
-    site->start();
-    return *site;
+    static auto* const kept = new std::vector<std::unique_ptr<sample_site::SampleSite>>;
+    auto& site = *kept->emplace_back(std::make_unique<sample_site::SampleSite>(options));
+    site.start();
+    return site;
 }
 
 // The viewer chosen for one test, given back after it.
