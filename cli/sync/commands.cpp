@@ -147,7 +147,7 @@ private:
         session.finish();
         // Pending coalesced writes first, then one write whose outcome we can see.
         core::flushStoreSaves();
-        if (session.anyUserStarted() && !core::saveStore(handle_)) {
+        if (session.anyUserStarted() && !core::finishStore(handle_)) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             code = worseExitCode(code, ExitFailure);
         }
@@ -173,7 +173,7 @@ private:
         }
         core::removeUser(handle_, user);
         // removeUser does not say whether its write worked.
-        if (!core::saveStore(handle_)) {
+        if (!core::finishStore(handle_)) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             return ExitFailure;
         }

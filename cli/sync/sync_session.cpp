@@ -98,7 +98,8 @@ struct SyncSession::Load {
     int total = 0;
     int done = 0;
     int downloadsFailed = 0;
-    bool incomplete = false; // a page of the walk did not arrive
+    bool incomplete = false;                // a page of the walk did not arrive
+    std::shared_ptr<Controller> controller; // until the walk has ended
 };
 
 namespace {
@@ -167,17 +168,18 @@ bool SyncSession::stopped() const
 
 void SyncSession::follow(const std::string& query)
 {
-    run(query, false, nullptr, query);
+    start(query, false, nullptr, query);
+    awaitWalks();
 }
 
 void SyncSession::update(const std::shared_ptr<core::User>& user)
 {
     if (user)
-        run(user->name(), true, user, user->name());
+        start(user->name(), true, user, user->name());
 }
 
-void SyncSession::run(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
-                      const std::string& query)
+void SyncSession::start(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+                        const std::string& query)
 {
     if (stopped())
         return;
@@ -189,21 +191,32 @@ void SyncSession::run(const std::string& label, bool isUpdate, const std::shared
     reporter_.event(label, isUpdate ? "updating" : "following");
 
     // Only the load keeps the callbacks: Settled comes when it lets them go.
-    current_ = user ? core::updateUser(folder_, user, callbacksFor(shared_, index))
-                    : core::loadUser(folder_, query, callbacksFor(shared_, index));
-    bool stopSent = false;
-    while (loads_[index]->status < 0) {
-        pump(stopSent ? std::chrono::milliseconds::max() : kStopCheck);
-        if (!stopSent && stopped()) {
-            current_->stop();
-            stopSent = true;
+    loads_[index]->controller = user ? core::updateUser(folder_, user, callbacksFor(shared_, index))
+                                     : core::loadUser(folder_, query, callbacksFor(shared_, index));
+}
+
+void SyncSession::awaitWalks()
+{
+    const auto walking = [this] {
+        return std::any_of(loads_.begin(), loads_.end(), [](const auto& load) { return load->status < 0; });
+    };
+    while (walking()) {
+        pump(stopSent_ ? std::chrono::milliseconds::max() : kStopCheck);
+        if (!stopSent_ && stopped()) {
+            for (const auto& load : loads_) {
+                if (load->controller)
+                    load->controller->stop();
+            }
+            stopSent_ = true;
         }
     }
-    current_.reset();
+    for (const auto& load : loads_)
+        load->controller.reset();
 }
 
 void SyncSession::finish()
 {
+    awaitWalks();
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> stopAt;
     for (;;) {
@@ -390,13 +403,24 @@ void SyncSession::showStatus()
 {
     if (reporter_.mode() != ReportMode::Terminal)
         return;
+    std::vector<const Load*> walking;
+    for (const auto& load : loads_) {
+        if (load->status < 0)
+            walking.push_back(load.get());
+    }
     std::string text;
-    if (!loads_.empty() && loads_.back()->status < 0) {
-        const Load& load = *loads_.back();
+    if (walking.size() == 1) {
+        const Load& load = *walking.front();
         text = load.label + ": " + (load.isUpdate ? "updating" : "following");
         if (load.pages > 0)
             text += ", " + plural(load.pages, "page", "pages") + " read";
         text += ", " + plural(load.added, "new photo", "new photos");
+    } else if (!walking.empty()) {
+        int added = 0;
+        for (const Load* load : walking)
+            added += load->added;
+        text = plural(static_cast<int>(walking.size()), "user", "users") + " updating, " +
+               plural(added, "new photo", "new photos");
     } else {
         text = "waiting for downloads";
     }

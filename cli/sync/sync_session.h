@@ -20,8 +20,10 @@ class User;
 
 namespace brevane::sync {
 
-// Runs user loads one after another on one output folder and follows them to the
-// end of their last download, reporting as they go. Used from one thread.
+// Runs user loads on one output folder and follows them to the end of their last
+// download, reporting as they go. Follows run one after another, so that users are
+// stored in the order given; updates run side by side, as many at once as the
+// runtime's load pool and the per-host connection cap allow. Used from one thread.
 class SyncSession {
 public:
     // `stopRequest`, when set, stops the running walk and starts no further one;
@@ -35,9 +37,10 @@ public:
     // Loads a user by name or page address; returns when its walk has ended, its
     // downloads go on.
     void follow(const std::string& query);
-    // The same for a followed user.
+    // Starts the update of a followed user and returns at once.
     void update(const std::shared_ptr<core::User>& user);
-    // Waits until every download has ended; a picture that is not there then failed.
+    // Waits until every walk and every download has ended; a picture that is not there
+    // then failed.
     void finish();
 
     bool stopped() const;
@@ -52,8 +55,10 @@ public:
     struct Shared;
 
 private:
-    void run(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
-             const std::string& query);
+    void start(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+               const std::string& query);
+    // Until every walk started has ended; a stop request stops them all.
+    void awaitWalks();
     void pump(std::chrono::milliseconds wait);
     void handleEvents();
     void expectPicture(Load& load, std::string id);
@@ -66,7 +71,7 @@ private:
     const std::atomic<bool>* stopRequest_;
     std::shared_ptr<Shared> shared_;
     std::vector<std::unique_ptr<Load>> loads_;
-    std::shared_ptr<Controller> current_;
+    bool stopSent_ = false;
     int downloadsDone_ = 0;
     int downloadsTotal_ = 0;
 };

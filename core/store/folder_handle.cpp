@@ -6,6 +6,8 @@
 #include "core/common/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
@@ -20,22 +22,88 @@ std::filesystem::path storePath(const FolderHandle& handle)
     return widePath(handle.folder) / storeFileName;
 }
 
+std::filesystem::path journalPath(const FolderHandle& handle)
+{
+    return widePath(handle.folder) / journalFileName;
+}
+
+// A store up to this size is rewritten whole at the end of a run whatever its journal holds.
+constexpr std::uint64_t smallStore = 1u << 20;
+
 enum class SaveOutcome { Written, Refused, Failed };
 
-// With the handle's mutex held. After Failed, `error` is the system's reason or 0.
-SaveOutcome saveLocked(FolderHandle& handle, int& error)
+// With the handle's mutex held, as every write below. After Failed, `error` is the
+// system's reason or 0.
+SaveOutcome appendLocked(FolderHandle& handle, int& error)
 {
     error = 0;
     if (handle.keepStoreFile)
         return SaveOutcome::Refused;
+    std::vector<StoreWritten::UserWritten> now;
+    const std::string changes = journalChanges(handle.userList->records(), handle.written, now);
+    if (changes.empty())
+        return SaveOutcome::Written;
+    errno = 0;
+    std::uint64_t size = 0;
+    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, size)) {
+        error = errno;
+        return SaveOutcome::Failed;
+    }
+    handle.bytesWritten += size - handle.written.journalBytes;
+    handle.written.journalBytes = size;
+    handle.written.users = std::move(now);
+    return SaveOutcome::Written;
+}
+
+SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
+{
+    error = 0;
+    if (handle.keepStoreFile)
+        return SaveOutcome::Refused;
+    // A kill after the store file is replaced and before the journal is removed leaves
+    // the journal to be replayed over the new file: it must hold nothing the file does not.
+    if (handle.written.journalBytes > 0) {
+        if (const SaveOutcome outcome = appendLocked(handle, error); outcome != SaveOutcome::Written)
+            return outcome;
+    }
+    // Taken before the text: the text holds at least this, and what it holds beyond is
+    // written again by the next append, which a replay passes over.
+    auto now = describeUsers(handle.userList->records());
     std::string text;
     if (!writeStoreText(*handle.userList, text) || text.empty())
         return SaveOutcome::Failed;
     errno = 0;
-    if (replaceFile(storePath(handle), text))
-        return SaveOutcome::Written;
-    error = errno;
-    return SaveOutcome::Failed;
+    if (!replaceFile(storePath(handle), text)) {
+        error = errno;
+        return SaveOutcome::Failed;
+    }
+    // Also a journal this handle never read: the new file is the whole store.
+    ::unlink(journalPath(handle).c_str());
+    handle.bytesWritten += text.size();
+    handle.written.users = std::move(now);
+    handle.written.storeBytes = text.size();
+    handle.written.journalBytes = 0;
+    handle.written.rewriteWanted = false;
+    return SaveOutcome::Written;
+}
+
+SaveOutcome saveChangesLocked(FolderHandle& handle, int& error)
+{
+    const StoreWritten& written = handle.written;
+    if (written.rewriteWanted || written.storeBytes == 0 || written.journalBytes >= written.storeBytes)
+        return rewriteLocked(handle, error);
+    return appendLocked(handle, error);
+}
+
+SaveOutcome finishLocked(FolderHandle& handle, int& error)
+{
+    if (handle.written.rewriteWanted || handle.written.storeBytes == 0)
+        return rewriteLocked(handle, error);
+    if (const SaveOutcome outcome = appendLocked(handle, error); outcome != SaveOutcome::Written)
+        return outcome;
+    const StoreWritten& written = handle.written;
+    const bool due = written.storeBytes <= smallStore || written.journalBytes * 8 >= written.storeBytes;
+    return written.journalBytes > 0 && due ? rewriteLocked(handle, error) : SaveOutcome::Written;
 }
 
 // Records the new state and tells the observer when it changed; no lock may be held.
@@ -63,6 +131,18 @@ void noteSave(FolderHandle& handle, SaveOutcome outcome, int error)
     // A store kept because it could not be read stays the problem to tell.
     if (outcome != SaveOutcome::Refused)
         setStatus(handle, outcome == SaveOutcome::Written ? StoreStatus::Fine : StoreStatus::Unwritable, error);
+}
+
+bool save(FolderHandle& handle, SaveOutcome (*write)(FolderHandle&, int&))
+{
+    int error = 0;
+    SaveOutcome outcome;
+    {
+        const std::lock_guard lock(handle.mutex);
+        outcome = write(handle, error);
+    }
+    noteSave(handle, outcome, error);
+    return outcome == SaveOutcome::Written;
 }
 
 } // namespace
@@ -94,29 +174,57 @@ bool loadStore(FolderHandle& handle)
     {
         const std::lock_guard lock(handle.mutex);
         const auto path = storePath(handle);
+        std::vector<std::shared_ptr<User::Impl>> records;
+        StoreWritten written;
         FileBytes bytes;
         switch (readWholeFile(path, bytes)) {
         case ReadResult::Missing:
-            return false;
+            break;
         case ReadResult::Failed:
             // Not damaged as far as we know, only out of reach (permissions, a failing
             // disk): whoever mends that finds it where it was, and nothing writes over it.
-            unreadable = errno;
             handle.keepStoreFile = true;
+            unreadable = errno;
             break;
         case ReadResult::Read: {
             const std::string_view text = bytes.view();
             if (text.empty())
-                return false;
-            handle.userList = std::make_shared<Users>();
-            ok = readStoreText(text, *handle.userList);
+                break;
+            ok = readStoreRecords(text, records);
+            written.storeBytes = text.size();
             // Later saves write only what was read; keep the rest for whoever can mend it.
+            written.rewriteWanted = !ok;
             if (!ok && !keepAside(path, text) && !keepAside(path, std::nullopt)) {
                 handle.keepStoreFile = true;
                 unreadable = 0;
             }
             break;
         }
+        }
+        if (unreadable < 0 || written.storeBytes > 0) {
+            bytes = FileBytes();
+            switch (readWholeFile(journalPath(handle), bytes)) {
+            case ReadResult::Missing:
+                break;
+            case ReadResult::Failed:
+                // It may hold the only record of the last run's photos.
+                handle.keepStoreFile = true;
+                if (unreadable < 0)
+                    unreadable = errno;
+                break;
+            case ReadResult::Read:
+                written.journalBytes = replayJournal(bytes.view(), records);
+                // Users from the journal alone, when there is no store file yet.
+                ok = ok || (written.storeBytes == 0 && !records.empty());
+                break;
+            }
+            // Nothing read at all (no store yet): the list stays as it is.
+            if (written.storeBytes > 0 || written.journalBytes > 0) {
+                handle.userList = std::make_shared<Users>();
+                linkReadUsers(records, *handle.userList);
+                written.users = describeUsers(records);
+                handle.written = std::move(written);
+            }
         }
     }
     if (unreadable >= 0)
@@ -126,14 +234,34 @@ bool loadStore(FolderHandle& handle)
 
 bool saveStore(FolderHandle& handle)
 {
-    int error = 0;
-    SaveOutcome outcome;
-    {
-        const std::lock_guard lock(handle.mutex);
-        outcome = saveLocked(handle, error);
-    }
-    noteSave(handle, outcome, error);
-    return outcome == SaveOutcome::Written;
+    return save(handle, rewriteLocked);
+}
+
+bool saveStoreChanges(FolderHandle& handle)
+{
+    return save(handle, saveChangesLocked);
+}
+
+bool finishStore(FolderHandle& handle)
+{
+    return save(handle, finishLocked);
+}
+
+bool hasJournal(FolderHandle& handle)
+{
+    const std::lock_guard lock(handle.mutex);
+    return handle.written.journalBytes > 0;
+}
+
+std::uint64_t storeBytesWritten(FolderHandle& handle)
+{
+    const std::lock_guard lock(handle.mutex);
+    return handle.bytesWritten;
+}
+
+bool finishStore(const std::shared_ptr<FolderHandle>& handle)
+{
+    return handle && finishStore(*handle);
 }
 
 bool loadStore(const std::shared_ptr<FolderHandle>& handle)
@@ -166,7 +294,7 @@ void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_p
                 handle->pendingRemovals.erase(pending);
         }
         handle->removalDone.notify_all();
-        outcome = saveLocked(*handle, error);
+        outcome = saveChangesLocked(*handle, error);
     }
     noteSave(*handle, outcome, error);
 }

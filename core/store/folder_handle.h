@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/store/store_journal.h"
 #include "core/store/users.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +33,8 @@ struct FolderHandle {
     std::wstring folder;             // the output folder as given
     std::shared_ptr<Users> userList; // replaced as a whole by loadStore
     std::mutex mutex;                // held for a whole store read or write
+    StoreWritten written;            // what of the list is on the disk; guarded by mutex
+    std::uint64_t bytesWritten = 0;  // by every write of this handle; guarded by mutex
 
     // The current user list, taken under the handle's mutex.
     std::shared_ptr<Users> users();
@@ -57,22 +61,40 @@ StoreStatus storeStatus(const FolderHandle& handle);
 // Stores the path and an empty user list; touches no file.
 std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder);
 
-// Reads the store file into a fresh user list. False for a missing, empty, damaged
-// or unreadable file. A damaged file is first copied aside (".glimmet.xml.unreadable",
-// "-2", ...) and the handle keeps what was read before the damage. A file that is
-// there but cannot be read (permissions, I/O error) stays where it is and is never
-// written over: the status says Unreadable.
+// Reads the store file into a fresh user list and replays the journal beside it. False
+// for a missing, empty, damaged or unreadable file, unless a journal brought users
+// where there was no store file. A damaged file is first copied aside
+// (".glimmet.xml.unreadable", "-2", ...) and the handle keeps what was read before the
+// damage. A file that is there but cannot be read (permissions, I/O error), store or
+// journal, stays where it is and is never written over: the status says Unreadable.
+// Reading writes nothing, so a process without the folder's lock may read.
 bool loadStore(FolderHandle& handle);
 
-// Writes the current user list to the store file, replacing it atomically.
-// False when nothing was written; the status then says why.
+// Writes the current user list to the store file whole, replacing it atomically, and
+// removes the journal. False when nothing was written; the status then says why.
 bool saveStore(FolderHandle& handle);
+
+// Writes what changed since the last write: appended to the journal while the journal
+// is smaller than the store file, else the store file whole (saveStore). What the
+// background saver does during a run.
+bool saveStoreChanges(FolderHandle& handle);
+
+// The write at the end of a run: what changed goes to the journal, and the journal is
+// merged into the store file (saveStore) when the store is small or the journal has
+// grown past an eighth of it. A large store is not rewritten for a few photos.
+bool finishStore(FolderHandle& handle);
+
+// Whether the journal holds records the store file does not.
+bool hasJournal(FolderHandle& handle);
+// Store file and journal bytes this handle has written.
+std::uint64_t storeBytesWritten(FolderHandle& handle);
 
 // The same for a shared handle; a null handle does nothing.
 bool loadStore(const std::shared_ptr<FolderHandle>& handle);
 bool saveStore(const std::shared_ptr<FolderHandle>& handle);
+bool finishStore(const std::shared_ptr<FolderHandle>& handle);
 
-// Drops the first user of that name from the list and saves; files stay. Ends one
+// Drops the first user of that name from the list and saves its removal; files stay. Ends one
 // removal announced for that name.
 void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_ptr<User>& user);
 

@@ -2,6 +2,7 @@
 
 #include "core/store/store_archive.h"
 #include "core/common/utf8.h"
+#include "core/store/newest_photo.h"
 #include "core/store/users.h"
 
 #include <array>
@@ -451,17 +452,36 @@ std::string readableStoreText(std::string_view text, bool& whole)
     return LayoutCheck(text).readable(whole);
 }
 
-bool readStoreText(std::string_view text, Users& users)
+bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users)
 {
     Records records;
     LayoutCheck check(text, &records);
     const bool whole = check.read();
-    // Only users read whole count; their photos are linked in list order, as the
-    // archive reader does it while it reads them.
-    for (const auto& entry : records.userEntries) {
-        entry->linkReadPhotos(check.userVersion() >= 2);
+    // Only users read whole count. A record written before the newest-complete mark
+    // takes its newest photo as the mark, so that updates stop there, as they did.
+    if (check.userVersion() < 2) {
+        for (const auto& entry : records.userEntries) {
+            auto unshared = entry->unshared();
+            unshared.newestComplete = newestWellFormedId(unshared.photoRecords);
+        }
     }
-    users.assign(std::move(records.userEntries));
+    users = std::move(records.userEntries);
+    return whole;
+}
+
+void linkReadUsers(const std::vector<std::shared_ptr<User::Impl>>& records, Users& users)
+{
+    // Photos are linked in list order, as the archive reader does it while it reads them.
+    for (const auto& entry : records)
+        entry->linkReadPhotos(true);
+    users.assign(records);
+}
+
+bool readStoreText(std::string_view text, Users& users)
+{
+    std::vector<std::shared_ptr<User::Impl>> records;
+    const bool whole = readStoreRecords(text, records);
+    linkReadUsers(records, users);
     return whole;
 }
 

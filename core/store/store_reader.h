@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/store/user.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevane::core {
 
@@ -11,6 +15,12 @@ class Users;
 // layout check: the archive reader (store_archive.h) is several times slower on a
 // large store. On false the list holds the users read whole before the damage.
 bool readStoreText(std::string_view text, Users& users);
+
+// The same in two steps, so that the journal can be replayed between them: the user
+// records read (their photos not linked yet, the mark of an old record settled), then
+// linked and handed to the list.
+bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users);
+void linkReadUsers(const std::vector<std::shared_ptr<User::Impl>>& records, Users& users);
 
 // What of a store text may be given to the archive reader, which trusts class and
 // object ids blindly (a wrong one makes it index out of range or read one record

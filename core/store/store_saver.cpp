@@ -18,23 +18,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto minInterval = std::chrono::seconds(1);
-constexpr auto maxDelay = std::chrono::seconds(10);
+constexpr auto idleEntry = std::chrono::seconds(10);
 constexpr auto firstRetry = std::chrono::seconds(1);
 constexpr auto longestRetry = std::chrono::seconds(60);
 
-// Photo records in the folder's list: the yardstick for how much a save would add.
-std::size_t countRecords(FolderHandle& folder)
-{
-    return folder.users()->recordCount();
-}
-
 // Saves run on the runtime's work pool: the I/O thread, where downloads finish, must
-// never wait for a whole-store write. Every request is followed by a save, but a
-// folder is written at most once a second, and while it is being filled a save waits
-// (up to ten seconds) until about an eighth of its records are new since the last
-// one, so that filling a store of N records costs a small multiple of its final
-// size instead of N whole rewrites. One job at a time works through the due saves and
-// ends when none is pending; the next request posts another.
+// never wait for a store write. Every request is followed by a save, at most one a
+// second per folder; a save appends what changed to the folder's journal (see
+// saveStoreChanges), so it costs what changed, not the store's size. One job at a time
+// works through the due saves and ends when none is pending; the next request posts
+// another. A flush ends a run: it writes what is pending and merges the journals.
 class StoreSaver {
 public:
     // The Runtime's one saver: load jobs and the I/O thread may call in while the
@@ -53,7 +46,6 @@ public:
             entry.pending = folder;
             entry.firstRequest = Clock::now();
         }
-        ++entry.requests;
         entry.urgent = entry.urgent || urgent;
         wake_.notify_all();
         startRunner();
@@ -64,18 +56,22 @@ public:
     {
         std::vector<std::shared_ptr<FolderHandle>> folders;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             closed_ = closed_ || close;
+            // A save under way may leave a journal to merge: it is looked at once it ends.
+            idle_.wait(lock, [this] { return saving_ == 0; });
             for (auto& [key, entry] : entries_) {
                 if (entry.pending)
                     folders.push_back(take(entry));
+                else if (entry.journaled)
+                    folders.push_back(entry.journaled);
             }
             // Saves on the flushing thread are under way too.
             saving_ += static_cast<int>(folders.size());
         }
         bool written = true;
         for (const auto& folder : folders)
-            written = save(folder) && written;
+            written = save(folder, true) && written;
         // A save the thread has begun must end before the caller exits the process.
         std::unique_lock lock(mutex_);
         saving_ -= static_cast<int>(folders.size());
@@ -114,8 +110,7 @@ private:
     struct Entry {
         std::shared_ptr<FolderHandle> pending; // set while a save is wanted
         bool urgent = false;
-        std::size_t requests = 0; // since the last save began
-        std::size_t recordsAtSave = 0;
+        std::shared_ptr<FolderHandle> journaled; // its journal is to be merged at the end of the run
         Clock::time_point firstRequest{};
         Clock::time_point lastSave{};
         Clock::duration backOff{}; // since the last save failed; zero while saves work
@@ -126,13 +121,9 @@ private:
             // A failing disk is not asked again sooner, however many photos arrive.
             if (backOff != Clock::duration::zero())
                 return retryAt;
-            const auto earliest = lastSave + minInterval;
             if (urgent)
                 return firstRequest;
-            // A photo asks twice: when it is recorded and when its file is complete.
-            if (requests >= std::max<std::size_t>(1, recordsAtSave / 4))
-                return std::max(earliest, firstRequest);
-            return std::max(earliest, firstRequest + maxDelay);
+            return std::max(lastSave + minInterval, firstRequest);
         }
     };
 
@@ -157,7 +148,6 @@ private:
         auto folder = std::move(entry.pending);
         entry.pending.reset();
         entry.urgent = false;
-        entry.requests = 0;
         // Counted from the start: a request made during this save waits its turn.
         entry.lastSave = Clock::now();
         return folder;
@@ -184,7 +174,7 @@ private:
             std::shared_ptr<FolderHandle> folder = take(*next);
             ++saving_;
             lock.unlock();
-            save(folder);
+            save(folder, false);
             folder.reset();
             lock.lock();
             --saving_;
@@ -192,22 +182,18 @@ private:
         }
     }
 
-    bool save(const std::shared_ptr<FolderHandle>& folder)
+    // `finishing`: the end of a run, which merges the journal (finishStore).
+    bool save(const std::shared_ptr<FolderHandle>& folder, bool finishing)
     {
-        const std::size_t records = countRecords(*folder);
-        const bool written = saveStore(*folder);
-        std::uintmax_t size = 0;
-        if (written) {
-            std::error_code error;
-            size = std::filesystem::file_size(widePath(folder->folder) / storeFileName, error);
-            if (error)
-                size = 0;
-        }
+        const std::uint64_t before = storeBytesWritten(*folder);
+        const bool written = finishing ? finishStore(*folder) : saveStoreChanges(*folder);
+        const std::uint64_t size = storeBytesWritten(*folder) - before;
+        const bool journaled = hasJournal(*folder);
         // A store kept because it could not be read is never written: nothing to retry.
         const bool refused = !written && storeStatus(*folder).state == StoreStatus::Unreadable;
         std::lock_guard lock(mutex_);
         Entry& entry = entries_[folder.get()];
-        entry.recordsAtSave = records;
+        entry.journaled = journaled ? folder : nullptr;
         if (written) {
             entry.backOff = Clock::duration::zero();
             ++stats_.saves;
@@ -230,8 +216,10 @@ private:
     // Entries of folders saved long ago only keep numbers that no longer matter.
     void dropIdleEntries()
     {
-        const auto old = Clock::now() - maxDelay;
-        std::erase_if(entries_, [&](const auto& item) { return !item.second.pending && item.second.lastSave < old; });
+        const auto old = Clock::now() - idleEntry;
+        std::erase_if(entries_, [&](const auto& item) {
+            return !item.second.pending && !item.second.journaled && item.second.lastSave < old;
+        });
     }
 
     std::mutex mutex_;

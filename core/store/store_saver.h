@@ -8,15 +8,16 @@ namespace brevane::core {
 
 struct FolderHandle;
 
-// Store writes are coalesced: every request is followed by a write, at most one a
-// second per folder and, while the store is being filled, spaced out as it grows
-// (never more than ten seconds late); at once when asked urgently, and by
-// flushStoreSaves().
+// Store writes are coalesced: every request is followed by a write of what changed
+// (saveStoreChanges), at most one a second per folder; at once when asked urgently, and
+// by flushStoreSaves().
 // False once closeStoreSaves() has run: nothing asked later reaches the store.
 bool requestStoreSave(const std::shared_ptr<FolderHandle>& folder, bool urgent = false);
 
-// Writes every pending store on the calling thread, a failed one included. The
-// shutdown code calls it after the view models are gone, before the process exits.
+// Writes every pending store on the calling thread, a failed one included, and merges
+// the journals written since into their store files where due (finishStore): the end
+// of a run. The shutdown code calls it after the view models are gone, before the
+// process exits.
 // False when a store could not be written.
 bool flushStoreSaves();
 
@@ -32,7 +33,7 @@ void setStoreSaveBackOff(std::chrono::milliseconds first, std::chrono::milliseco
 
 struct StoreSaveStats {
     std::uint64_t saves = 0;
-    std::uint64_t bytesWritten = 0; // store file size summed over the saves
+    std::uint64_t bytesWritten = 0; // store file and journal bytes written by the saves
 };
 StoreSaveStats storeSaveStats();
 

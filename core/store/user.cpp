@@ -58,6 +58,17 @@ std::size_t User::Impl::photoCount() const
     return photoImpls_.size();
 }
 
+User::Impl::Tail User::Impl::tailFrom(std::size_t first) const
+{
+    const std::lock_guard lock(photoMutex_);
+    Tail tail;
+    tail.count = photoImpls_.size();
+    if (first < tail.count)
+        tail.photos.assign(photoImpls_.begin() + static_cast<std::ptrdiff_t>(first), photoImpls_.end());
+    tail.newestComplete = newestCompleteId_;
+    return tail;
+}
+
 std::string User::Impl::newestComplete() const
 {
     const std::lock_guard lock(photoMutex_);

@@ -47,6 +47,15 @@ public:
             visit(record);
     }
 
+    // The photo records from the `first` on (in order of addition), how many there are
+    // in all, and the newest-complete mark, taken at one moment: what a save adds.
+    struct Tail {
+        std::vector<std::shared_ptr<Photo::Impl>> photos;
+        std::size_t count = 0;
+        std::string newestComplete;
+    };
+    Tail tailFrom(std::size_t first) const;
+
     // The newest photo as of the last walk that got to its end (empty: none yet).
     // An update passes over known photos newer than it and stops at it, so a walk
     // cut short is taken up again. Stored.

@@ -43,9 +43,14 @@ private slots:
         auto pictureOf = [&](const std::string& id) {
             return folder + QStringLiteral("/alice/") + QString::fromStdString(id) + QStringLiteral(".jpg");
         };
+        // Recorded in the store file or, during the run, in the journal beside it.
         auto storeNames = [&](const std::string& id) {
-            QFile store(folder + QStringLiteral("/.glimmet.xml"));
-            return store.open(QIODevice::ReadOnly) && store.readAll().contains(QByteArray::fromStdString(id));
+            for (const char* name : {"/.glimmet.xml", "/.glimmet.journal"}) {
+                QFile file(folder + QLatin1String(name));
+                if (file.open(QIODevice::ReadOnly) && file.readAll().contains(QByteArray::fromStdString(id)))
+                    return true;
+            }
+            return false;
         };
         for (int i = 0; i < 3; ++i)
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pictureOf(ids[i])) && storeNames(ids[i]), 60000);

@@ -243,7 +243,9 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
     box.expectNothingOutside();
     EXPECT_FALSE(fs::exists(absolute));
     for (const auto& entry : fs::directory_iterator(box.out))
-        EXPECT_TRUE(entry.path().filename() == ".glimmet.xml" || entry.is_directory()) << entry.path();
+        EXPECT_TRUE(entry.path().filename() == ".glimmet.xml" || entry.path().filename() == ".glimmet.journal" ||
+                    entry.is_directory())
+            << entry.path();
     // The name that is not UTF-8 keeps its bytes through the store.
     auto reread = core::createFolderHandle(box.out.wstring());
     ASSERT_TRUE(core::loadStore(*reread));

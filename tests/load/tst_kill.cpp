@@ -107,6 +107,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     std::mt19937 random(seed);
     TempDir out;
     const fs::path store = out.path() / ".glimmet.xml";
+    const fs::path journal = out.path() / ".glimmet.journal";
 
     for (int round = 0; round < 4; ++round) {
         const pid_t child = startChild(out.path(), name);
@@ -114,7 +115,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         if (round == 0) {
             // The first kill after the first store write, later ones at any moment.
             const auto start = std::chrono::steady_clock::now();
-            while (!fs::exists(store) && std::chrono::steady_clock::now() - start < 20s)
+            while (!fs::exists(store) && !fs::exists(journal) && std::chrono::steady_clock::now() - start < 20s)
                 std::this_thread::sleep_for(5ms);
         }
         const int delay = std::uniform_int_distribution<int>(round == 0 ? 0 : 100, 1500)(random);

@@ -350,6 +350,28 @@ TEST_F(SyncCli, TerminationStopsTheWalkButKeepsWhatWasFound)
     EXPECT_EQ(readFile(picture("gina", ids[0])), site().largePictureBytes(ids[0]));
 }
 
+// Updates run side by side: a user whose list page does not come holds up nobody else,
+// and a stop ends the walk still waiting.
+TEST_F(SyncCli, UpdatesRunSideBySideAndAStopEndsThemAll)
+{
+    ASSERT_EQ(sync({"follow", "alice", "bob", "carol"}).exitCode, 0);
+    sample_site::Fault stalled;
+    stalled.headerDelayMs = 120'000;
+    site().setFault(site().listPath("alice"), stalled);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = runAndSignal(GLIMMET_SYNC, {"update", "--output", out_.string()},
+                                         {{"GLIMMET_VIEWER_BASE", site().base()}, {"HOME", (root_ / "home").string()}},
+                                         "carol: nothing new", SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    site().clearFaults();
+    EXPECT_EQ(outcome.signal, SIGTERM) << outcome.out << outcome.err;
+    EXPECT_TRUE(contains(outcome.out, "alice: stopped, nothing new so far\n")) << outcome.out;
+    std::string stored;
+    for (const std::string name : {"alice", "bob", "carol"})
+        stored += name + "\t" + std::to_string(site().photoIds(name).size()) + "\t0\n";
+    EXPECT_EQ(sync({"list"}).out, stored);
+}
+
 TEST_F(SyncCli, OnATerminalProgressIsOneLineRewrittenInPlace)
 {
     const Outcome outcome = runOnTerminal(

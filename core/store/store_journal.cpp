@@ -1,0 +1,310 @@
+#include "core/store/store_journal.h"
+
+#include "core/common/utf8.h"
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace brevane::core {
+
+const char* const journalFileName = ".glimmet.journal";
+
+namespace {
+
+constexpr std::string_view header = "glimmet journal 1\n";
+// Larger than any record we write: a length beyond it is damage, not a record.
+constexpr std::uint32_t maxRecord = 64u << 20;
+
+enum Op : char { AddUser = 'U', AddPhoto = 'P', Mark = 'M', RemoveUser = 'R' };
+
+std::uint32_t checksum(std::string_view bytes)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.data(), bytes.size());
+    return crc.checksum();
+}
+
+void putNumber(std::string& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::uint32_t getNumber(std::string_view in)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+    return value;
+}
+
+// One record: length, checksum, then the operation and its fields, each with its length.
+class RecordWriter {
+public:
+    explicit RecordWriter(std::string& out) : out_(out) {}
+
+    void begin(Op op) { payload_.assign(1, op); }
+    void field(std::string_view value)
+    {
+        putNumber(payload_, static_cast<std::uint32_t>(value.size()));
+        payload_.append(value);
+    }
+    void end()
+    {
+        putNumber(out_, static_cast<std::uint32_t>(payload_.size()));
+        putNumber(out_, checksum(payload_));
+        out_ += payload_;
+    }
+
+private:
+    std::string& out_;
+    std::string payload_;
+};
+
+void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl& photo)
+{
+    const PhotoDesc& d = photo.desc;
+    writer.begin(AddPhoto);
+    for (const std::string* field : {&user, &d.id, &d.userName, &d.filter, &d.webUrl, &d.originalUrl, &d.smallPicUrl,
+                                     &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8})
+        writer.field(*field);
+    writer.field(wideToUtf8(photo.thumbnailPath));
+    writer.field(wideToUtf8(photo.filePath));
+    writer.end();
+}
+
+// The fields of one sound record; false at damage or the end.
+bool readRecord(std::string_view& text, char& op, std::vector<std::string_view>& fields)
+{
+    if (text.size() < 8)
+        return false;
+    const std::uint32_t length = getNumber(text);
+    if (length == 0 || length > maxRecord || text.size() - 8 < length)
+        return false;
+    const std::string_view payload = text.substr(8, length);
+    if (checksum(payload) != getNumber(text.substr(4)))
+        return false;
+    op = payload[0];
+    fields.clear();
+    for (std::string_view rest = payload.substr(1); !rest.empty();) {
+        if (rest.size() < 4 || rest.size() - 4 < getNumber(rest))
+            return false;
+        const std::uint32_t size = getNumber(rest);
+        fields.push_back(rest.substr(4, size));
+        rest.remove_prefix(4 + size);
+    }
+    text.remove_prefix(8 + length);
+    return true;
+}
+
+// The users being replayed, found by name, with the ids of each one's photos.
+class Replay {
+public:
+    explicit Replay(std::vector<std::shared_ptr<User::Impl>>& users) : users_(users) {}
+
+    bool apply(char op, const std::vector<std::string_view>& fields)
+    {
+        switch (op) {
+        case AddUser:
+            if (fields.size() != 2)
+                return false;
+            if (!find(fields[0]))
+                users_.push_back(std::make_shared<User::Impl>(std::string(fields[0]), std::string(fields[1])));
+            return true;
+        case AddPhoto:
+            return fields.size() == 12 && addPhoto(fields);
+        case Mark:
+            if (fields.size() != 2)
+                return false;
+            if (User::Impl* user = find(fields[0]))
+                user->unshared().newestComplete = std::string(fields[1]);
+            return true;
+        case RemoveUser:
+            if (fields.size() != 1)
+                return false;
+            if (User::Impl* user = find(fields[0])) {
+                ids_.erase(user);
+                std::erase_if(users_, [user](const auto& record) { return record.get() == user; });
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    User::Impl* find(std::string_view name) const
+    {
+        for (const auto& user : users_) {
+            if (user->title == name)
+                return user.get();
+        }
+        return nullptr;
+    }
+
+    bool addPhoto(const std::vector<std::string_view>& fields)
+    {
+        User::Impl* user = find(fields[0]);
+        if (!user)
+            return true; // removed meanwhile
+        auto [known, made] = ids_.try_emplace(user);
+        if (made) {
+            for (const auto& photo : user->unshared().photoRecords)
+                known->second.insert(photo->desc.id);
+        }
+        if (!known->second.insert(std::string(fields[1])).second)
+            return true;
+        PhotoDesc d;
+        std::string* const into[] = {&d.id,          &d.userName,     &d.filter,    &d.webUrl,    &d.originalUrl,
+                                     &d.smallPicUrl, &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8};
+        for (std::size_t i = 0; i < std::size(into); ++i)
+            *into[i] = std::string(fields[i + 1]);
+        auto photo = std::make_shared<Photo::Impl>(std::move(d), nullptr, utf8ToWide(std::string(fields[10])),
+                                                   utf8ToWide(std::string(fields[11])));
+        photo->downloaded = true;
+        user->unshared().photoRecords.push_back(std::move(photo));
+        return true;
+    }
+
+    std::vector<std::shared_ptr<User::Impl>>& users_;
+    std::unordered_map<const User::Impl*, std::unordered_set<std::string>> ids_;
+};
+
+bool writeAllAt(int fd, std::string_view bytes, off_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+void syncFolderOf(const std::filesystem::path& path)
+{
+    const auto folder = path.parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::vector<StoreWritten::UserWritten> describeUsers(const std::vector<std::shared_ptr<User::Impl>>& users)
+{
+    std::vector<StoreWritten::UserWritten> now;
+    now.reserve(users.size());
+    for (const auto& user : users) {
+        const auto tail = user->tailFrom(SIZE_MAX);
+        now.push_back({user, tail.count, tail.newestComplete});
+    }
+    return now;
+}
+
+std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users, const StoreWritten& written,
+                           std::vector<StoreWritten::UserWritten>& now)
+{
+    std::string out;
+    RecordWriter writer(out);
+    std::unordered_map<const User::Impl*, const StoreWritten::UserWritten*> before;
+    for (const auto& user : written.users)
+        before.emplace(user.record.get(), &user);
+    std::unordered_set<const User::Impl*> present;
+    for (const auto& user : users)
+        present.insert(user.get());
+    // Removals first: a user followed again after an unfollow is a new record of the same name.
+    for (const auto& user : written.users) {
+        if (!present.contains(user.record.get())) {
+            writer.begin(RemoveUser);
+            writer.field(user.record->title);
+            writer.end();
+        }
+    }
+    now.clear();
+    now.reserve(users.size());
+    for (const auto& user : users) {
+        const auto found = before.find(user.get());
+        const StoreWritten::UserWritten* was = found == before.end() ? nullptr : found->second;
+        if (!was) {
+            writer.begin(AddUser);
+            writer.field(user->title);
+            writer.field(user->parsedUrl);
+            writer.end();
+        }
+        const auto tail = user->tailFrom(was ? was->photos : 0);
+        for (const auto& photo : tail.photos)
+            writePhoto(writer, user->title, *photo);
+        if (tail.newestComplete != (was ? was->newestComplete : std::string())) {
+            writer.begin(Mark);
+            writer.field(user->title);
+            writer.field(tail.newestComplete);
+            writer.end();
+        }
+        now.push_back({user, tail.count, tail.newestComplete});
+    }
+    return out;
+}
+
+bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std::string_view records,
+                   std::uint64_t& size)
+{
+    const bool fresh = offset == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::string first;
+    if (fresh) {
+        first.assign(header);
+        first.append(records);
+        records = first;
+    }
+    // What lies beyond the sound part (a record cut short) goes, so nothing follows
+    // the records written now.
+    bool ok = ::ftruncate(fd, static_cast<off_t>(offset)) == 0 && writeAllAt(fd, records, static_cast<off_t>(offset)) &&
+              ::fdatasync(fd) == 0;
+    const int error = ok ? 0 : errno;
+    ::close(fd);
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    if (fresh)
+        syncFolderOf(path);
+    size = offset + records.size();
+    return true;
+}
+
+std::uint64_t replayJournal(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users)
+{
+    if (text.substr(0, header.size()) != header)
+        return 0;
+    std::string_view rest = text.substr(header.size());
+    Replay replay(users);
+    char op = 0;
+    std::vector<std::string_view> fields;
+    for (;;) {
+        std::string_view next = rest;
+        // A record that does not apply is damage too: the sound part ends before it.
+        if (!readRecord(next, op, fields) || !replay.apply(op, fields))
+            break;
+        rest = next;
+    }
+    return text.size() - rest.size();
+}
+
+} // namespace brevane::core

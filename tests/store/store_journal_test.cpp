@@ -1,0 +1,132 @@
+// The journal beside the store file: saves during a run append what changed, a read
+// replays it, the end of a run merges it.
+#include "store_helpers.h"
+
+#include "core/store/store_reader.h"
+#include "core/store/users.h"
+
+#include <gtest/gtest.h>
+
+using namespace store_helpers;
+
+namespace {
+
+struct Journal : ::testing::Test {
+    TempFolder folder;
+    std::shared_ptr<FolderHandle> handle = createFolderHandle(pathToWide(folder.path()));
+    std::filesystem::path storeFile = folder.path() / ".glimmet.xml";
+    std::filesystem::path journalFile = folder.path() / ".glimmet.journal";
+
+    std::shared_ptr<FolderHandle> reread()
+    {
+        auto fresh = createFolderHandle(handle->folder);
+        EXPECT_TRUE(loadStore(*fresh));
+        expectLinked(*fresh->userList);
+        return fresh;
+    }
+
+    // "name:id,id;..." with each user's photos newest first, and its mark.
+    static std::string describe(const Users& users)
+    {
+        std::string text;
+        for (const auto& user : users.records()) {
+            text += user->title + ":";
+            for (const auto& id : ids(user->photoList()))
+                text += id + ",";
+            text += "[" + user->newestComplete() + "];";
+        }
+        return text;
+    }
+};
+
+TEST_F(Journal, ChangesGoToTheJournalAndAreReplayedThenMerged)
+{
+    addUser(*handle, "anna", {"2_1", "1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    const std::string stored = readFile(storeFile);
+
+    // A walk adds photos and a user, an unfollow and a follow again start anna anew.
+    auto anna = handle->userList->records()[0];
+    anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe("3_1", "anna"), nullptr, L"/t", L"/f"));
+    anna->setNewestComplete("3_1");
+    addUser(*handle, "bob", {"5_2"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    EXPECT_EQ(readFile(storeFile), stored) << "the store file is not rewritten for a few photos";
+    EXPECT_EQ(describe(*reread()->userList), "anna:3_1,2_1,1_1,[3_1];bob:5_2,[];");
+
+    removeUser(handle, handle->userList->find("anna"));
+    addUser(*handle, "anna", {"9_1"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    EXPECT_EQ(readFile(storeFile), stored);
+    const std::string expected = "bob:5_2,[];anna:9_1,[];";
+    EXPECT_EQ(describe(*reread()->userList), expected);
+
+    // The end of the run: the store file alone holds it all, the journal is gone.
+    const std::string journal = readFile(journalFile);
+    ASSERT_TRUE(finishStore(*handle));
+    EXPECT_FALSE(std::filesystem::exists(journalFile));
+    Users fromFile;
+    ASSERT_TRUE(readStoreText(readFile(storeFile), fromFile));
+    EXPECT_EQ(describe(fromFile), expected);
+
+    // Killed before the journal went: replayed over the new file, it changes nothing.
+    writeFile(journalFile, journal);
+    auto again = reread();
+    EXPECT_EQ(describe(*again->userList), expected);
+    // And the next save takes up from there.
+    addUser(*again, "cleo", {"4_4"});
+    ASSERT_TRUE(saveStoreChanges(*again));
+    EXPECT_EQ(describe(*reread()->userList), expected + "cleo:4_4,[];");
+}
+
+// A kill in the middle of a journal write leaves a record cut short, or bytes that are
+// no record: the store still loads with every record before it, and the next save
+// writes over the damage.
+TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
+{
+    addUser(*handle, "anna", {"1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    auto anna = handle->userList->records()[0];
+    for (const std::string id : {"2_1", "3_1", "4_1"}) {
+        anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe(id, "anna"), nullptr, L"/t", L"/f"));
+        ASSERT_TRUE(saveStoreChanges(*handle));
+    }
+    const std::string journal = readFile(journalFile);
+    const std::size_t full = reread()->userList->records()[0]->photoCount();
+    ASSERT_EQ(full, 4u);
+
+    std::size_t last = 0;
+    for (std::size_t cut = 0; cut <= journal.size(); ++cut) {
+        writeFile(journalFile, journal.substr(0, cut));
+        const auto back = reread();
+        ASSERT_EQ(back->userList->records().size(), 1u) << cut;
+        const std::size_t photos = back->userList->records()[0]->photoCount();
+        EXPECT_GE(photos, last) << cut;
+        EXPECT_EQ(photos == full, cut == journal.size()) << cut;
+        last = photos;
+    }
+    std::string flipped = journal;
+    flipped[flipped.size() - 3] ^= 0x20;
+    writeFile(journalFile, flipped + "trailing bytes");
+    EXPECT_EQ(reread()->userList->records()[0]->photoCount(), full - 1);
+
+    // Loaded with the damage, then saved: the new record follows the sound ones.
+    auto back = reread();
+    back->userList->records()[0]->addPhoto(
+        std::make_shared<Photo::Impl>(store_helpers::describe("5_1", "anna"), nullptr, L"/t", L"/f"));
+    ASSERT_TRUE(saveStoreChanges(*back));
+    EXPECT_EQ(ids(reread()->userList->records()[0]->photoRecords()),
+              (std::vector<std::string>{"1_1", "2_1", "3_1", "5_1"}));
+}
+
+TEST_F(Journal, AJournalWithoutAStoreFileIsAStore)
+{
+    addUser(*handle, "anna", {"1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    addUser(*handle, "bob", {"2_2"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    std::filesystem::remove(storeFile);
+    EXPECT_EQ(describe(*reread()->userList), "bob:2_2,[];");
+}
+
+} // namespace
