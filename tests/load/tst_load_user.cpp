@@ -185,8 +185,9 @@ TEST(LoadUser, PastedAddress)
             EXPECT_EQ(load->user->name(), "dave");
         else
             EXPECT_TRUE(folder->userList->records().empty()) << c.query;
+        // Before the folder goes: its downloads and store saves would fail on for later tests.
+        ASSERT_TRUE(waitForLoads()) << c.query;
     }
-    ASSERT_TRUE(waitForLoads());
 }
 
 TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
