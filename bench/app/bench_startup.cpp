@@ -4,8 +4,11 @@
 // peak memory of the process and the longest gap between two ticks of a 10 ms timer on
 // the GUI thread (with a window: once the window has been built, window_ms).
 // run_startup_bench.sh runs it once per folder.
-// Usage: glimmet-bench-startup <home> <label> [--window] [--follow]
+// Usage: glimmet-bench-startup <home> <label> [--window] [--follow] [--scroll]
 //   --window  shows the main window (offscreen) over the model, as the program does
+//   --scroll  with --window: once settled, scrolls the user list from its first row to
+//             its last, a step of 100 pixels every 16 ms, laying the list out after each
+//             step; scroll_gap_ms is the longest tick gap meanwhile
 //   --follow  instead of measuring the start, follows a pasted address on a sample site
 //             that answers each page after 5 s, until that user's load has ended
 #include "ui/toolkit/notifylist.h"
@@ -24,7 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -101,6 +106,7 @@ public:
         m_longest = 0;
         m_timer.start();
     }
+    double elapsedMs() const { return m_clock.nsecsElapsed() / 1e6; }
     double longestMs() const { return std::max(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6; }
 
 private:
@@ -111,19 +117,31 @@ private:
     qint64 m_longest = 0;
 };
 
+// The main window's user list, once the window is up.
+QQuickItem* userList()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            if (auto* list = quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("userList")))
+                return list;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <home> <label> [--window] [--follow]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <home> <label> [--window] [--follow] [--scroll]\n", argv[0]);
         return 2;
     }
-    bool window = false, follow = false;
+    bool window = false, follow = false, scroll = false;
     for (int i = 3; i < argc; ++i) {
         window = window || std::strcmp(argv[i], "--window") == 0;
         follow = follow || std::strcmp(argv[i], "--follow") == 0;
+        scroll = scroll || std::strcmp(argv[i], "--scroll") == 0;
     }
+    scroll = scroll && window;
     // The output folder follows the home; both must be set before Qt reads them.
     const QByteArray home = argv[1];
     qputenv("HOME", home);
@@ -194,11 +212,35 @@ int main(int argc, char** argv)
             doneHwm = statusKiB("VmHWM");
         }
     });
+    double scrollGapMs = -1, scrollMs = -1;
+    QTimer scrollStep;
+    scrollStep.setInterval(16);
+    QObject::connect(&scrollStep, &QTimer::timeout, [&] {
+        QQuickItem* list = userList();
+        if (!list || list->property("atYEnd").toBool()) {
+            scrollStep.stop();
+            scrollGapMs = gap.longestMs();
+            scrollMs = gap.elapsedMs();
+            application.quit();
+            return;
+        }
+        list->setProperty("contentY", list->property("contentY").toReal() + 100);
+        QMetaObject::invokeMethod(list, "forceLayout");
+    });
     // The start ends when every update has ended; a window then gets a second more for
-    // what its view still builds.
+    // what its view still builds, and then the scroll, if asked for.
+    double startGapMs = -1;
     auto finish = [&] {
         settledMs = clock.nsecsElapsed() / 1e6;
-        QTimer::singleShot(window ? 1000 : 0, &application, &QApplication::quit);
+        QTimer::singleShot(window ? 1000 : 0, &application, [&] {
+            startGapMs = gap.longestMs();
+            if (!scroll) {
+                application.quit();
+                return;
+            }
+            gap.start();
+            scrollStep.start();
+        });
     };
     // Checked between events, so each figure is late by at most one poll.
     QTimer poll;
@@ -228,14 +270,15 @@ int main(int argc, char** argv)
     poll.start();
     QTimer::singleShot(600000, &application, [&] { application.quit(); });
     application.exec();
-    followGapMs = gap.longestMs();
+    followGapMs = startGapMs >= 0 ? startGapMs : gap.longestMs();
 
     const long peak = statusKiB("VmHWM");
     last = progress(*model, true);
     std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
-                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld window_ms=%.1f gap_ms=%.1f\n",
+                "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld window_ms=%.1f gap_ms=%.1f scroll_ms=%.1f "
+                "scroll_gap_ms=%.1f\n",
                 argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm,
-                peak, statusKiB("VmRSS"), windowMs, followGapMs);
+                peak, statusKiB("VmRSS"), windowMs, followGapMs, scrollMs, scrollGapMs);
     dialog.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model.reset();

@@ -1,6 +1,7 @@
 // Writes an output folder as the program leaves it after following <users> users of
 // <photos> photos each: a picture and a thumbnail file per photo, and the store.
 // Usage: glimmet-bench-store <folder> <users> <photos>
+#include "bench/support/bench_photo.h"
 #include "core/store/folder_handle.h"
 #include "core/common/utf8.h"
 #include "testing/sample-site/jpeg_maker.h"
@@ -56,16 +57,7 @@ int main(int argc, char** argv)
         const auto userFolder = folder / name;
         std::filesystem::create_directories(userFolder / ".thumb.glimmet");
         for (int p = 0; p < photos; ++p) {
-            PhotoDesc d;
-            d.id = std::to_string(1400000000 - p * 977) + "_" + std::to_string(u * 100000 + p);
-            d.userName = name;
-            d.filter = "Valencia";
-            d.webUrl = "http://127.0.0.1:9/p/" + d.id + "/";
-            d.originalUrl = "http://127.0.0.1:9/pic/" + d.id + "_o.jpg";
-            d.smallPicUrl = "http://127.0.0.1:9/pic/" + d.id + "_t.jpg";
-            d.mediumPicUrl = "http://127.0.0.1:9/pic/" + d.id + "_m.jpg";
-            d.bigPicUrl = "http://127.0.0.1:9/pic/" + d.id + "_l.jpg";
-            d.title_utf8 = "Sunset over the harbour #travel " + std::to_string(p);
+            const PhotoDesc d = benchPhoto(name, u, p, "http://127.0.0.1:9", "http://127.0.0.1:9/pic/");
             const auto thumbnail = userFolder / ".thumb.glimmet" / (d.id + ".jpg");
             const auto picture = userFolder / (d.id + ".jpg");
             if (!writeFile(thumbnail, thumbnails[p % variants]) || !writeFile(picture, pictures[p % variants])) {

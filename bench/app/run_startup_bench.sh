@@ -2,9 +2,11 @@
 # Start-up on an output folder of USERS x PHOTOS stored photos against an empty folder,
 # each start in a process of its own so that its peak memory is its own: the model alone,
 # then with the main window over it (offscreen). gap_ms is the longest wait between two
-# ticks of a 10 ms timer on the GUI thread. Then the follow of a pasted address whose site
+# ticks of a 10 ms timer on the GUI thread; with the window, the list is then scrolled from
+# its first user to its last (scroll_gap_ms, the longest gap meanwhile). Then the follow of a pasted address whose site
 # answers every list page after 5 s (follow_gap_ms: the GUI thread must not wait for it).
 # Usage: run_startup_bench.sh <build-dir> [users=20] [photos=500] [runs=3]
+# (the large case: run_startup_bench.sh build/release 101 1000)
 # With <build-dir>/bin/glimmet present, the whole program (window offscreen) is timed
 # too, until its CPU use stops.
 set -eu
@@ -28,8 +30,8 @@ i=0
 while [ "$i" -lt "$runs" ]; do
     "$bin/glimmet-bench-startup" "$work/empty" empty | tee -a "$results"
     "$bin/glimmet-bench-startup" "$work/full" full | tee -a "$results"
-    "$bin/glimmet-bench-startup" "$work/empty" empty --window | tee -a "$window_results"
-    "$bin/glimmet-bench-startup" "$work/full" full --window | tee -a "$window_results"
+    "$bin/glimmet-bench-startup" "$work/empty" empty --window --scroll | tee -a "$window_results"
+    "$bin/glimmet-bench-startup" "$work/full" full --window --scroll | tee -a "$window_results"
     i=$((i + 1))
 done
 
@@ -45,7 +47,7 @@ function median(list, n,    a, k, j, t) {
     for (f = 2; f <= NF; f++) { split($f, kv, "="); v[$1, kv[1]] = v[$1, kv[1]] " " kv[2]; keys[kv[1]] = f }
 }
 END {
-    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib window_ms gap_ms", names, " ")
+    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib window_ms gap_ms scroll_ms scroll_gap_ms", names, " ")
     printf "\n%s, medians of %s runs\n%-14s %12s %12s %8s %10s\n", title, runs, "figure", "empty", "full", "ratio", "full-empty"
     for (k = 1; k <= n; k++) {
         e = median(v["empty", names[k]]); f = median(v["full", names[k]])

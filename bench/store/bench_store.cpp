@@ -2,6 +2,7 @@
 // peak memory, against writing and reading the same bytes raw; and the direct read of
 // the store text against the archive reader's read of it. Each case runs in a child
 // process so that its peak memory is its own.
+#include "bench/support/bench_photo.h"
 #include "core/store/folder_handle.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
@@ -36,16 +37,8 @@ void fill(FolderHandle& handle, int photos)
         auto impl = std::make_shared<User::Impl>(name, "http://viewer.glimmet.example/n/" + name + "/");
         handle.userList->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
-            PhotoDesc d;
-            d.id = std::to_string(1400000000 - p * 977) + "_" + std::to_string(u * 1000 + p);
-            d.userName = name;
-            d.filter = "Valencia";
-            d.webUrl = "http://viewer.glimmet.example/p/" + d.id + "/";
-            d.originalUrl = "http://img.glimmet.example/" + d.id + "_o.jpg";
-            d.smallPicUrl = "http://img.glimmet.example/" + d.id + "_t.jpg";
-            d.mediumPicUrl = "http://img.glimmet.example/" + d.id + "_m.jpg";
-            d.bigPicUrl = "http://img.glimmet.example/" + d.id + "_l.jpg";
-            d.title_utf8 = "Sunset over the harbour #travel";
+            const PhotoDesc d =
+                benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
             const std::wstring folder = handle.folder + L"/" + utf8ToWide(name);
             // Thumbnail files are left out: this measures the store itself.
             impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr,

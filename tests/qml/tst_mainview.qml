@@ -392,22 +392,75 @@ Item {
             var area = child("userArea");
             var list = child("userList");
             tryCompare(list, "count", 8);
-            var flick = child("userFlick");
-            tryVerify(function() { return flick.contentHeight > 8 * 300; }, 5000,
-                      "content height " + flick.contentHeight + " list " + list.height + " count " + list.count);
+            tryVerify(function() { return list.contentHeight > 8 * 300; }, 5000,
+                      "content height " + list.contentHeight + " count " + list.count);
             area.forceActiveFocus();
             keyClick(Qt.Key_Down);
-            compare(flick.contentY, 72);
+            compare(list.contentY, 72);
             keyClick(Qt.Key_PageDown);
-            compare(flick.contentY, 72 + flick.height);
+            compare(list.contentY, 72 + list.height);
+            var end = list.originY + list.contentHeight - list.height;
             keyClick(Qt.Key_End);
-            compare(flick.contentY, flick.contentHeight - flick.height);
+            compare(list.contentY, end);
             keyClick(Qt.Key_PageDown);
-            compare(flick.contentY, flick.contentHeight - flick.height);
+            compare(list.contentY, end);
             keyClick(Qt.Key_Home);
-            compare(flick.contentY, 0);
+            compare(list.contentY, 0);
             keyClick(Qt.Key_Up);
-            compare(flick.contentY, 0);
+            compare(list.contentY, 0);
+        }
+
+        // The items named `name` among `parent`'s children that exist now (released ones
+        // are hidden until their deletion runs).
+        function built(parent, name) {
+            var n = 0;
+            for (var i = 0; i < parent.children.length; ++i)
+                n += parent.children[i].objectName === name && parent.children[i].visible ? 1 : 0;
+            return n;
+        }
+
+        // Rows, and the cells of an expanded grid, exist only while on screen; a row keeps
+        // its expanded grid when it is scrolled away and comes back.
+        function test_rows_and_cells_built_on_screen_only() {
+            standin.addUser("long", 300, 2); // 100 rows of three cells when expanded
+            for (var i = 0; i < 60; ++i)
+                standin.addUser("user" + i, 3, 2);
+            var list = child("userList");
+            tryCompare(list, "count", 61);
+            list.forceLayout();
+            verify(built(list.contentItem, "userEntry") < 10, built(list.contentItem, "userEntry") + " rows");
+
+            child("userArea").forceActiveFocus();
+            keyClick(Qt.Key_End);
+            list.forceLayout();
+            verify(list.itemAtIndex(0) === null);
+            // The latest user is at the top: "long", added first, is the last row.
+            var longRow = list.itemAtIndex(60);
+            verify(longRow !== null);
+            var grid = findChild(longRow, "photoGrid");
+            mouseClick(findChild(longRow, "expandLink"));
+            tryCompare(grid, "height", 100 * 125);
+            list.positionViewAtIndex(60, ListView.Beginning);
+            grid.forceLayout();
+            var cells = built(grid.contentItem, "photoCell");
+            verify(cells > 0 && cells <= 3 * 6, cells + " cells");
+            verify(grid.itemAtIndex(299) === null);
+
+            keyClick(Qt.Key_End);
+            grid.forceLayout();
+            verify(grid.itemAtIndex(299) !== null);
+            verify(grid.itemAtIndex(0) === null);
+            cells = built(grid.contentItem, "photoCell");
+            verify(cells <= 3 * 6, cells + " cells");
+
+            keyClick(Qt.Key_Home);
+            list.forceLayout();
+            verify(list.itemAtIndex(60) === null);
+            keyClick(Qt.Key_End);
+            list.forceLayout();
+            grid = findChild(list.itemAtIndex(60), "photoGrid");
+            compare(grid.height, 100 * 125);
+            compare(findChild(list.itemAtIndex(60), "expandLink").text, "Show only latest photos");
         }
 
         function test_user_menu_follows_state() {

@@ -37,13 +37,17 @@ Item {
     readonly property int columns: Math.max(1, Math.floor(grid.width / cellSize))
     readonly property int rows: Math.ceil(grid.count / columns)
     readonly property bool canCollapse: rows > collapsedRows
+    // Set by the list, which keeps it while the row is scrolled away and built again.
     property bool collapsed: true
+    // The part of the list's viewport this row covers, in the row's coordinates.
+    readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
+    readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height
 
     // `area` and the point in its coordinates say where a menu opens.
     signal menuRequested(Application.UserViewModel user, Item area, real x, real y)
     signal photoMenuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
+    signal expandRequested(bool expand)
 
-    width: ListView.view.width
     height: !grid.visible ? grid.y + spacing
                           : !link.visible ? grid.y + grid.height + spacing
                                           : link.y + link.height + spacing
@@ -180,9 +184,12 @@ Item {
         Behavior on height { SmoothedAnimation { duration: 200; velocity: -1 } }
         cellWidth: entry.cellSize
         cellHeight: entry.cellSize
-        // Clipped and never scrolled: cells beyond its height are never seen, and a
-        // start with thousands of photos must not build them.
+        // Never scrolled: only the cells inside the list's viewport are built, so an
+        // expanded grid of thousands of photos builds a screenful (negative margins shrink
+        // the range the grid fills).
         cacheBuffer: 0
+        displayMarginBeginning: -Math.max(0, Math.min(height, entry.viewTop - y))
+        displayMarginEnd: -Math.max(0, Math.min(height, y + height - entry.viewBottom))
         interactive: false
         clip: true
         visible: !entry.initState
@@ -212,7 +219,7 @@ Item {
             id: linkMouse
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: entry.collapsed = !entry.collapsed
+            onClicked: entry.expandRequested(entry.collapsed)
         }
         CursorShapeArea {
             anchors.fill: parent

@@ -133,20 +133,29 @@ Item {
         activeFocusOnTab: true
 
         readonly property int scrollSpeed: 9
-        readonly property real maximumValue: Math.max(0, userFlick.contentHeight - userFlick.height)
+        // Rows not yet built count at an estimated height: the list's origin moves as they are.
+        readonly property real minimumValue: userList.originY
+        readonly property real maximumValue: Math.max(minimumValue, userList.originY + userList.contentHeight - userList.height)
 
         function scrollTo(value) {
-            userFlick.contentY = Math.max(0, Math.min(maximumValue, value));
+            userList.contentY = Math.max(minimumValue, Math.min(maximumValue, value));
+        }
+
+        // The last rows take their real height only once built there.
+        function scrollToEnd() {
+            userList.positionViewAtEnd();
+            userList.forceLayout();
+            scrollTo(maximumValue);
         }
 
         Keys.onPressed: (event) => {
             switch (event.key) {
-            case Qt.Key_PageUp: scrollTo(userFlick.contentY - userFlick.height); break;
-            case Qt.Key_PageDown: scrollTo(userFlick.contentY + userFlick.height); break;
-            case Qt.Key_Up: scrollTo(userFlick.contentY - 72); break;
-            case Qt.Key_Down: scrollTo(userFlick.contentY + 72); break;
-            case Qt.Key_Home: scrollTo(0); break;
-            case Qt.Key_End: scrollTo(maximumValue); break;
+            case Qt.Key_PageUp: scrollTo(userList.contentY - userList.height); break;
+            case Qt.Key_PageDown: scrollTo(userList.contentY + userList.height); break;
+            case Qt.Key_Up: scrollTo(userList.contentY - 72); break;
+            case Qt.Key_Down: scrollTo(userList.contentY + 72); break;
+            case Qt.Key_Home: userList.positionViewAtBeginning(); break;
+            case Qt.Key_End: scrollToEnd(); break;
             default: return;
             }
             event.accepted = true;
@@ -157,39 +166,39 @@ Item {
             color: systemPalette.base
         }
 
-        Flickable {
-            id: userFlick
-            objectName: "userFlick"
+        // Scrolls itself, so only the rows on screen exist: a start with a hundred users
+        // builds a handful of rows.
+        ListView {
+            id: userList
+            objectName: "userList"
             anchors.fill: parent
             interactive: false
             clip: true
-            contentWidth: width
-            contentHeight: userList.height
             boundsBehavior: Flickable.StopAtBounds
+            model: viewModel.userListModel
+            // The users whose whole grid is shown: rows come and go as the list scrolls.
+            property var expandedUsers: []
+            function setExpanded(user, expand) {
+                var others = expandedUsers.filter(u => u !== null && u !== user);
+                expandedUsers = expand ? others.concat([user]) : others;
+            }
             ScrollBar.vertical: ScrollBar {
                 id: verticalScrollBar
-                policy: userFlick.contentHeight > userFlick.height ? ScrollBar.AlwaysOn
-                                                                   : ScrollBar.AlwaysOff
+                policy: userList.contentHeight > userList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
-
-            ListView {
-                id: userList
-                objectName: "userList"
-                width: userFlick.width - (verticalScrollBar.policy === ScrollBar.AlwaysOn
-                                          ? verticalScrollBar.width : 0)
-                height: contentHeight > 0 ? contentHeight : 50
-                interactive: false
-                model: viewModel.userListModel
-                delegate: UserRow {
-                    macStyle: view.macStyle
-                    onMenuRequested: (user, area, x, y) => {
-                        userMenu.target = user;
-                        view.popupAt(userMenu, area, x, y);
-                    }
-                    onPhotoMenuRequested: (photo, area, x, y) => {
-                        photoMenu.target = photo;
-                        view.popupAt(photoMenu, area, x, y);
-                    }
+            delegate: UserRow {
+                width: userList.width - (verticalScrollBar.policy === ScrollBar.AlwaysOn
+                                         ? verticalScrollBar.width : 0)
+                macStyle: view.macStyle
+                collapsed: userList.expandedUsers.indexOf(user) < 0
+                onExpandRequested: (expand) => userList.setExpanded(user, expand)
+                onMenuRequested: (user, area, x, y) => {
+                    userMenu.target = user;
+                    view.popupAt(userMenu, area, x, y);
+                }
+                onPhotoMenuRequested: (photo, area, x, y) => {
+                    photoMenu.target = photo;
+                    view.popupAt(photoMenu, area, x, y);
                 }
             }
         }
@@ -197,7 +206,7 @@ Item {
         // One wheel step moves as far as the arrow keys do.
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: (event) => userArea.scrollTo(userFlick.contentY
+            onWheel: (event) => userArea.scrollTo(userList.contentY
                                                   - event.angleDelta.y / 120 * userArea.scrollSpeed * 8)
         }
 
