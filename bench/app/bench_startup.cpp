@@ -29,7 +29,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
+#include <QQuickWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -117,13 +117,16 @@ private:
     qint64 m_longest = 0;
 };
 
-// The main window's user list, once the window is up.
+// What scrolls the main window's user list, once the window is up: the outermost
+// flickable whose name starts with "user" (so an earlier layout, a list inside a
+// flickable, is measured alike).
 QQuickItem* userList()
 {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window))
-            if (auto* list = quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("userList")))
-                return list;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* quick = qobject_cast<QQuickWidget*>(widget); quick && quick->rootObject())
+            for (auto* item : quick->rootObject()->findChildren<QQuickItem*>())
+                if (item->inherits("QQuickFlickable") && item->objectName().startsWith(QLatin1String("user")))
+                    return item;
     return nullptr;
 }
 

@@ -15,6 +15,8 @@ users=${2:-20}
 photos=${3:-500}
 runs=${4:-3}
 bin="$build/bin"
+# STARTUP_BIN: another build's glimmet-bench-startup (an earlier layout) on the same folders.
+startup=${STARTUP_BIN:-$bin/glimmet-bench-startup}
 work=$(mktemp -d /tmp/glimmet-startup-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/empty" "$work/full"
@@ -28,10 +30,10 @@ results="$work/results"
 window_results="$work/window-results"
 i=0
 while [ "$i" -lt "$runs" ]; do
-    "$bin/glimmet-bench-startup" "$work/empty" empty | tee -a "$results"
-    "$bin/glimmet-bench-startup" "$work/full" full | tee -a "$results"
-    "$bin/glimmet-bench-startup" "$work/empty" empty --window --scroll | tee -a "$window_results"
-    "$bin/glimmet-bench-startup" "$work/full" full --window --scroll | tee -a "$window_results"
+    "$startup" "$work/empty" empty | tee -a "$results"
+    "$startup" "$work/full" full | tee -a "$results"
+    "$startup" "$work/empty" empty --window --scroll | tee -a "$window_results"
+    "$startup" "$work/full" full --window --scroll | tee -a "$window_results"
     i=$((i + 1))
 done
 
@@ -61,9 +63,9 @@ summary "$window_results" "model and window"
 # Following a pasted address on a site that answers after 5 s.
 echo
 mkdir -p "$work/follow"
-echo "follow, model alone:      $("$bin/glimmet-bench-startup" "$work/follow" follow --follow)"
+echo "follow, model alone:      $("$startup" "$work/follow" follow --follow)"
 rm -rf "$work/follow" && mkdir -p "$work/follow"
-echo "follow, model and window: $("$bin/glimmet-bench-startup" "$work/follow" follow --follow --window)"
+echo "follow, model and window: $("$startup" "$work/follow" follow --follow --window)"
 
 # The whole program: time until it has used no CPU for a second, and its peak memory.
 idle_run() {

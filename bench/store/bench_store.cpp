@@ -37,8 +37,7 @@ void fill(FolderHandle& handle, int photos)
         auto impl = std::make_shared<User::Impl>(name, "http://viewer.glimmet.example/n/" + name + "/");
         handle.userList->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
-            const PhotoDesc d =
-                benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
+            const PhotoDesc d = benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
             const std::wstring folder = handle.folder + L"/" + utf8ToWide(name);
             // Thumbnail files are left out: this measures the store itself.
             impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr,
