@@ -233,10 +233,12 @@ int main(int argc, char** argv)
     // The start ends when every update has ended; a window then gets a second more for
     // what its view still builds, and then the scroll, if asked for.
     double startGapMs = -1;
+    long startPeak = -1;
     auto finish = [&] {
         settledMs = clock.nsecsElapsed() / 1e6;
         QTimer::singleShot(window ? 1000 : 0, &application, [&] {
             startGapMs = gap.longestMs();
+            startPeak = statusKiB("VmHWM");
             if (!scroll) {
                 application.quit();
                 return;
@@ -275,13 +277,15 @@ int main(int argc, char** argv)
     application.exec();
     followGapMs = startGapMs >= 0 ? startGapMs : gap.longestMs();
 
-    const long peak = statusKiB("VmHWM");
+    // The start's peak is taken before the scroll, which fills the decoded-picture cache.
+    const long endPeak = statusKiB("VmHWM");
+    const long peak = startPeak >= 0 ? startPeak : endPeak;
     last = progress(*model, true);
     std::printf("%s users=%d photos=%d thumbnails=%d done_ms=%.1f replayed_ms=%.1f settled_ms=%.1f "
                 "base_kib=%ld done_peak_kib=%ld peak_kib=%ld rss_kib=%ld window_ms=%.1f gap_ms=%.1f scroll_ms=%.1f "
-                "scroll_gap_ms=%.1f\n",
+                "scroll_gap_ms=%.1f scroll_peak_kib=%ld\n",
                 argv[2], last.users, last.photos, last.thumbnails, doneMs, replayedMs, settledMs, baseHwm, doneHwm,
-                peak, statusKiB("VmRSS"), windowMs, followGapMs, scrollMs, scrollGapMs);
+                peak, statusKiB("VmRSS"), windowMs, followGapMs, scrollMs, scrollGapMs, scroll ? endPeak : -1L);
     dialog.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model.reset();

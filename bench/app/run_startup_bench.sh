@@ -49,7 +49,7 @@ function median(list, n,    a, k, j, t) {
     for (f = 2; f <= NF; f++) { split($f, kv, "="); v[$1, kv[1]] = v[$1, kv[1]] " " kv[2]; keys[kv[1]] = f }
 }
 END {
-    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib window_ms gap_ms scroll_ms scroll_gap_ms", names, " ")
+    n = split("done_ms replayed_ms settled_ms done_peak_kib peak_kib window_ms gap_ms scroll_ms scroll_gap_ms scroll_peak_kib", names, " ")
     printf "\n%s, medians of %s runs\n%-14s %12s %12s %8s %10s\n", title, runs, "figure", "empty", "full", "ratio", "full-empty"
     for (k = 1; k <= n; k++) {
         e = median(v["empty", names[k]]); f = median(v["full", names[k]])
