@@ -228,7 +228,9 @@ int main(int argc, char** argv)
             return;
         }
         list->setProperty("contentY", list->property("contentY").toReal() + 100);
-        QMetaObject::invokeMethod(list, "forceLayout");
+        // A list lays itself out now; a plain flickable has nothing to lay out.
+        if (list->metaObject()->indexOfMethod("forceLayout()") >= 0)
+            QMetaObject::invokeMethod(list, "forceLayout");
     });
     // The start ends when every update has ended; a window then gets a second more for
     // what its view still builds, and then the scroll, if asked for.
