@@ -64,7 +64,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot write into %s\n", userFolder.c_str());
                 return 1;
             }
-            impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr, pathToWide(thumbnail), pathToWide(picture)));
+            impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr, thumbnail.native(), picture.native()));
         }
         if (photos > 0)
             impl->setNewestComplete(std::to_string(1400000000) + "_" + std::to_string(u * 100000));

@@ -108,7 +108,7 @@ private:
             int missing = 0;
             for (const auto& photo : user->impl->photoList()) {
                 ++photos;
-                if (!core::isFilePresent(photo->impl->filePath))
+                if (!core::isFilePresent(photo->impl->file()))
                     ++missing;
             }
             context_.out << user->name() << '\t' << photos << '\t' << missing << '\n';

@@ -122,7 +122,7 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
         for (const auto& photo : user->impl->photoList()) {
-            if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->filePath))
+            if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->file()))
                 event.missing.push_back(photo->impl->desc.id);
         }
         shared->push(std::move(event));

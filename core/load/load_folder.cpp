@@ -20,7 +20,7 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the user's replay: a look at every picture of every user held up the start.
 void checkPictureFiles(const User::Impl& user)
 {
-    user.forEachPhotoRecord([](const auto& photo) { photo->downloaded = isFilePresent(photo->filePath); });
+    user.forEachPhotoRecord([](const auto& photo) { photo->downloaded = isFilePresent(photo->file()); });
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)

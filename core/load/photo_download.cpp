@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    static std::filesystem::path keyOf(const Photo::Impl& photo) { return widePath(photo.filePath).lexically_normal(); }
+    static std::filesystem::path keyOf(const Photo::Impl& photo) { return photo.file().lexically_normal(); }
 
     std::mutex mutex_;
     std::map<std::filesystem::path, std::vector<Waiter>> running_;
@@ -124,8 +124,8 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
             transfer->ended(state);
     };
     // Photo downloads are never stopped: the Controller is dropped.
-    if (http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, widePath(photo->filePath),
-                            std::move(callbacks), pictureAddressRule()))
+    if (http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, photo->file(), std::move(callbacks),
+                            pictureAddressRule()))
         return true;
     runningDownloads().finish(*photo);
     return false;
@@ -135,10 +135,11 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
                      const std::shared_ptr<Photo::Impl>& photo)
 {
     const std::string& id = photo->desc.id;
-    if (downloadPhoto(photo, OnDownload{context, id, photo->filePath}, OnDownloadFailed{context, id, photo->filePath}))
+    const std::wstring path = utf8ToWide(photo->filePath);
+    if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
         return;
     if (context->callback.onPicture)
-        context->callback.onPicture({id, photo->filePath, false, "refused address"});
+        context->callback.onPicture({id, path, false, "refused address"});
 }
 
 } // namespace brevane::core

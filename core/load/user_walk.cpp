@@ -265,7 +265,7 @@ private:
             if (requestStoreSave(context_->folder))
                 downloadForLoad(context_, impl);
             else if (context_->callback.onPicture)
-                context_->callback.onPicture({id, impl->filePath, false, "not stored"});
+                context_->callback.onPicture({id, utf8ToWide(impl->filePath), false, "not stored"});
         }
         if (context_->callback.onPhoto)
             context_->callback.onPhoto(photo);
@@ -303,11 +303,6 @@ private:
     std::string nextListAddress_;
 };
 
-bool exists(const std::wstring& path)
-{
-    return isFilePresent(path);
-}
-
 } // namespace
 
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
@@ -324,15 +319,15 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         if (context->stopped())
             return;
         const auto& impl = photo->impl;
-        if (!impl->filePath.empty() && !exists(impl->filePath)) {
+        if (!impl->filePath.empty() && !isFilePresent(impl->file())) {
             impl->downloaded = false;
             downloadForLoad(context, impl);
         }
-        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !exists(impl->thumbnailPath)) {
+        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !isFilePresent(impl->thumbnailFile())) {
             // The bytes go to the file only: the view may be reading thumbnailData.
             const auto bytes = fetchBytes(impl->desc.smallPicUrl, context->stopCheck());
             if (!bytes->empty())
-                writeWholeFile(impl->thumbnailPath, *bytes);
+                writeWholeFile(impl->thumbnailFile(), *bytes);
         }
     }
 }

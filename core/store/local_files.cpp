@@ -95,10 +95,15 @@ int cleanUserFolder(int output, const char* name)
 
 bool isFilePresent(const std::wstring& path)
 {
+    return isFilePresent(widePath(path));
+}
+
+bool isFilePresent(const std::filesystem::path& path)
+{
     if (path.empty())
         return false;
     struct stat status {};
-    return ::stat(widePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
 int removeLeftovers(const std::filesystem::path& outputFolder)

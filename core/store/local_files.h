@@ -9,6 +9,7 @@ namespace brevane::core {
 // byte. An empty one is what a full disk or a crash can leave, and counts as missing,
 // so the next update fetches it again.
 bool isFilePresent(const std::wstring& path);
+bool isFilePresent(const std::filesystem::path& path);
 
 // Removes what a killed process of ours left in the output folder: the store's
 // temporary files at the top and the ".part" files in each user folder and its

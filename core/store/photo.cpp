@@ -18,7 +18,7 @@ std::wstring Photo::title() const
 
 std::wstring Photo::localFile() const
 {
-    return impl->downloaded ? impl->filePath : std::wstring();
+    return impl->downloaded ? utf8ToWide(impl->filePath) : std::wstring();
 }
 
 std::string Photo::originalUrl() const
@@ -33,13 +33,18 @@ std::shared_ptr<Bytes> Photo::thumbnail() const
 
 std::wstring Photo::thumbnailFile() const
 {
-    return impl->thumbnailPath;
+    return utf8ToWide(impl->thumbnailPath);
 }
 
-Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath,
-                  std::wstring filePath)
+Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath)
     : desc(std::move(desc)), thumbnailData(std::move(thumbnailData)), thumbnailPath(std::move(thumbnailPath)),
       filePath(std::move(filePath))
+{
+}
+
+Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
+                  const std::wstring& filePath)
+    : Impl(std::move(desc), std::move(thumbnailData), wideToUtf8(thumbnailPath), wideToUtf8(filePath))
 {
 }
 
@@ -47,12 +52,16 @@ bool Photo::Impl::writeThumbnail() const
 {
     if (!thumbnailData || thumbnailData->empty())
         return false;
-    return writeWholeFile(thumbnailPath, *thumbnailData);
+    return writeWholeFile(thumbnailFile(), *thumbnailData);
 }
 
 bool writeWholeFile(const std::wstring& path, const Bytes& bytes)
 {
-    const auto target = widePath(path);
+    return writeWholeFile(widePath(path), bytes);
+}
+
+bool writeWholeFile(const std::filesystem::path& target, const Bytes& bytes)
+{
     // A file of its own: two loads of the same user may write the same thumbnail.
     const http::TemporaryFile temporary = http::createTemporaryFile(target);
     if (!temporary.file)
@@ -73,7 +82,7 @@ bool writeWholeFile(const std::wstring& path, const Bytes& bytes)
 
 void Photo::Impl::readThumbnail()
 {
-    std::ifstream file(widePath(thumbnailPath), std::ios::binary);
+    std::ifstream file(thumbnailFile(), std::ios::binary);
     if (!file)
         return;
     auto bytes = std::make_shared<Bytes>();

@@ -5,6 +5,7 @@
 #include <boost/noncopyable.hpp>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ using Bytes = std::vector<unsigned char>;
 
 // Writes `bytes` under a temporary name beside `path` and renames it to `path`, so that a
 // file under its name is always whole, even when the process dies while writing.
+bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes);
 bool writeWholeFile(const std::wstring& path, const Bytes& bytes);
 
 // What the view holds of one photo; the list that owns its Impl keeps it alive.
@@ -35,7 +37,10 @@ public:
 
 class Photo::Impl : private boost::noncopyable {
 public:
-    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::wstring thumbnailPath, std::wstring filePath);
+    // Paths as the bytes of the files' names (what the store writes), or as wide strings.
+    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
+    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
+         const std::wstring& filePath);
 
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;
@@ -43,10 +48,15 @@ public:
     // The store read does not call it: the view reads thumbnails when it shows them.
     void readThumbnail();
 
+    std::filesystem::path thumbnailFile() const { return thumbnailPath; }
+    std::filesystem::path file() const { return filePath; }
+
     PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;
-    std::wstring thumbnailPath;
-    std::wstring filePath;
+    // The bytes of the paths, a byte a character: a folder of 10^5 photos holds two each,
+    // and wide strings took four bytes a character.
+    std::string thumbnailPath;
+    std::string filePath;
     std::weak_ptr<Photo> photo;
     // Written by the I/O thread when the download completes, read by the GUI thread.
     std::atomic<bool> downloaded{false};

@@ -105,20 +105,15 @@ template <class Archive> void serialize(Archive& ar, core::PhotoDesc& d, const u
 template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, const unsigned int)
 {
     ar << make_nvp("desc", p.desc);
-    const std::string thumbnail = core::wideToUtf8(p.thumbnailPath);
-    const std::string file = core::wideToUtf8(p.filePath);
-    ar << make_nvp("thumbnail", thumbnail);
-    ar << make_nvp("file", file);
+    ar << make_nvp("thumbnail", p.thumbnailPath);
+    ar << make_nvp("file", p.filePath);
 }
 
 template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsigned int)
 {
-    std::string thumbnail, file;
     ar >> make_nvp("desc", p.desc);
-    ar >> make_nvp("thumbnail", thumbnail);
-    ar >> make_nvp("file", file);
-    p.thumbnailPath = core::utf8ToWide(thumbnail);
-    p.filePath = core::utf8ToWide(file);
+    ar >> make_nvp("thumbnail", p.thumbnailPath);
+    ar >> make_nvp("file", p.filePath);
     p.downloaded = true;
     // Thumbnails stay on disk: the view reads the few it shows when it shows them.
 }

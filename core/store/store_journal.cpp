@@ -76,8 +76,8 @@ void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl
     for (const std::string* field : {&user, &d.id, &d.userName, &d.filter, &d.webUrl, &d.originalUrl, &d.smallPicUrl,
                                      &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8})
         writer.field(*field);
-    writer.field(wideToUtf8(photo.thumbnailPath));
-    writer.field(wideToUtf8(photo.filePath));
+    writer.field(photo.thumbnailPath);
+    writer.field(photo.filePath);
     writer.end();
 }
 
@@ -167,8 +167,8 @@ private:
                                      &d.smallPicUrl, &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8};
         for (std::size_t i = 0; i < std::size(into); ++i)
             *into[i] = std::string(fields[i + 1]);
-        auto photo = std::make_shared<Photo::Impl>(std::move(d), nullptr, utf8ToWide(std::string(fields[10])),
-                                                   utf8ToWide(std::string(fields[11])));
+        auto photo =
+            std::make_shared<Photo::Impl>(std::move(d), nullptr, std::string(fields[10]), std::string(fields[11]));
         photo->downloaded = true;
         user->unshared().photoRecords.push_back(std::move(photo));
         return true;

@@ -195,8 +195,8 @@ private:
             return false;
         if (photo) {
             // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.
-            photo->thumbnailPath = utf8ToWide(thumbnail);
-            photo->filePath = utf8ToWide(file);
+            photo->thumbnailPath = std::move(thumbnail);
+            photo->filePath = std::move(file);
             photo->downloaded = true;
         }
         return true;
@@ -256,7 +256,7 @@ private:
             records_->user = user.get();
             records_->entry = std::move(user);
         } else {
-            auto photo = std::make_shared<Photo::Impl>(PhotoDesc(), nullptr, std::wstring(), std::wstring());
+            auto photo = std::make_shared<Photo::Impl>(PhotoDesc(), nullptr, std::string(), std::string());
             records_->photo = photo.get();
             records_->entry = std::move(photo);
         }

@@ -25,8 +25,8 @@ inline std::string describeStore(const core::Users& users)
             out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
                 << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
                 << d.smallPicUrl << "][" << d.mediumPicUrl << "][" << d.bigPicUrl << "][" << d.title_utf8 << "]["
-                << core::wideToUtf8(photo->thumbnailPath) << "][" << core::wideToUtf8(photo->filePath)
-                << "] downloaded " << photo->downloaded << " bytes " << (photo->thumbnailData != nullptr) << '\n';
+                << photo->thumbnailPath << "][" << photo->filePath << "] downloaded " << photo->downloaded << " bytes "
+                << (photo->thumbnailData != nullptr) << '\n';
         }
         out << "  shown:";
         for (const auto& photo : impl->photoList())

@@ -255,7 +255,7 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
             continue;
         found = true;
         ASSERT_EQ(user->photoList().size(), 1u);
-        EXPECT_EQ(readFile(core::widePath(user->photoList()[0]->impl->filePath)), kGoodLarge);
+        EXPECT_EQ(readFile(user->photoList()[0]->impl->file()), kGoodLarge);
     }
     EXPECT_TRUE(found);
 }

@@ -78,7 +78,7 @@ TEST_F(Records, AddPhotoLinksWrapperAndRecordsId)
     EXPECT_EQ(photo->originalUrl(), "http://img/5_1");
     EXPECT_EQ(photo->localFile(), L"") << "not downloaded yet";
     impl->downloaded = true;
-    EXPECT_EQ(photo->localFile(), impl->filePath);
+    EXPECT_EQ(photo->localFile(), utf8ToWide(impl->filePath));
 }
 
 TEST_F(Records, ThumbnailWriteAndRead)
@@ -96,7 +96,7 @@ TEST_F(Records, ThumbnailWriteAndRead)
     EXPECT_FALSE(photoImpl("2_1")->writeThumbnail()) << "no data";
     EXPECT_FALSE(photoImpl("3_1", std::make_shared<Bytes>())->writeThumbnail()) << "empty data";
     auto unopenable = photoImpl("4_1", bytes);
-    unopenable->thumbnailPath = pathToWide(folder.path() / "missing-folder" / "x.jpg");
+    unopenable->thumbnailPath = (folder.path() / "missing-folder" / "x.jpg").native();
     EXPECT_FALSE(unopenable->writeThumbnail());
     unopenable->readThumbnail();
     EXPECT_EQ(unopenable->thumbnailData, bytes) << "a file that does not open leaves the data alone";

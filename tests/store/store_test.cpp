@@ -56,7 +56,7 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
     auto& desc = anna->photoRecords()[0]->desc;
     desc.title_utf8 = "Été à Paris <&> \"ёлка\" 'x' \x01\x7f";
     desc.filter = "  spaced\r\n\ttext  ";
-    anna->photoRecords()[0]->filePath = pathToWide(folder.path() / "пётр" / "5_1 été.jpg");
+    anna->photoRecords()[0]->filePath = (folder.path() / "пётр" / "5_1 été.jpg").native();
     ASSERT_TRUE(saveStore(*handle));
 
     const auto back = reread();
@@ -156,7 +156,7 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"x", "100_3", "10_2", "9_1"}));
     for (const auto& photo : anna->photoList()) {
         EXPECT_TRUE(photo->impl->downloaded);
-        EXPECT_EQ(photo->localFile(), photo->impl->filePath);
+        EXPECT_EQ(photo->localFile(), utf8ToWide(photo->impl->filePath));
         EXPECT_EQ(photo->impl->desc.bigPicUrl, "http://img/" + photo->impl->desc.id + "_l.jpg");
         // Thumbnails stay on disk until the view asks: the record knows only where.
         EXPECT_FALSE(photo->thumbnail());
@@ -229,7 +229,7 @@ TEST_F(Store, HandWrittenStoreLoads)
     EXPECT_EQ(desc.filter, "Lomo");
     EXPECT_EQ(desc.mediumPicUrl, "http://img.glimmet.example/987_21_m.jpg");
     EXPECT_EQ(sveta->photoList()[0]->title(), L"Crème brûlée");
-    EXPECT_EQ(sveta->photoRecords()[0]->filePath, L"/nonexistent/Glimmet/sveta/987_21.jpg");
+    EXPECT_EQ(sveta->photoRecords()[0]->filePath, "/nonexistent/Glimmet/sveta/987_21.jpg");
     EXPECT_FALSE(sveta->photoRecords()[0]->thumbnailData);
     EXPECT_TRUE(users.records()[1]->photoList().empty());
     // Written before the newest complete id was stored: updates stop at the newest photo.
