@@ -43,6 +43,13 @@ std::vector<std::string> storedIds(const fs::path& out, const std::string& name)
     return ids;
 }
 
+// Every photo the site has of the user is on the disk, whole, and in the store.
+void expectEverySitePhotoKept(const fs::path& out, const std::string& name)
+{
+    expectFiles(out, name, site().photoIds(name));
+    EXPECT_EQ(storedIds(out, name), site().photoIds(name)) << name;
+}
+
 TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
 {
     site().addUser("alice", 45); // three list pages of 20
@@ -60,10 +67,9 @@ TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
     EXPECT_EQ(load->ids(), site().photoIds("alice"));
     EXPECT_EQ(countRequests(Kind::List, before), 3);
     ASSERT_TRUE(waitForLoads());
-    expectFiles(out.path(), "alice", site().photoIds("alice"));
     for (const auto& photo : load->photos)
         EXPECT_FALSE(photo->localFile().empty());
-    EXPECT_EQ(storedIds(out.path(), "alice"), site().photoIds("alice"));
+    expectEverySitePhotoKept(out.path(), "alice");
 }
 
 TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
@@ -108,8 +114,7 @@ TEST(LoadUser, AThrowingReceiverEndsTheLoadIncomplete)
     auto again = update(folder, broken->user);
     EXPECT_EQ(again->status, core::LoadOk);
     ASSERT_TRUE(waitForLoads());
-    expectFiles(out.path(), "kim", site().photoIds("kim"));
-    EXPECT_EQ(storedIds(out.path(), "kim"), site().photoIds("kim"));
+    expectEverySitePhotoKept(out.path(), "kim");
 }
 
 TEST(LoadUser, StoppedUpdateLeavesNoGap)
@@ -346,8 +351,7 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
     EXPECT_NE(again->user, first->user);
     EXPECT_EQ(again->ids(), site().photoIds("ivy"));
     ASSERT_TRUE(waitForLoads());
-    expectFiles(out.path(), "ivy", site().photoIds("ivy"));
-    EXPECT_EQ(storedIds(out.path(), "ivy"), site().photoIds("ivy"));
+    expectEverySitePhotoKept(out.path(), "ivy");
     EXPECT_EQ(readStore(out.path())->userList->records().size(), 1u);
 }
 
