@@ -190,11 +190,18 @@ bool loadStore(FolderHandle& handle)
             const std::string_view text = bytes.view();
             if (text.empty())
                 break;
-            ok = readStoreRecords(text, records);
+            // The memory of what has been read goes while the records grow: at 10^5 photos
+            // the text is as large as the records.
+            ok = readStoreRecords(text, records, [&bytes](std::size_t read) { bytes.release(read); });
             written.storeBytes = text.size();
             // Later saves write only what was read; keep the rest for whoever can mend it.
             written.rewriteWanted = !ok;
-            if (!ok && !keepAside(path, text) && !keepAside(path, std::nullopt)) {
+            // The text was partly given back: the copy kept aside is read again.
+            FileBytes whole;
+            if (!ok &&
+                !(readWholeFile(path, whole) == ReadResult::Read && whole.size == text.size() &&
+                  keepAside(path, whole.view())) &&
+                !keepAside(path, std::nullopt)) {
                 handle.keepStoreFile = true;
                 unreadable = 0;
             }

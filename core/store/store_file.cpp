@@ -79,6 +79,16 @@ void prefault(char* buffer, std::size_t size)
 
 } // namespace
 
+void FileBytes::release(std::size_t bytes)
+{
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data.get());
+    const auto begin = (start + pageSize - 1) & ~(pageSize - 1);
+    const auto end = (start + std::min(bytes, size)) & ~(pageSize - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content)
 {
     content = FileBytes();

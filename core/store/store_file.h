@@ -19,6 +19,10 @@ struct FileBytes {
     std::size_t size = 0;
 
     std::string_view view() const { return {data.get(), size}; }
+    // Gives the memory of the pages wholly within the first `bytes` back to the system:
+    // a reader done with them need not hold a large file and what it made of it at once.
+    // Those bytes read as zeros afterwards.
+    void release(std::size_t bytes);
 };
 
 // Reads a whole file. Missing: it does not exist; Failed: it exists but could not be

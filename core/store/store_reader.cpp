@@ -53,7 +53,9 @@ struct Records {
 
 class LayoutCheck {
 public:
-    explicit LayoutCheck(std::string_view text, Records* records = nullptr) : text_(text), records_(records)
+    explicit LayoutCheck(std::string_view text, Records* records = nullptr,
+                         std::function<void(std::size_t)> consumed = {})
+        : text_(text), records_(records), consumed_(std::move(consumed))
     {
         classIds_.fill(-1);
     }
@@ -157,6 +159,11 @@ private:
             records_->userEntries.push_back(std::static_pointer_cast<User::Impl>(entry));
         } else if (records_) {
             records_->user->unshared().photoRecords.push_back(std::static_pointer_cast<Photo::Impl>(entry));
+        }
+        // Nothing before an item read whole is looked at again.
+        if (consumed_ && pos_ - reported_ >= kConsumedStep) {
+            consumed_(pos_);
+            reported_ = pos_;
         }
         return true;
     }
@@ -432,8 +439,12 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kConsumedStep = 4 << 20;
+
     std::string_view text_;
     Records* records_;
+    std::function<void(std::size_t)> consumed_;
+    std::size_t reported_ = 0;
     std::size_t pos_ = 0;
     bool hasItemVersion_ = true;
     std::pair<std::size_t, std::size_t> usersCount_{0, 0}; // the digits of the user count
@@ -452,10 +463,11 @@ std::string readableStoreText(std::string_view text, bool& whole)
     return LayoutCheck(text).readable(whole);
 }
 
-bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users)
+bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users,
+                      const std::function<void(std::size_t)>& consumed)
 {
     Records records;
-    LayoutCheck check(text, &records);
+    LayoutCheck check(text, &records, consumed);
     const bool whole = check.read();
     // Only users read whole count. A record written before the newest-complete mark
     // takes its newest photo as the mark, so that updates stop there, as they did.

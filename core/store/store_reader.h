@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,10 @@ bool readStoreText(std::string_view text, Users& users);
 // The same in two steps, so that the journal can be replayed between them: the user
 // records read (their photos not linked yet, the mark of an old record settled), then
 // linked and handed to the list.
-bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users);
+// `consumed(n)` hears now and then that the first n bytes of the text will not be looked
+// at again.
+bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users,
+                      const std::function<void(std::size_t)>& consumed = {});
 void linkReadUsers(const std::vector<std::shared_ptr<User::Impl>>& records, Users& users);
 
 // What of a store text may be given to the archive reader, which trusts class and

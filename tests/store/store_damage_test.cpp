@@ -101,6 +101,33 @@ TEST_F(DamagedStore, UnreadableStoreIsKeptAndALaterSaveWritesWhatWasRead)
     EXPECT_EQ(readFile(keptFile), damaged);
 }
 
+// A store large enough that the reader gives back the memory of the text it has read:
+// the users before the damage are whole, and the copy kept aside is the file's bytes.
+TEST_F(DamagedStore, LargeStoreIsReadWholeAndKeptAsItWasWhenDamaged)
+{
+    auto source = createFolderHandle(handle->folder);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 30000; ++i)
+        ids.push_back(std::to_string(100000 - i) + "_1");
+    addUser(*source, "anna", ids);
+    addUser(*source, "bob", {"7_1"});
+    ASSERT_TRUE(saveStore(*source));
+    const std::string text = readFile(storeFile);
+    ASSERT_GT(text.size(), std::size_t{12} << 20);
+
+    auto sound = createFolderHandle(handle->folder);
+    ASSERT_TRUE(loadStore(*sound));
+    ASSERT_EQ(titles(*sound->userList), (std::vector<std::string>{"anna", "bob"}));
+    EXPECT_EQ(sound->userList->records()[0]->photoRecords().size(), ids.size());
+    EXPECT_EQ(sound->userList->records()[0]->photoRecords().back()->desc.id, ids.back());
+
+    const std::string damaged = text.substr(0, text.find("<Title>bob</Title>"));
+    std::shared_ptr<FolderHandle> into;
+    ASSERT_FALSE(load(damaged, into));
+    EXPECT_EQ(titles(*into->userList), (std::vector<std::string>{"anna"}));
+    EXPECT_TRUE(readFile(keptFile) == damaged);
+}
+
 // Not damaged, only out of reach: whoever mends the permissions or the disk must find
 // the store where it was, as it was.
 TEST_F(DamagedStore, StoreThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver)
