@@ -210,6 +210,10 @@ template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, Soc
 
     if (!site.waitMs(reply.latencyMs + reply.fault.headerDelayMs))
         return;
+    // A client may be done with a reply at its header (a refusal, a redirect, a wait
+    // asked for): then the count ends before the header goes out.
+    if (head || reply.status != 200 || reply.body.empty())
+        answering.end();
     asio::write(stream, asio::buffer(headerBlock(reply, reply.body.size())), error);
     if (error || !site.waitMs(reply.fault.bodyDelayMs))
         return;
