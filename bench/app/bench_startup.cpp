@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWidget>
@@ -218,8 +219,8 @@ int main(int argc, char** argv)
     double scrollGapMs = -1, scrollMs = -1;
     QTimer scrollStep;
     scrollStep.setInterval(16);
+    QPointer<QQuickItem> list; // found once, as the scroll starts: a search would cost every step
     QObject::connect(&scrollStep, &QTimer::timeout, [&] {
-        QQuickItem* list = userList();
         if (!list || list->property("atYEnd").toBool()) {
             scrollStep.stop();
             scrollGapMs = gap.longestMs();
@@ -245,6 +246,7 @@ int main(int argc, char** argv)
                 application.quit();
                 return;
             }
+            list = userList();
             gap.start();
             scrollStep.start();
         });

@@ -93,11 +93,6 @@ int cleanUserFolder(int output, const char* name)
 
 } // namespace
 
-bool isFilePresent(const std::wstring& path)
-{
-    return isFilePresent(widePath(path));
-}
-
 bool isFilePresent(const std::filesystem::path& path)
 {
     if (path.empty())

@@ -8,7 +8,6 @@ namespace brevane::core {
 // Whether a picture or thumbnail file is there to be used: a file holding at least one
 // byte. An empty one is what a full disk or a crash can leave, and counts as missing,
 // so the next update fetches it again.
-bool isFilePresent(const std::wstring& path);
 bool isFilePresent(const std::filesystem::path& path);
 
 // Removes what a killed process of ours left in the output folder: the store's

@@ -55,11 +55,6 @@ bool Photo::Impl::writeThumbnail() const
     return writeWholeFile(thumbnailFile(), *thumbnailData);
 }
 
-bool writeWholeFile(const std::wstring& path, const Bytes& bytes)
-{
-    return writeWholeFile(widePath(path), bytes);
-}
-
 bool writeWholeFile(const std::filesystem::path& target, const Bytes& bytes)
 {
     // A file of its own: two loads of the same user may write the same thumbnail.

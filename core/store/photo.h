@@ -17,7 +17,6 @@ using Bytes = std::vector<unsigned char>;
 // Writes `bytes` under a temporary name beside `path` and renames it to `path`, so that a
 // file under its name is always whole, even when the process dies while writing.
 bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes);
-bool writeWholeFile(const std::wstring& path, const Bytes& bytes);
 
 // What the view holds of one photo; the list that owns its Impl keeps it alive.
 class Photo {

@@ -12,8 +12,6 @@
 
 namespace brevane::core {
 
-namespace {
-
 bool writeAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
@@ -27,6 +25,17 @@ bool writeAll(int fd, std::string_view text)
     }
     return true;
 }
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+namespace {
 
 // Writes a new file that must not exist yet; on failure nothing is left behind.
 bool writeNewFile(const std::filesystem::path& path, std::string_view text)
@@ -45,15 +54,6 @@ bool writeNewFile(const std::filesystem::path& path, std::string_view text)
         errno = error; // the caller tells why
     }
     return ok;
-}
-
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 std::filesystem::path keptName(const std::filesystem::path& path, int n)

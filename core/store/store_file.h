@@ -25,6 +25,13 @@ struct FileBytes {
     void release(std::size_t bytes);
 };
 
+// Writes all of `text` at the descriptor's position, going on after interruptions.
+// False with errno set.
+bool writeAll(int fd, std::string_view text);
+
+// Flushes the folder's entries (a new or renamed file in it) to the disk.
+void syncFolder(const std::filesystem::path& folder);
+
 // Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
 // opened or read to its end (errno says why).
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);

@@ -1,6 +1,7 @@
 #include "core/store/store_journal.h"
 
 #include "core/common/utf8.h"
+#include "core/store/store_file.h"
 
 #include <boost/crc.hpp>
 
@@ -108,7 +109,11 @@ bool readRecord(std::string_view& text, char& op, std::vector<std::string_view>&
 // The users being replayed, found by name, with the ids of each one's photos.
 class Replay {
 public:
-    explicit Replay(std::vector<std::shared_ptr<User::Impl>>& users) : users_(users) {}
+    explicit Replay(std::vector<std::shared_ptr<User::Impl>>& users) : users_(users)
+    {
+        for (const auto& user : users_)
+            byName_.try_emplace(user->title, user.get()); // the first of a name, as a search finds
+    }
 
     bool apply(char op, const std::vector<std::string_view>& fields)
     {
@@ -116,8 +121,10 @@ public:
         case AddUser:
             if (fields.size() != 2)
                 return false;
-            if (!find(fields[0]))
+            if (!find(fields[0])) {
                 users_.push_back(std::make_shared<User::Impl>(std::string(fields[0]), std::string(fields[1])));
+                byName_.emplace(users_.back()->title, users_.back().get());
+            }
             return true;
         case AddPhoto:
             return fields.size() == 12 && addPhoto(fields);
@@ -132,7 +139,15 @@ public:
                 return false;
             if (User::Impl* user = find(fields[0])) {
                 ids_.erase(user);
+                const std::string name = user->title;
+                byName_.erase(name);
                 std::erase_if(users_, [user](const auto& record) { return record.get() == user; });
+                for (const auto& other : users_) { // a later one of the same name, if any
+                    if (other->title == name) {
+                        byName_.emplace(name, other.get());
+                        break;
+                    }
+                }
             }
             return true;
         default:
@@ -141,13 +156,11 @@ public:
     }
 
 private:
+    // Looked up for every photo record: a journal may hold as many as the store.
     User::Impl* find(std::string_view name) const
     {
-        for (const auto& user : users_) {
-            if (user->title == name)
-                return user.get();
-        }
-        return nullptr;
+        const auto found = byName_.find(std::string(name));
+        return found == byName_.end() ? nullptr : found->second;
     }
 
     bool addPhoto(const std::vector<std::string_view>& fields)
@@ -175,33 +188,9 @@ private:
     }
 
     std::vector<std::shared_ptr<User::Impl>>& users_;
+    std::unordered_map<std::string, User::Impl*> byName_;
     std::unordered_map<const User::Impl*, std::unordered_set<std::string>> ids_;
 };
-
-bool writeAllAt(int fd, std::string_view bytes, off_t offset)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
-
-void syncFolderOf(const std::filesystem::path& path)
-{
-    const auto folder = path.parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -275,8 +264,8 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
     }
     // What lies beyond the sound part (a record cut short) goes, so nothing follows
     // the records written now.
-    bool ok = ::ftruncate(fd, static_cast<off_t>(offset)) == 0 && writeAllAt(fd, records, static_cast<off_t>(offset)) &&
-              ::fdatasync(fd) == 0;
+    bool ok = ::ftruncate(fd, static_cast<off_t>(offset)) == 0 &&
+              ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 && writeAll(fd, records) && ::fdatasync(fd) == 0;
     const int error = ok ? 0 : errno;
     ::close(fd);
     if (!ok) {
@@ -284,7 +273,7 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
         return false;
     }
     if (fresh)
-        syncFolderOf(path);
+        syncFolder(path.parent_path());
     size = offset + records.size();
     return true;
 }
