@@ -18,7 +18,7 @@
 #include "testing/sample-site/sample_site.h"
 #include "ui/viewmodel/mainviewmodel.h"
 #include "ui/viewmodel/outputpath.h"
-#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/photolistmodel.h"
 #include "ui/viewmodel/qmltypes.h"
 #include "ui/viewmodel/userviewmodel.h"
 
@@ -75,8 +75,7 @@ Progress progress(const MainViewModel& model, bool countThumbnails = false)
         const auto* photos = user->photoList();
         result.photos += photos->count();
         for (int j = 0; countThumbnails && j < photos->count(); ++j)
-            result.thumbnails +=
-                !static_cast<const ViewModel::PhotoViewModel*>(photos->at(j).data())->photo().isEmpty();
+            result.thumbnails += photos->hasThumbnailAt(j);
         result.replayed = result.replayed && user->state() != UserViewModel::InitState;
         result.settled =
             result.settled && (user->state() == UserViewModel::DoneState || user->state() == UserViewModel::ErrorState);

@@ -20,7 +20,8 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the user's replay: a look at every picture of every user held up the start.
 void checkPictureFiles(const User::Impl& user)
 {
-    user.forEachPhotoRecord([](const auto& photo) { photo->downloaded = isFilePresent(photo->file()); });
+    FilePresenceCheck files;
+    user.forEachPhotoRecord([&files](const auto& photo) { photo->downloaded = files.isPresent(photo->filePath); });
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)

@@ -315,15 +315,16 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
 {
     if (!context->folder)
         return;
+    FilePresenceCheck files;
     for (const auto& photo : record->photoList()) {
         if (context->stopped())
             return;
         const auto& impl = photo->impl;
-        if (!impl->filePath.empty() && !isFilePresent(impl->file())) {
+        if (!impl->filePath.empty() && !files.isPresent(impl->filePath)) {
             impl->downloaded = false;
             downloadForLoad(context, impl);
         }
-        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !isFilePresent(impl->thumbnailFile())) {
+        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !files.isPresent(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.
             const auto bytes = fetchBytes(impl->desc.smallPicUrl, context->stopCheck());
             if (!bytes->empty())

@@ -63,8 +63,11 @@ private:
 
     std::shared_ptr<boost::asio::io_context> io_;
     http::TransferSlots slots_;
-    WorkerPool loads_{kLoadWorkers};
-    WorkerPool work_{kWorkWorkers};
+    // Below the GUI thread: a start sets dozens of them checking files at once, and on a
+    // machine of two cores the window would otherwise wait its turn behind all of them.
+    static constexpr int kWorkerNiceness = 10;
+    WorkerPool loads_{kLoadWorkers, kWorkerNiceness};
+    WorkerPool work_{kWorkWorkers, kWorkerNiceness};
     std::recursive_mutex sharedMutex_; // a T may ask for another while it is made
     std::map<std::type_index, void*> shared_;
 };

@@ -1,11 +1,17 @@
 #include "core/runtime/worker_pool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 #include <thread>
 
 namespace brevane::runtime {
 
-WorkerPool::WorkerPool(int maxWorkers) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers) {}
+WorkerPool::WorkerPool(int maxWorkers, int niceness) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers), niceness_(niceness)
+{
+}
 
 bool WorkerPool::post(Job job, Job onThrow)
 {
@@ -34,6 +40,13 @@ int WorkerPool::workersNow()
 
 void WorkerPool::work()
 {
+    // Linux keeps a nice value per thread; it only lowers ours, so it cannot fail for rights.
+    if (niceness_ > 0) {
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, 0);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), now + niceness_);
+    }
     for (;;) {
         Task task;
         {

@@ -15,7 +15,8 @@ class WorkerPool {
 public:
     using Job = std::function<void()>;
 
-    explicit WorkerPool(int maxWorkers);
+    // Workers run `niceness` steps below the priority of the thread that made the pool.
+    explicit WorkerPool(int maxWorkers, int niceness = 0);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
@@ -35,6 +36,7 @@ private:
     void work();
 
     const int maxWorkers_;
+    const int niceness_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;

@@ -101,6 +101,46 @@ bool isFilePresent(const std::filesystem::path& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
+FilePresenceCheck::~FilePresenceCheck()
+{
+    for (const Folder& folder : folders_) {
+        if (folder.descriptor >= 0)
+            ::close(folder.descriptor);
+    }
+}
+
+int FilePresenceCheck::folderOf(const std::string& folder)
+{
+    for (const Folder& known : folders_) {
+        if (known.path == folder)
+            return known.descriptor;
+    }
+    // A user's photos live in two folders; a few more are kept in case, never many.
+    constexpr std::size_t kept = 8;
+    if (folders_.size() == kept) {
+        if (folders_.front().descriptor >= 0)
+            ::close(folders_.front().descriptor);
+        folders_.erase(folders_.begin());
+    }
+    // Links are followed, as a path given whole to stat() follows them.
+    const int descriptor = ::open(folder.empty() ? "/" : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folders_.push_back({folder, descriptor});
+    return descriptor;
+}
+
+bool FilePresenceCheck::isPresent(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
+        return isFilePresent(path);
+    const int folder = folderOf(path.substr(0, slash));
+    if (folder < 0)
+        return false;
+    struct stat status {};
+    return ::fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size > 0;
+}
+
 int removeLeftovers(const std::filesystem::path& outputFolder)
 {
     // The output folder itself may be a link the user made; what is inside it may not.

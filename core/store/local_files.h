@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace brevane::core {
 
@@ -9,6 +10,28 @@ namespace brevane::core {
 // byte. An empty one is what a full disk or a crash can leave, and counts as missing,
 // so the next update fetches it again.
 bool isFilePresent(const std::filesystem::path& path);
+
+// isFilePresent for the many files of a few folders, as a user's photos are: each folder
+// is opened once and its files are looked up in it, instead of walking every full path.
+class FilePresenceCheck {
+public:
+    FilePresenceCheck() = default;
+    FilePresenceCheck(const FilePresenceCheck&) = delete;
+    FilePresenceCheck& operator=(const FilePresenceCheck&) = delete;
+    ~FilePresenceCheck();
+
+    // `path` as the bytes of its name.
+    bool isPresent(const std::string& path);
+
+private:
+    int folderOf(const std::string& folder);
+
+    struct Folder {
+        std::string path;
+        int descriptor; // -1: it did not open
+    };
+    std::vector<Folder> folders_;
+};
 
 // Removes what a killed process of ours left in the output folder: the store's
 // temporary files at the top and the ".part" files in each user folder and its

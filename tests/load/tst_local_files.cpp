@@ -1,5 +1,5 @@
 // What the load leaves on disk: one transfer per file, leftovers of a killed run, and
-// an unfollow followed at once by a follow of the same name.
+// an unfollow followed at once by a follow of the same name; which files count as there.
 #include "load_test_support.h"
 
 #include "core/store/folder_lock.h"
@@ -154,6 +154,45 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
         EXPECT_EQ(readFile(file), "kept") << file;
     EXPECT_TRUE(fs::is_symlink(user / "link.part"));
     EXPECT_EQ(readFile(outside.path() / "theirs.part"), "not ours");
+}
+
+// The check by folder answers as the check by whole path, for every kind of entry.
+TEST(FilePresence, TheCheckByFolderAnswersAsTheWholePath)
+{
+    TempDir out;
+    const fs::path thumbs = out.path() / ".thumb";
+    fs::create_directories(thumbs);
+    writeFile(out.path() / "whole.jpg", "picture");
+    writeFile(thumbs / "whole.jpg", "thumb");
+    writeFile(out.path() / "empty.jpg", "");
+    fs::create_directories(out.path() / "folder.jpg");
+    fs::create_symlink(out.path() / "whole.jpg", out.path() / "link.jpg");
+    fs::create_symlink(out.path() / "gone.jpg", out.path() / "dangling.jpg");
+    fs::create_directory_symlink(thumbs, out.path() / "linked-thumbs");
+    const struct {
+        fs::path path;
+        bool present;
+    } cases[] = {
+        {out.path() / "whole.jpg", true},
+        {thumbs / "whole.jpg", true},
+        {out.path() / "empty.jpg", false},
+        {out.path() / "missing.jpg", false},
+        {out.path() / "folder.jpg", false},
+        {out.path() / "link.jpg", true},
+        {out.path() / "dangling.jpg", false},
+        {out.path() / "linked-thumbs" / "whole.jpg", true},
+        {out.path() / "no-folder" / "x.jpg", false},
+        {out.path() / "whole.jpg/", false},
+        {"", false},
+    };
+    core::FilePresenceCheck check;
+    for (int round = 0; round < 2; ++round) { // the second round finds the folders open
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.string());
+            EXPECT_EQ(core::isFilePresent(c.path), c.present);
+            EXPECT_EQ(check.isPresent(c.path.string()), c.present);
+        }
+    }
 }
 
 TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)

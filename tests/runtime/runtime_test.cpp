@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <functional>
 #include <optional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -62,6 +66,19 @@ TEST(WorkerPool, RunsNoMoreJobsAtOnceThanItsBoundAndTheRestInTurn)
     ASSERT_TRUE(gate.waitFor([&] { return gate.passed == 10; }));
     EXPECT_EQ(gate.most, 3);
     EXPECT_EQ(pool.workersNow(), 3);
+}
+
+// Background jobs must not take the processor from the thread that shows the window.
+TEST(WorkerPool, WorkersRunBelowThePriorityOfTheProgram)
+{
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    for (auto* pool : {&runtime::Runtime::get().work(), &runtime::Runtime::get().loads()}) {
+        std::promise<int> seen;
+        ASSERT_TRUE(pool->post([&seen] { seen.set_value(::getpriority(PRIO_PROCESS, 0)); }));
+        EXPECT_GT(seen.get_future().get(), own);
+    }
 }
 
 TEST(WorkerPool, AJobThatThrowsIsEndedByOnThrowAndTheWorkerGoesOn)

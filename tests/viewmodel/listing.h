@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/toolkit/notifylist.h"
 #include "core/store/photo.h"
+#include "ui/viewmodel/photolistmodel.h"
 #include "ui/viewmodel/photoviewmodel.h"
 #include "ui/viewmodel/userviewmodel.h"
 
@@ -12,15 +12,15 @@
 inline std::vector<std::string> photoIds(const ViewModel::UserViewModel& vm)
 {
     std::vector<std::string> ids;
-    for (const auto& item : vm.photoList()->items())
-        ids.push_back(static_cast<ViewModel::PhotoViewModel*>(item.data())->record()->impl->desc.id);
+    for (int row = 0; row < vm.photoList()->count(); ++row)
+        ids.push_back(vm.photoList()->recordAt(row)->impl->desc.id);
     return ids;
 }
 
 inline std::vector<bool> newMarks(const ViewModel::UserViewModel& vm)
 {
     std::vector<bool> marks;
-    for (const auto& item : vm.photoList()->items())
-        marks.push_back(static_cast<ViewModel::PhotoViewModel*>(item.data())->isNew());
+    for (int row = 0; row < vm.photoList()->count(); ++row)
+        marks.push_back(vm.photoList()->photoAt(row)->isNew());
     return marks;
 }

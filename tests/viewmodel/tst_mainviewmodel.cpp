@@ -14,6 +14,7 @@
 #include "ui/feedback/googleanalytics.h"
 #include "ui/viewmodel/mainviewmodel.h"
 #include "ui/viewmodel/outputpath.h"
+#include "ui/viewmodel/photolistmodel.h"
 #include "ui/viewmodel/photoviewmodel.h"
 #include "ui/viewmodel/qmltypes.h"
 #include "ui/viewmodel/userviewmodel.h"
@@ -425,7 +426,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
         QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
         // A photo fetched just now shows from the bytes the load fetched.
         auto* provider = static_cast<ComponentModel::ImageProvider*>(first.photos());
-        const auto* fresh = static_cast<PhotoViewModel*>(userAt(first, 0)->photoList()->at(0).data());
+        const auto* fresh = userAt(first, 0)->photoList()->photoAt(0);
         QVERIFY(!fresh->photo().isEmpty());
         QVERIFY(!provider->requestImage(fresh->photo(), nullptr, QSize()).isNull());
         QVERIFY(drainLoads());
@@ -450,8 +451,10 @@ void TestMainViewModel::thumbnailsReadWhenShown()
     auto* provider = static_cast<ComponentModel::ImageProvider*>(vm.photos());
     QCOMPARE(provider->decodeCount(), 0);
     QCOMPARE(anna->photoList()->count(), 2);
-    for (const auto& item : anna->photoList()->items()) {
-        const QString id = static_cast<PhotoViewModel*>(item.data())->photo();
+    // Restored photos get their view objects only when a view asks for them.
+    QVERIFY(anna->photoList()->findChildren<PhotoViewModel*>().isEmpty());
+    for (int row = 0; row < anna->photoList()->count(); ++row) {
+        const QString id = anna->photoList()->photoAt(row)->photo();
         QVERIFY(!id.isEmpty());
         QSize size;
         const QImage image = provider->requestImage(QString::fromLatin1(QUrl::toPercentEncoding(id)), &size, QSize());

@@ -2,7 +2,6 @@
 #include "site_fixture.h"
 
 #include "ui/toolkit/imageprovider.h"
-#include "ui/toolkit/notifylist.h"
 #include "core/store/folder_handle.h"
 #include "core/load/load_status.h"
 #include "core/store/photo.h"
@@ -20,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace ViewModel;
@@ -88,6 +88,7 @@ private slots:
     void replayThenRefresh();
     void failedReplayGivesErrorState();
     void metaObjectOrder();
+    void photoBatchHandsOverEveryPhotoInOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -334,6 +335,33 @@ void TestUserViewModel::metaObjectOrder()
                                    "update", "stop", "remove"}));
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);
+}
+
+// A load adds while the window takes: every photo arrives once, in order, and each take
+// that finds photos was announced by an add that found the batch empty.
+void TestUserViewModel::photoBatchHandsOverEveryPhotoInOrder()
+{
+    constexpr int count = 20000;
+    std::vector<std::shared_ptr<core::Photo>> photos;
+    for (int i = 0; i < count; ++i)
+        photos.push_back(std::make_shared<core::Photo>(nullptr));
+    PhotoBatch batch;
+    std::atomic<int> announced = 0;
+    std::thread load([&] {
+        for (const auto& photo : photos)
+            announced += batch.add(photo);
+    });
+    std::vector<std::shared_ptr<core::Photo>> taken;
+    int takes = 0;
+    while (int(taken.size()) < count) {
+        auto some = batch.take();
+        takes += !some.empty();
+        taken.insert(taken.end(), some.begin(), some.end());
+    }
+    load.join();
+    QVERIFY(taken == photos);
+    QVERIFY(batch.take().empty());
+    QVERIFY(takes <= announced);
 }
 
 int main(int argc, char** argv)

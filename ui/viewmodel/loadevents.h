@@ -5,8 +5,12 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brevane::core {
 class Photo;
@@ -40,9 +44,69 @@ using StoreStatusEvent = PostedEvent<struct StoreStatusEventTag, int>;
 
 // User load or replay -> UserViewModel.
 using LoadUserStartEvent = PostedEvent<struct LoadUserStartEventTag, std::shared_ptr<brevane::core::User>>;
-using LoadPhotoEvent = PostedEvent<struct LoadPhotoEventTag, std::shared_ptr<brevane::core::Photo>>;
 using LoadUserStartFunctor = GuardedPost<LoadUserStartEvent>;
-using LoadPhotoFunctor = GuardedPost<LoadPhotoEvent>;
+
+// The photos of one load that the GUI thread has not taken yet. A replay gives thousands
+// at once: they go over in one posted event, not one each. Photos are pushed without a
+// lock: the loads run at a lower priority, and a load preempted while holding one would
+// hold up the window waiting for it.
+class PhotoBatch {
+public:
+    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+
+    PhotoBatch() = default;
+    PhotoBatch(const PhotoBatch&) = delete;
+    PhotoBatch& operator=(const PhotoBatch&) = delete;
+    ~PhotoBatch() { take(); }
+
+    // True when the batch was empty, so that the caller posts an event for it.
+    bool add(const PhotoPointer& photo)
+    {
+        auto* node = new Node{photo, m_last.load(std::memory_order_relaxed)};
+        while (
+            !m_last.compare_exchange_weak(node->before, node, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        return node->before == nullptr;
+    }
+    // Everything added so far, in the order of addition.
+    std::vector<PhotoPointer> take()
+    {
+        std::vector<PhotoPointer> photos;
+        for (Node* node = m_last.exchange(nullptr, std::memory_order_acquire); node;) {
+            photos.push_back(std::move(node->photo));
+            delete std::exchange(node, node->before);
+        }
+        std::reverse(photos.begin(), photos.end());
+        return photos;
+    }
+
+private:
+    struct Node {
+        PhotoPointer photo;
+        Node* before;
+    };
+    std::atomic<Node*> m_last{nullptr};
+};
+using LoadPhotosEvent = PostedEvent<struct LoadPhotosEventTag, std::shared_ptr<PhotoBatch>>;
+
+// Every photo joins its load's batch; the first of a batch posts it. Photos added after the
+// receiver took the batch start the next one, posted before anything the load posts later.
+class LoadPhotoFunctor {
+public:
+    explicit LoadPhotoFunctor(std::shared_ptr<GuardedTarget> target)
+        : m_target(std::move(target)), m_batch(std::make_shared<PhotoBatch>())
+    {
+    }
+    void operator()(const std::shared_ptr<brevane::core::Photo>& photo) const
+    {
+        if (m_batch->add(photo))
+            m_target->post(new LoadPhotosEvent(m_batch));
+    }
+
+private:
+    std::shared_ptr<GuardedTarget> m_target;
+    std::shared_ptr<PhotoBatch> m_batch;
+};
 
 // The finish code with the number the view model gave the load, so that the late finish of
 // a stopped load cannot end the state of the load that replaced it.

@@ -1,8 +1,6 @@
 #include "ui/viewmodel/userviewmodel.h"
 
 #include "ui/toolkit/imageprovider.h"
-#include "ui/toolkit/notifylist.h"
-#include "ui/toolkit/notifylistmodel.h"
 #include "core/load/load_callbacks.h"
 #include "core/load/load_status.h"
 #include "core/load/load_user.h"
@@ -11,7 +9,7 @@
 #include "core/load/user_handle.h"
 #include "core/http/controller.h"
 #include "ui/viewmodel/loadevents.h"
-#include "ui/viewmodel/photoviewmodel.h"
+#include "ui/viewmodel/photolistmodel.h"
 #include "ui/viewmodel/storeremovals.h"
 
 #include <QAction>
@@ -31,9 +29,8 @@ bool isSuccess(int status)
 
 UserViewModel::UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos,
                              QObject* parent)
-    : QObject(parent), m_photos(std::move(photos)), m_photoList(std::make_unique<ComponentModel::NotifyList>()),
-      m_photoListModel(std::make_unique<ComponentModel::NotifyListModel>(m_photoList.get())), m_state(state),
-      m_updateAction(createAction(false, &UserViewModel::update)),
+    : QObject(parent), m_photos(std::move(photos)), m_photoList(std::make_unique<PhotoListModel>(m_photos)),
+      m_state(state), m_updateAction(createAction(false, &UserViewModel::update)),
       m_stopAction(createAction(state == LoadState, &UserViewModel::stop)),
       m_removeAction(createAction(true, &UserViewModel::remove)), m_queryText(text), m_folder(std::move(folder)),
       m_target(GuardedTarget::create(this))
@@ -123,7 +120,7 @@ bool UserViewModel::isUser(const QString& userName) const
 
 QObject* UserViewModel::photoListModel() const
 {
-    return m_photoListModel.get();
+    return m_photoList.get();
 }
 
 bool UserViewModel::startUpdate()
@@ -201,9 +198,9 @@ void UserViewModel::setError(Error error, const QString& text)
 bool UserViewModel::event(QEvent* event)
 {
     if (LoadUserStartEvent::is(event)) {
-        queue({LoadUserStartEvent::valueOf(event), {}});
-    } else if (LoadPhotoEvent::is(event)) {
-        queue({{}, LoadPhotoEvent::valueOf(event)});
+        queue({.user = LoadUserStartEvent::valueOf(event)});
+    } else if (LoadPhotosEvent::is(event)) {
+        queue({.photos = LoadPhotosEvent::valueOf(event)->take()});
     } else if (LoadFetchFailedEvent::is(event)) {
         // Kept for the error tooltip: what the site failed to send, and why.
         const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
@@ -211,7 +208,7 @@ bool UserViewModel::event(QEvent* event)
             m_lastFailure = QString::fromStdString(failure.text);
     } else if (LoadUserFinishEvent::is(event)) {
         const LoadFinish result = LoadUserFinishEvent::valueOf(event);
-        queue({{}, {}, true, result.load, result.status});
+        queue({.finish = true, .load = result.load, .status = result.status});
     } else {
         return QObject::event(event);
     }
@@ -229,29 +226,37 @@ bool UserViewModel::deliverNext()
 {
     if (m_deliveries.empty())
         return false;
-    const Delivery next = std::move(m_deliveries.front());
+    Delivery& front = m_deliveries.front();
+    if (front.next < front.photos.size()) {
+        addPhotos(front);
+        if (front.next < front.photos.size())
+            return true;
+    }
+    const Delivery next = std::move(front);
     m_deliveries.pop_front();
     if (next.finish) {
         finish(next.load, next.status);
     } else if (next.user) {
         m_user = next.user;
         emit nameChanged(name());
-    } else {
-        addPhoto(next.photo);
     }
     return !m_deliveries.empty();
 }
 
-void UserViewModel::addPhoto(const std::shared_ptr<core::Photo>& record)
+void UserViewModel::addPhotos(Delivery& delivery)
 {
-    if (!record)
-        return;
+    // A few hundred at a time: one change for the grid, and still a short slice.
+    constexpr std::size_t perSlice = 256;
+    const std::size_t count = std::min(perSlice, delivery.photos.size() - delivery.next);
+    const std::span<const std::shared_ptr<core::Photo>> photos(delivery.photos.data() + delivery.next, count);
+    delivery.next += count;
+    // New photos go above the stored ones, in the order the load found them.
     const bool isNew = m_state == LoadState;
-    ComponentModel::ItemPointer item(new PhotoViewModel(record, isNew, m_photos));
+    m_photoList->insert(isNew ? m_newPhotoCount : m_photoList->count(), photos, isNew);
     if (isNew)
-        m_photoList->insert(m_newPhotoCount++, item);
-    else
-        m_photoList->append(item);
+        m_newPhotoCount += int(count);
+    if (delivery.next == delivery.photos.size())
+        std::vector<std::shared_ptr<core::Photo>>().swap(delivery.photos);
 }
 
 void UserViewModel::finish(unsigned load, int status)

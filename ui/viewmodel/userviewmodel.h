@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QEvent;
@@ -25,6 +26,8 @@ class UserHandle;
 } // namespace brevane::core
 
 namespace ViewModel {
+
+class PhotoListModel;
 
 // One followed user: name, photo grid, load state and the commands update, stop, unfollow.
 // Results of its loads arrive as events posted from the load threads; they wait in a queue
@@ -77,7 +80,7 @@ public:
     void startLoad(const QString& userName);
     void refuse(const QString& reason);
     QObject* photoListModel() const;
-    ComponentModel::NotifyList* photoList() const { return m_photoList.get(); }
+    PhotoListModel* photoList() const { return m_photoList.get(); }
     State state() const { return m_state; }
     Error error() const { return m_error; }
     // Why the row is in its error state, when known; empty otherwise.
@@ -109,21 +112,21 @@ private:
     void setState(State state);
     void setError(Error error, const QString& text = QString());
     bool deliverNext() override;
-    void addPhoto(const std::shared_ptr<brevane::core::Photo>& record);
     void finish(unsigned load, int status);
 
     struct Delivery {
-        std::shared_ptr<brevane::core::User> user; // a load's start
-        std::shared_ptr<brevane::core::Photo> photo;
+        std::shared_ptr<brevane::core::User> user{}; // a load's start
+        std::vector<std::shared_ptr<brevane::core::Photo>> photos{};
+        std::size_t next = 0; // the first of `photos` not added yet
         bool finish = false;
         unsigned load = 0;
         int status = 0;
     };
     void queue(Delivery delivery);
+    void addPhotos(Delivery& delivery);
 
     ImageProviderPointer m_photos;
-    std::unique_ptr<ComponentModel::NotifyList> m_photoList;
-    std::unique_ptr<ComponentModel::NotifyListModel> m_photoListModel;
+    std::unique_ptr<PhotoListModel> m_photoList;
     State m_state;
     Error m_error = NoError;
     QString m_errorText;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace ComponentModel {
+class ImageProvider;
+}
+namespace brevane::core {
+class Photo;
+}
+
+namespace ViewModel {
+
+class PhotoViewModel;
+
+// A user's photos for the grid: one row per photo, its view model under the role "object".
+// A restored user brings thousands of photos and the grid shows a few, so a photo's view
+// model is made when a view first asks for its row and kept from then on.
+class PhotoListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles { ObjectRole = Qt::UserRole + 1 };
+    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+
+    explicit PhotoListModel(ImageProviderPointer photos, QObject* parent = nullptr);
+    ~PhotoListModel() override;
+
+    // The photos go in as rows `row` onwards, in their order, as one change.
+    void insert(int row, std::span<const PhotoPointer> records, bool isNew);
+
+    int count() const { return int(m_entries.size()); }
+    // The view model of a row, made now if no view has asked for it yet.
+    PhotoViewModel* photoAt(int row) const;
+    const PhotoPointer& recordAt(int row) const { return m_entries.at(std::size_t(row)).record; }
+    bool isNewAt(int row) const { return m_entries.at(std::size_t(row)).isNew; }
+    // Whether the row's cell will show a thumbnail: bytes just fetched or a file to read.
+    bool hasThumbnailAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    struct Entry {
+        PhotoPointer record;
+        bool isNew = false;
+        PhotoViewModel* view = nullptr; // a child of this model once made
+    };
+
+    ImageProviderPointer m_photos;
+    mutable std::vector<Entry> m_entries;
+};
+
+} // namespace ViewModel
