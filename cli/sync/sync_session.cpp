@@ -123,13 +123,13 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         // Taken before the load looks at them itself: these are downloaded again.
         for (const auto& photo : user->impl->photoList()) {
             if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->file()))
-                event.missing.push_back(photo->impl->desc.id);
+                event.missing.emplace_back(photo->impl->desc.id());
         }
         shared->push(std::move(event));
     };
     callback.onPhoto = [shared, index](const std::shared_ptr<core::Photo>& photo) {
         Event event(Event::Photo, index);
-        event.id = photo->impl->desc.id;
+        event.id = photo->impl->desc.id();
         shared->push(std::move(event));
     };
     callback.onPicture = [shared, index](const core::PictureDone& picture) {

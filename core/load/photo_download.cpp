@@ -110,7 +110,8 @@ void OnDownloadFailed::operator()(const std::string& reason) const
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed)
 {
-    if (photo->filePath.empty() || !isPictureAddressAllowed(photo->desc.bigPicUrl))
+    const std::string address(photo->desc.bigPicUrl());
+    if (photo->filePath.empty() || !isPictureAddressAllowed(address))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -124,7 +125,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
             transfer->ended(state);
     };
     // Photo downloads are never stopped: the Controller is dropped.
-    if (http::startDownload(http::createDownloadService(), photo->desc.bigPicUrl, photo->file(), std::move(callbacks),
+    if (http::startDownload(http::createDownloadService(), address, photo->file(), std::move(callbacks),
                             pictureAddressRule()))
         return true;
     runningDownloads().finish(*photo);
@@ -134,7 +135,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
                      const std::shared_ptr<Photo::Impl>& photo)
 {
-    const std::string& id = photo->desc.id;
+    const std::string id(photo->desc.id());
     const std::wstring path = utf8ToWide(photo->filePath);
     if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
         return;

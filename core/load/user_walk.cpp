@@ -324,9 +324,10 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
             impl->downloaded = false;
             downloadForLoad(context, impl);
         }
-        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl.empty() && !files.isPresent(impl->thumbnailPath)) {
+        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl().empty() &&
+            !files.isPresent(impl->thumbnailPath)) {
             // The bytes go to the file only: the view may be reading thumbnailData.
-            const auto bytes = fetchBytes(impl->desc.smallPicUrl, context->stopCheck());
+            const auto bytes = fetchBytes(std::string(impl->desc.smallPicUrl()), context->stopCheck());
             if (!bytes->empty())
                 writeWholeFile(impl->thumbnailFile(), *bytes);
         }

@@ -8,12 +8,12 @@ namespace {
 
 // The first piece of a well-formed id, or nothing when the id does not split
 // into exactly two pieces at its underscores.
-bool firstPiece(const std::string& id, std::string_view& piece)
+bool firstPiece(std::string_view id, std::string_view& piece)
 {
     const auto at = id.find('_');
-    if (at == std::string::npos || id.find('_', at + 1) != std::string::npos)
+    if (at == std::string_view::npos || id.find('_', at + 1) != std::string_view::npos)
         return false;
-    piece = std::string_view(id).substr(0, at);
+    piece = id.substr(0, at);
     return true;
 }
 
@@ -21,9 +21,14 @@ bool firstPiece(const std::string& id, std::string_view& piece)
 
 bool newerThan(const PhotoDesc& a, const PhotoDesc& b)
 {
+    return newerId(a.id, b.id);
+}
+
+bool newerId(std::string_view a, std::string_view b)
+{
     std::string_view pa, pb;
-    const bool wellA = firstPiece(a.id, pa);
-    const bool wellB = firstPiece(b.id, pb);
+    const bool wellA = firstPiece(a, pa);
+    const bool wellB = firstPiece(b, pb);
     if (!wellA || !wellB)
         return !wellA && wellB;
     if (pa.size() != pb.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brevane::core {
 
@@ -21,5 +22,7 @@ struct PhotoDesc {
 // greater, equal lengths compare byte by byte. Ids without exactly two pieces come
 // first. A strict weak order, so it can sort.
 bool newerThan(const PhotoDesc& a, const PhotoDesc& b);
+// The same order on the ids themselves.
+bool newerId(std::string_view a, std::string_view b);
 
 } // namespace brevane::core

@@ -1,25 +1,24 @@
 #include "core/store/newest_photo.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace brevane::core {
 
-bool isWellFormedId(const std::string& id)
+bool isWellFormedId(std::string_view id)
 {
     return std::count(id.begin(), id.end(), '_') == 1;
 }
 
 std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos)
 {
-    const PhotoDesc* newest = nullptr;
+    std::optional<std::string_view> newest;
     for (const auto& photo : photos) {
-        const PhotoDesc& desc = photo->desc;
-        if (!isWellFormedId(desc.id))
-            continue;
-        if (!newest || newerThan(desc, *newest))
-            newest = &desc;
+        const std::string_view id = photo->desc.id();
+        if (isWellFormedId(id) && (!newest || newerId(id, *newest)))
+            newest = id;
     }
-    return newest ? newest->id : std::string();
+    return newest ? std::string(*newest) : std::string();
 }
 
 } // namespace brevane::core

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevane::core {
@@ -12,7 +13,7 @@ namespace brevane::core {
 // or empty. A malformed id has no place in time, so it never marks where a walk ends.
 // Takes no lock: the caller guards the list.
 // Whether an id has a place in time: exactly one underscore ("<time>_<n>").
-bool isWellFormedId(const std::string& id);
+bool isWellFormedId(std::string_view id);
 
 std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos);
 

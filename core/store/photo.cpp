@@ -13,7 +13,7 @@ Photo::Photo(std::shared_ptr<Impl> impl) : impl(std::move(impl)) {}
 
 std::wstring Photo::title() const
 {
-    return utf8ToWide(impl->desc.title_utf8);
+    return utf8ToWide(std::string(impl->desc.title_utf8()));
 }
 
 std::wstring Photo::localFile() const
@@ -23,7 +23,7 @@ std::wstring Photo::localFile() const
 
 std::string Photo::originalUrl() const
 {
-    return impl->desc.originalUrl;
+    return std::string(impl->desc.originalUrl());
 }
 
 std::shared_ptr<Bytes> Photo::thumbnail() const
@@ -36,15 +36,16 @@ std::wstring Photo::thumbnailFile() const
     return utf8ToWide(impl->thumbnailPath);
 }
 
-Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath)
-    : desc(std::move(desc)), thumbnailData(std::move(thumbnailData)), thumbnailPath(std::move(thumbnailPath)),
+Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
+                  std::string filePath)
+    : desc(desc), thumbnailData(std::move(thumbnailData)), thumbnailPath(std::move(thumbnailPath)),
       filePath(std::move(filePath))
 {
 }
 
-Photo::Impl::Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
+Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
                   const std::wstring& filePath)
-    : Impl(std::move(desc), std::move(thumbnailData), wideToUtf8(thumbnailPath), wideToUtf8(filePath))
+    : Impl(desc, std::move(thumbnailData), wideToUtf8(thumbnailPath), wideToUtf8(filePath))
 {
 }
 

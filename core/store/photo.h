@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/site/photo_desc.h"
+#include "core/store/compact_photo_desc.h"
 
 #include <boost/noncopyable.hpp>
 
@@ -37,8 +37,8 @@ public:
 class Photo::Impl : private boost::noncopyable {
 public:
     // Paths as the bytes of the files' names (what the store writes), or as wide strings.
-    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
-    Impl(PhotoDesc desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
+    Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
+    Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
          const std::wstring& filePath);
 
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
@@ -50,7 +50,7 @@ public:
     std::filesystem::path thumbnailFile() const { return thumbnailPath; }
     std::filesystem::path file() const { return filePath; }
 
-    PhotoDesc desc;
+    CompactPhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;
     // The bytes of the paths, a byte a character: a folder of 10^5 photos holds two each,
     // and wide strings took four bytes a character.

@@ -104,14 +104,17 @@ template <class Archive> void serialize(Archive& ar, core::PhotoDesc& d, const u
 // through the process locale, which fails for anything beyond ASCII under LANG=C.
 template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, const unsigned int)
 {
-    ar << make_nvp("desc", p.desc);
+    const core::PhotoDesc desc = p.desc.expand();
+    ar << make_nvp("desc", desc);
     ar << make_nvp("thumbnail", p.thumbnailPath);
     ar << make_nvp("file", p.filePath);
 }
 
 template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsigned int)
 {
-    ar >> make_nvp("desc", p.desc);
+    core::PhotoDesc desc;
+    ar >> make_nvp("desc", desc);
+    p.desc = core::CompactPhotoDesc(desc);
     ar >> make_nvp("thumbnail", p.thumbnailPath);
     ar >> make_nvp("file", p.filePath);
     p.downloaded = true;

@@ -72,7 +72,7 @@ private:
 
 void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl& photo)
 {
-    const PhotoDesc& d = photo.desc;
+    const PhotoDesc d = photo.desc.expand();
     writer.begin(AddPhoto);
     for (const std::string* field : {&user, &d.id, &d.userName, &d.filter, &d.webUrl, &d.originalUrl, &d.smallPicUrl,
                                      &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8})
@@ -171,7 +171,7 @@ private:
         auto [known, made] = ids_.try_emplace(user);
         if (made) {
             for (const auto& photo : user->unshared().photoRecords)
-                known->second.insert(photo->desc.id);
+                known->second.insert(std::string(photo->desc.id()));
         }
         if (!known->second.insert(std::string(fields[1])).second)
             return true;

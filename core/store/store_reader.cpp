@@ -193,14 +193,16 @@ private:
         std::vector<Attribute> attributes;
         if (!startTag("desc", attributes) || !objectClass(DescKind, attributes))
             return false;
+        // Read into one description kept for every photo, whose strings keep their room.
         for (const auto& [name, field] : fields) {
-            if (!leaf(name, photo ? &(photo->desc.*field) : nullptr))
+            if (!leaf(name, photo ? &(scratch_.*field) : nullptr))
                 return false;
         }
         std::string thumbnail, file;
         if (!endTag("desc") || !leaf("thumbnail", &thumbnail) || !leaf("file", &file))
             return false;
         if (photo) {
+            photo->desc = CompactPhotoDesc(scratch_);
             // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.
             photo->thumbnailPath = std::move(thumbnail);
             photo->filePath = std::move(file);
@@ -454,6 +456,7 @@ private:
     int nextClassId_ = 0;
     std::array<int, KindCount> classIds_{};
     std::vector<Kind> objectKinds_;
+    PhotoDesc scratch_;
 };
 
 } // namespace

@@ -30,11 +30,11 @@ std::shared_ptr<Photo> User::Impl::addPhoto(const std::shared_ptr<Photo::Impl>& 
     const std::lock_guard lock(photoMutex_);
     photoImpls_.push_back(photo);
     photos_.push_back(wrapper);
-    photoIds_.insert(photo->desc.id);
+    photoIds_.insert(photo->desc.id());
     return wrapper;
 }
 
-bool User::Impl::hasPhoto(const std::string& id) const
+bool User::Impl::hasPhoto(std::string_view id) const
 {
     const std::lock_guard lock(photoMutex_);
     return photoIds_.count(id) != 0;
@@ -97,10 +97,10 @@ void User::Impl::linkReadPhotos(bool hasNewestComplete)
         auto photo = std::make_shared<Photo>(impl);
         impl->photo = photo;
         photos_.push_back(std::move(photo));
-        photoIds_.insert(impl->desc.id);
+        photoIds_.insert(impl->desc.id());
     }
     std::stable_sort(photos_.begin(), photos_.end(),
-                     [](const auto& a, const auto& b) { return newerThan(a->impl->desc, b->impl->desc); });
+                     [](const auto& a, const auto& b) { return newerId(a->impl->desc.id(), b->impl->desc.id()); });
     if (!hasNewestComplete)
         newestCompleteId_ = newestWellFormedId(photoImpls_);
 }

@@ -33,7 +33,7 @@ public:
     // store write of this user on another thread.
     std::shared_ptr<Photo> addPhoto(const std::shared_ptr<Photo::Impl>& photo);
     // Whether a photo of this id was added.
-    bool hasPhoto(const std::string& id) const;
+    bool hasPhoto(std::string_view id) const;
     // The photos' wrappers, newest first after a store read.
     std::vector<std::shared_ptr<Photo>> photoList() const;
     // The photo records in order of addition: what is stored.
@@ -85,7 +85,8 @@ private:
     mutable std::mutex photoMutex_;
     std::vector<std::shared_ptr<Photo>> photos_;           // newest first after a store read
     std::vector<std::shared_ptr<Photo::Impl>> photoImpls_; // in order of addition
-    std::set<std::string> photoIds_;
+    // Views of the records' own ids: records are never dropped before their user.
+    std::set<std::string_view, std::less<>> photoIds_;
     std::string newestCompleteId_;
 };
 

@@ -21,7 +21,7 @@ inline std::string describeStore(const core::Users& users)
         out << "user #" << number(impl.get()) << " wrapper #" << number(impl->user.lock().get()) << " [" << impl->title
             << "] [" << impl->parsedUrl << "] newest complete [" << impl->newestComplete() << "]\n";
         for (const auto& photo : impl->photoRecords()) {
-            const auto& d = photo->desc;
+            const auto d = photo->desc.expand();
             out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
                 << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
                 << d.smallPicUrl << "][" << d.mediumPicUrl << "][" << d.bigPicUrl << "][" << d.title_utf8 << "]["
@@ -33,7 +33,7 @@ inline std::string describeStore(const core::Users& users)
             out << " #" << number(photo.get()) << " of #" << number(photo->impl.get());
         out << "\n  ids known:";
         for (const auto& photo : impl->photoRecords())
-            out << ' ' << impl->hasPhoto(photo->desc.id);
+            out << ' ' << impl->hasPhoto(photo->desc.id());
         out << '\n';
     }
     return out.str();

@@ -85,7 +85,7 @@ std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder,
     core::LoadUserCallback callback;
     callback.onPhoto = [shared](const std::shared_ptr<core::Photo>& photo) {
         std::lock_guard lock(shared->mutex);
-        shared->outcome.ids.push_back(photo->impl->desc.id);
+        shared->outcome.ids.emplace_back(photo->impl->desc.id());
     };
     callback.onFinish = [shared](int status) {
         std::lock_guard lock(shared->mutex);
@@ -190,7 +190,7 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     ASSERT_EQ(reread->userList->records().size(), 1u);
     std::set<std::string> stored;
     for (const auto& photo : reread->userList->records()[0]->photoList())
-        stored.insert(photo->impl->desc.id);
+        stored.emplace(photo->impl->desc.id());
     EXPECT_EQ(stored, std::set<std::string>(outcome->ids.begin(), outcome->ids.end()));
     EXPECT_TRUE(stored.count("900_9"));
 }

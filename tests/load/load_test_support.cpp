@@ -116,7 +116,7 @@ std::vector<std::string> LoadRecord::ids()
     std::lock_guard lock(mutex);
     std::vector<std::string> result;
     for (const auto& photo : photos)
-        result.push_back(photo->impl->desc.id);
+        result.emplace_back(photo->impl->desc.id());
     return result;
 }
 

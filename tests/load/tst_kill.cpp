@@ -149,7 +149,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     ASSERT_TRUE(complete);
     std::set<std::string> stored;
     for (const auto& photo : complete->photoList())
-        stored.insert(photo->impl->desc.id);
+        stored.emplace(photo->impl->desc.id());
     EXPECT_EQ(stored, std::set<std::string>(ids.begin(), ids.end()));
     EXPECT_EQ(complete->photoList().size(), ids.size()) << "a photo is stored twice";
     EXPECT_EQ(checkPictures(out.path() / name, expected), 2 * photoCount);

@@ -38,7 +38,7 @@ std::vector<std::string> storedIds(const fs::path& out, const std::string& name)
     std::vector<std::string> ids;
     if (user) {
         for (const auto& photo : user->photoList())
-            ids.push_back(photo->impl->desc.id);
+            ids.emplace_back(photo->impl->desc.id());
     }
     return ids;
 }

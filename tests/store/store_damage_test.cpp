@@ -119,7 +119,7 @@ TEST_F(DamagedStore, LargeStoreIsReadWholeAndKeptAsItWasWhenDamaged)
     ASSERT_TRUE(loadStore(*sound));
     ASSERT_EQ(titles(*sound->userList), (std::vector<std::string>{"anna", "bob"}));
     EXPECT_EQ(sound->userList->records()[0]->photoRecords().size(), ids.size());
-    EXPECT_EQ(sound->userList->records()[0]->photoRecords().back()->desc.id, ids.back());
+    EXPECT_EQ(sound->userList->records()[0]->photoRecords().back()->desc.id(), ids.back());
 
     const std::string damaged = text.substr(0, text.find("<Title>bob</Title>"));
     std::shared_ptr<FolderHandle> into;

@@ -60,7 +60,7 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo>>& p
 {
     std::vector<std::string> result;
     for (const auto& p : photos)
-        result.push_back(p->impl->desc.id);
+        result.emplace_back(p->impl->desc.id());
     return result;
 }
 
@@ -68,7 +68,7 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo::Imp
 {
     std::vector<std::string> result;
     for (const auto& p : photos)
-        result.push_back(p->desc.id);
+        result.emplace_back(p->desc.id());
     return result;
 }
 
@@ -82,7 +82,7 @@ inline void expectLinked(const Users& users)
         for (const auto& p : impl->photoRecords()) {
             ASSERT_TRUE(p->photo.lock());
             EXPECT_EQ(p->photo.lock()->impl, p);
-            EXPECT_TRUE(impl->hasPhoto(p->desc.id));
+            EXPECT_TRUE(impl->hasPhoto(p->desc.id()));
         }
     }
 }

@@ -67,8 +67,10 @@ std::string awkwardStore()
     anna->title = " anna <&> \"quoted\" 'single'\t";
     anna->setNewestComplete("3_1");
     auto shared = makePhoto("2_1", "anna");
-    shared->desc.title_utf8 = "Zürich & 東京 <b>\r\nnext line ";
-    shared->desc.filter.clear();
+    PhotoDesc awkward = shared->desc.expand();
+    awkward.title_utf8 = "Zürich & 東京 <b>\r\nnext line ";
+    awkward.filter.clear();
+    shared->desc = CompactPhotoDesc(awkward);
     anna->addPhoto(makePhoto("1_1", "anna"));
     anna->addPhoto(shared);
     anna->addPhoto(makePhoto("3_1", "anna"));
@@ -122,7 +124,7 @@ TEST(StoreReader, ReadsWhatTheArchiveReadsFromEveryKindOfSoundStore)
     EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"3_1", "2_1", "2_1", "1_1"}));
     EXPECT_EQ(anna->photoRecords()[1], anna->photoRecords()[3]);
     EXPECT_EQ(anna->photoRecords()[1], users.records()[1]->photoRecords()[0]);
-    EXPECT_EQ(anna->photoRecords()[1]->desc.title_utf8, "Zürich & 東京 <b>\r\nnext line ");
+    EXPECT_EQ(anna->photoRecords()[1]->desc.title_utf8(), "Zürich & 東京 <b>\r\nnext line ");
     EXPECT_EQ(anna->newestComplete(), "3_1");
     EXPECT_EQ(write(users), awkward);
 

@@ -53,9 +53,10 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
 {
     ASSERT_EQ(std::mbstowcs(nullptr, "пётр", 0), static_cast<std::size_t>(-1)) << "the locale must be plain C";
     auto anna = addUser(*handle, "пётр", {"5_1"}, true);
-    auto& desc = anna->photoRecords()[0]->desc;
+    PhotoDesc desc = anna->photoRecords()[0]->desc.expand();
     desc.title_utf8 = "Été à Paris <&> \"ёлка\" 'x' \x01\x7f";
     desc.filter = "  spaced\r\n\ttext  ";
+    anna->photoRecords()[0]->desc = CompactPhotoDesc(desc);
     anna->photoRecords()[0]->filePath = (folder.path() / "пётр" / "5_1 été.jpg").native();
     ASSERT_TRUE(saveStore(*handle));
 
@@ -64,8 +65,8 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
     const auto user = back->userList->records()[0];
     EXPECT_EQ(user->parsedUrl, "http://v/n/пётр/");
     const auto& photo = *user->photoRecords()[0];
-    EXPECT_EQ(photo.desc.title_utf8, desc.title_utf8);
-    EXPECT_EQ(photo.desc.filter, desc.filter);
+    EXPECT_EQ(photo.desc.title_utf8(), desc.title_utf8);
+    EXPECT_EQ(photo.desc.filter(), desc.filter);
     EXPECT_EQ(photo.filePath, anna->photoRecords()[0]->filePath);
     EXPECT_EQ(photo.thumbnailPath, anna->photoRecords()[0]->thumbnailPath);
     EXPECT_EQ(back->userList->snapshot()[0]->wideName(), L"пётр");
@@ -157,12 +158,12 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     for (const auto& photo : anna->photoList()) {
         EXPECT_TRUE(photo->impl->downloaded);
         EXPECT_EQ(photo->localFile(), utf8ToWide(photo->impl->filePath));
-        EXPECT_EQ(photo->impl->desc.bigPicUrl, "http://img/" + photo->impl->desc.id + "_l.jpg");
+        EXPECT_EQ(photo->impl->desc.bigPicUrl(), "http://img/" + std::string(photo->impl->desc.id()) + "_l.jpg");
         // Thumbnails stay on disk until the view asks: the record knows only where.
         EXPECT_FALSE(photo->thumbnail());
         const std::filesystem::path thumbnail = widePath(photo->thumbnailFile());
-        EXPECT_EQ(thumbnail.filename(), "anna-" + photo->impl->desc.id + "-t.jpg");
-        EXPECT_EQ(std::filesystem::exists(thumbnail), photo->impl->desc.id != "10_2");
+        EXPECT_EQ(thumbnail.filename(), "anna-" + std::string(photo->impl->desc.id()) + "-t.jpg");
+        EXPECT_EQ(std::filesystem::exists(thumbnail), photo->impl->desc.id() != "10_2");
     }
     // Written again, the file order of the records is kept.
     ASSERT_TRUE(saveStore(*back));
@@ -224,7 +225,7 @@ TEST_F(Store, HandWrittenStoreLoads)
     const auto sveta = users.records()[0];
     EXPECT_EQ(sveta->parsedUrl, "http://viewer.glimmet.example/n/sveta/");
     EXPECT_EQ(ids(sveta->photoList()), (std::vector<std::string>{"1003_7", "987_21"}));
-    const auto& desc = sveta->photoRecords()[0]->desc;
+    const PhotoDesc desc = sveta->photoRecords()[0]->desc.expand();
     EXPECT_EQ(desc.title_utf8, "Зимний вечер & чай");
     EXPECT_EQ(desc.filter, "Lomo");
     EXPECT_EQ(desc.mediumPicUrl, "http://img.glimmet.example/987_21_m.jpg");

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/site/photo_desc.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace brevane::core {
+
+// A photo's description as its stored record keeps it: the nine texts in one allocation,
+// read as views. A folder of 10^5 photos kept nine strings a photo, most of them on the
+// heap, and their headers alone weighed more than the texts.
+class CompactPhotoDesc {
+public:
+    CompactPhotoDesc() = default;
+    explicit CompactPhotoDesc(const PhotoDesc& desc);
+    CompactPhotoDesc(CompactPhotoDesc&&) noexcept = default;
+    CompactPhotoDesc& operator=(CompactPhotoDesc&&) noexcept = default;
+
+    PhotoDesc expand() const;
+
+    std::string_view id() const { return field(0); }
+    std::string_view userName() const { return field(1); }
+    std::string_view filter() const { return field(2); }
+    std::string_view webUrl() const { return field(3); }
+    std::string_view originalUrl() const { return field(4); }
+    std::string_view smallPicUrl() const { return field(5); }
+    std::string_view mediumPicUrl() const { return field(6); }
+    std::string_view bigPicUrl() const { return field(7); }
+    std::string_view title_utf8() const { return field(8); }
+
+private:
+    static constexpr std::size_t fieldCount = 9;
+    std::string_view field(std::size_t n) const;
+
+    std::unique_ptr<char[]> bytes_;
+    std::array<std::uint32_t, fieldCount> ends_{}; // where each text ends in bytes_
+};
+
+} // namespace brevane::core
