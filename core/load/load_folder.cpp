@@ -20,6 +20,7 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the user's replay: a look at every picture of every user held up the start.
 void checkPictureFiles(const User::Impl& user)
 {
+    const FileScanTurn turn;
     FilePresenceCheck files;
     user.forEachPhotoRecord([&files](const auto& photo) { photo->downloaded = files.isPresent(photo->filePath); });
 }

@@ -315,22 +315,35 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
 {
     if (!context->folder)
         return;
-    FilePresenceCheck files;
-    for (const auto& photo : record->photoList()) {
+    // Looked for first, fetched after: the turn is not held across a fetch.
+    std::vector<std::shared_ptr<Photo::Impl>> missingPictures, missingThumbnails;
+    {
+        const FileScanTurn turn;
+        FilePresenceCheck files;
+        for (const auto& photo : record->photoList()) {
+            if (context->stopped())
+                return;
+            const auto& impl = photo->impl;
+            if (!impl->filePath.empty() && !files.isPresent(impl->filePath))
+                missingPictures.push_back(impl);
+            if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl().empty() &&
+                !files.isPresent(impl->thumbnailPath))
+                missingThumbnails.push_back(impl);
+        }
+    }
+    for (const auto& impl : missingPictures) {
         if (context->stopped())
             return;
-        const auto& impl = photo->impl;
-        if (!impl->filePath.empty() && !files.isPresent(impl->filePath)) {
-            impl->downloaded = false;
-            downloadForLoad(context, impl);
-        }
-        if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl().empty() &&
-            !files.isPresent(impl->thumbnailPath)) {
-            // The bytes go to the file only: the view may be reading thumbnailData.
-            const auto bytes = fetchBytes(std::string(impl->desc.smallPicUrl()), context->stopCheck());
-            if (!bytes->empty())
-                writeWholeFile(impl->thumbnailFile(), *bytes);
-        }
+        impl->downloaded = false;
+        downloadForLoad(context, impl);
+    }
+    for (const auto& impl : missingThumbnails) {
+        if (context->stopped())
+            return;
+        // The bytes go to the file only: the view may be reading thumbnailData.
+        const auto bytes = fetchBytes(std::string(impl->desc.smallPicUrl()), context->stopCheck());
+        if (!bytes->empty())
+            writeWholeFile(impl->thumbnailFile(), *bytes);
     }
 }
 

@@ -10,9 +10,9 @@ namespace brevane::core {
 namespace {
 
 constexpr std::array<std::string PhotoDesc::*, 9> fields = {
-    &PhotoDesc::id,          &PhotoDesc::userName,    &PhotoDesc::filter,
-    &PhotoDesc::webUrl,      &PhotoDesc::originalUrl, &PhotoDesc::smallPicUrl,
-    &PhotoDesc::mediumPicUrl, &PhotoDesc::bigPicUrl,  &PhotoDesc::title_utf8,
+    &PhotoDesc::id,           &PhotoDesc::userName,    &PhotoDesc::filter,
+    &PhotoDesc::webUrl,       &PhotoDesc::originalUrl, &PhotoDesc::smallPicUrl,
+    &PhotoDesc::mediumPicUrl, &PhotoDesc::bigPicUrl,   &PhotoDesc::title_utf8,
 };
 
 } // namespace

@@ -33,6 +33,17 @@ private:
     std::vector<Folder> folders_;
 };
 
+// A turn at looking through many files. A start checks the files of every user at once,
+// dozens of loads side by side; taking turns, as many as there are processors, leaves
+// the window a processor to answer on. Held for the looking only, never across a fetch.
+class FileScanTurn {
+public:
+    FileScanTurn();
+    ~FileScanTurn();
+    FileScanTurn(const FileScanTurn&) = delete;
+    FileScanTurn& operator=(const FileScanTurn&) = delete;
+};
+
 // Removes what a killed process of ours left in the output folder: the store's
 // temporary files at the top and the ".part" files in each user folder and its
 // thumbnail folder. Only plain files of those names are removed, only there; links
