@@ -50,6 +50,7 @@ public:
     std::filesystem::path thumbnailFile() const { return thumbnailPath; }
     std::filesystem::path file() const { return filePath; }
 
+    // Set before the record joins a user, never after: the user's index of ids views it.
     CompactPhotoDesc desc;
     std::shared_ptr<Bytes> thumbnailData;
     // The bytes of the paths, a byte a character: a folder of 10^5 photos holds two each,

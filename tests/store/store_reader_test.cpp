@@ -67,6 +67,7 @@ std::string awkwardStore()
     anna->title = " anna <&> \"quoted\" 'single'\t";
     anna->setNewestComplete("3_1");
     auto shared = makePhoto("2_1", "anna");
+    // Before it joins a user: a user's id index views the record's own text.
     PhotoDesc awkward = shared->desc.expand();
     awkward.title_utf8 = "Zürich & 東京 <b>\r\nnext line ";
     awkward.filter.clear();

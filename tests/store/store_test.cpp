@@ -52,12 +52,12 @@ TEST_F(Store, MissingOrEmptyStoreKeepsTheList)
 TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
 {
     ASSERT_EQ(std::mbstowcs(nullptr, "пётр", 0), static_cast<std::size_t>(-1)) << "the locale must be plain C";
-    auto anna = addUser(*handle, "пётр", {"5_1"}, true);
-    PhotoDesc desc = anna->photoRecords()[0]->desc.expand();
+    auto anna = addUser(*handle, "пётр", {});
+    PhotoDesc desc = describe("5_1", "пётр");
     desc.title_utf8 = "Été à Paris <&> \"ёлка\" 'x' \x01\x7f";
     desc.filter = "  spaced\r\n\ttext  ";
-    anna->photoRecords()[0]->desc = CompactPhotoDesc(desc);
-    anna->photoRecords()[0]->filePath = (folder.path() / "пётр" / "5_1 été.jpg").native();
+    anna->addPhoto(std::make_shared<Photo::Impl>(desc, nullptr, (folder.path() / "пётр-5_1-t.jpg").native(),
+                                                 (folder.path() / "пётр" / "5_1 été.jpg").native()));
     ASSERT_TRUE(saveStore(*handle));
 
     const auto back = reread();
