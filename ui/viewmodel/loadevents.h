@@ -62,11 +62,13 @@ public:
     // True when the batch was empty, so that the caller posts an event for it.
     bool add(const PhotoPointer& photo)
     {
-        auto* node = new Node{photo, m_last.load(std::memory_order_relaxed)};
-        while (
-            !m_last.compare_exchange_weak(node->before, node, std::memory_order_release, std::memory_order_relaxed)) {
-        }
-        return node->before == nullptr;
+        auto* node = new Node{photo, nullptr};
+        Node* before = m_last.load(std::memory_order_relaxed);
+        do {
+            node->before = before;
+        } while (!m_last.compare_exchange_weak(before, node, std::memory_order_release, std::memory_order_relaxed));
+        // Not node->before: once pushed, the node is the taker's and may be gone.
+        return before == nullptr;
     }
     // Everything added so far, in the order of addition.
     std::vector<PhotoPointer> take()
