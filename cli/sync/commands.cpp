@@ -106,9 +106,10 @@ private:
         for (const auto& user : handle_->users()->snapshot()) {
             int photos = 0;
             int missing = 0;
+            core::FilePresenceCheck files;
             for (const auto& photo : user->impl->photoList()) {
                 ++photos;
-                if (!core::isFilePresent(photo->impl->file()))
+                if (!files.isPresent(photo->impl->filePath))
                     ++missing;
             }
             context_.out << user->name() << '\t' << photos << '\t' << missing << '\n';

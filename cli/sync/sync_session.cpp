@@ -121,8 +121,9 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         Event event(Event::Start, index);
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
+        core::FilePresenceCheck files;
         for (const auto& photo : user->impl->photoList()) {
-            if (!photo->impl->filePath.empty() && !core::isFilePresent(photo->impl->file()))
+            if (!photo->impl->filePath.empty() && !files.isPresent(photo->impl->filePath))
                 event.missing.emplace_back(photo->impl->desc.id());
         }
         shared->push(std::move(event));

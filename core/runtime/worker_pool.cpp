@@ -9,7 +9,22 @@
 
 namespace brevane::runtime {
 
-WorkerPool::WorkerPool(int maxWorkers, int niceness) : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers), niceness_(niceness)
+namespace {
+
+// The nice value of the calling thread (Linux keeps one per thread).
+int ownNice()
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? nice : 0;
+}
+
+} // namespace
+
+// Taken from the maker: a worker started by a post from another worker would otherwise
+// start from that worker's lowered value and go lower still.
+WorkerPool::WorkerPool(int maxWorkers, int niceness)
+    : maxWorkers_(maxWorkers < 1 ? 1 : maxWorkers), workerNice_(ownNice() + niceness), lowered_(niceness > 0)
 {
 }
 
@@ -40,13 +55,9 @@ int WorkerPool::workersNow()
 
 void WorkerPool::work()
 {
-    // Linux keeps a nice value per thread; it only lowers ours, so it cannot fail for rights.
-    if (niceness_ > 0) {
-        errno = 0;
-        const int now = ::getpriority(PRIO_PROCESS, 0);
-        if (errno == 0)
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), now + niceness_);
-    }
+    // Only ever lowers ours, so it cannot fail for rights.
+    if (lowered_)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), workerNice_);
     for (;;) {
         Task task;
         {

@@ -36,7 +36,8 @@ private:
     void work();
 
     const int maxWorkers_;
-    const int niceness_;
+    const int workerNice_; // the nice value workers take when lowered_
+    const bool lowered_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;

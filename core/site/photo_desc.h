@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ struct PhotoDesc {
     std::string mediumPicUrl;
     std::string bigPicUrl;
     std::string title_utf8;
+};
+
+// The texts of a description in the order the store's records and journal keep them.
+inline constexpr std::array<std::string PhotoDesc::*, 9> photoDescTexts = {
+    &PhotoDesc::id,           &PhotoDesc::userName,    &PhotoDesc::filter,
+    &PhotoDesc::webUrl,       &PhotoDesc::originalUrl, &PhotoDesc::smallPicUrl,
+    &PhotoDesc::mediumPicUrl, &PhotoDesc::bigPicUrl,   &PhotoDesc::title_utf8,
 };
 
 // True when a is newer than b: ids are "<time>_<n>"; the longer first piece is the

@@ -7,20 +7,10 @@
 
 namespace brevane::core {
 
-namespace {
-
-constexpr std::array<std::string PhotoDesc::*, 9> fields = {
-    &PhotoDesc::id,           &PhotoDesc::userName,    &PhotoDesc::filter,
-    &PhotoDesc::webUrl,       &PhotoDesc::originalUrl, &PhotoDesc::smallPicUrl,
-    &PhotoDesc::mediumPicUrl, &PhotoDesc::bigPicUrl,   &PhotoDesc::title_utf8,
-};
-
-} // namespace
-
 CompactPhotoDesc::CompactPhotoDesc(const PhotoDesc& desc)
 {
     std::size_t total = 0;
-    for (const auto member : fields)
+    for (const auto member : photoDescTexts)
         total += (desc.*member).size();
     // Pages are limited far below this; only a store file of gigabytes could hold such texts.
     if (total > std::numeric_limits<std::uint32_t>::max())
@@ -30,14 +20,14 @@ CompactPhotoDesc::CompactPhotoDesc(const PhotoDesc& desc)
     bytes_ = std::make_unique_for_overwrite<char[]>(total);
     std::size_t at = 0;
     for (std::size_t n = 0; n < fieldCount; ++n) {
-        const std::string& text = desc.*fields[n];
+        const std::string& text = desc.*photoDescTexts[n];
         std::memcpy(bytes_.get() + at, text.data(), text.size());
         at += text.size();
         ends_[n] = static_cast<std::uint32_t>(at);
     }
 }
 
-std::string_view CompactPhotoDesc::field(std::size_t n) const
+std::string_view CompactPhotoDesc::text(std::size_t n) const
 {
     const std::uint32_t begin = n == 0 ? 0 : ends_[n - 1];
     return bytes_ ? std::string_view(bytes_.get() + begin, ends_[n] - begin) : std::string_view();
@@ -47,7 +37,7 @@ PhotoDesc CompactPhotoDesc::expand() const
 {
     PhotoDesc desc;
     for (std::size_t n = 0; n < fieldCount; ++n)
-        desc.*fields[n] = std::string(field(n));
+        desc.*photoDescTexts[n] = std::string(text(n));
     return desc;
 }
 

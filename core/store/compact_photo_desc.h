@@ -20,20 +20,21 @@ public:
     CompactPhotoDesc& operator=(CompactPhotoDesc&&) noexcept = default;
 
     PhotoDesc expand() const;
+    // The n-th text in the order of photoDescTexts.
+    std::string_view text(std::size_t n) const;
 
-    std::string_view id() const { return field(0); }
-    std::string_view userName() const { return field(1); }
-    std::string_view filter() const { return field(2); }
-    std::string_view webUrl() const { return field(3); }
-    std::string_view originalUrl() const { return field(4); }
-    std::string_view smallPicUrl() const { return field(5); }
-    std::string_view mediumPicUrl() const { return field(6); }
-    std::string_view bigPicUrl() const { return field(7); }
-    std::string_view title_utf8() const { return field(8); }
+    std::string_view id() const { return text(0); }
+    std::string_view userName() const { return text(1); }
+    std::string_view filter() const { return text(2); }
+    std::string_view webUrl() const { return text(3); }
+    std::string_view originalUrl() const { return text(4); }
+    std::string_view smallPicUrl() const { return text(5); }
+    std::string_view mediumPicUrl() const { return text(6); }
+    std::string_view bigPicUrl() const { return text(7); }
+    std::string_view title_utf8() const { return text(8); }
 
 private:
-    static constexpr std::size_t fieldCount = 9;
-    std::string_view field(std::size_t n) const;
+    static constexpr std::size_t fieldCount = photoDescTexts.size();
 
     std::unique_ptr<char[]> bytes_;
     std::array<std::uint32_t, fieldCount> ends_{}; // where each text ends in bytes_

@@ -66,27 +66,28 @@ std::filesystem::path keptName(const std::filesystem::path& path, int n)
     return path.parent_path() / name;
 }
 
-// Faults in the pages of a large buffer in one call before the read fills them; where
-// the kernel cannot, they come one by one during the read.
-void prefault(char* buffer, std::size_t size)
+// Gives `advice` for the pages that lie wholly within the buffer.
+void adviseWholePages(char* buffer, std::size_t size, int advice)
 {
     const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+// Faults in the pages of a large buffer in one call before the read fills them; where
+// the kernel cannot, they come one by one during the read.
+void prefault(char* buffer, std::size_t size)
+{
+    adviseWholePages(buffer, size, MADV_POPULATE_WRITE);
 }
 
 } // namespace
 
 void FileBytes::release(std::size_t bytes)
 {
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(data.get());
-    const auto begin = (start + pageSize - 1) & ~(pageSize - 1);
-    const auto end = (start + std::min(bytes, size)) & ~(pageSize - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    adviseWholePages(data.get(), std::min(bytes, size), MADV_DONTNEED);
 }
 
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content)

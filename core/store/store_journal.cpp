@@ -72,11 +72,10 @@ private:
 
 void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl& photo)
 {
-    const PhotoDesc d = photo.desc.expand();
     writer.begin(AddPhoto);
-    for (const std::string* field : {&user, &d.id, &d.userName, &d.filter, &d.webUrl, &d.originalUrl, &d.smallPicUrl,
-                                     &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8})
-        writer.field(*field);
+    writer.field(user);
+    for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
+        writer.field(photo.desc.text(n));
     writer.field(photo.thumbnailPath);
     writer.field(photo.filePath);
     writer.end();
@@ -171,25 +170,23 @@ private:
         auto [known, made] = ids_.try_emplace(user);
         if (made) {
             for (const auto& photo : user->unshared().photoRecords)
-                known->second.insert(std::string(photo->desc.id()));
+                known->second.insert(photo->desc.id());
         }
-        if (!known->second.insert(std::string(fields[1])).second)
+        if (known->second.contains(fields[1]))
             return true;
         PhotoDesc d;
-        std::string* const into[] = {&d.id,          &d.userName,     &d.filter,    &d.webUrl,    &d.originalUrl,
-                                     &d.smallPicUrl, &d.mediumPicUrl, &d.bigPicUrl, &d.title_utf8};
-        for (std::size_t i = 0; i < std::size(into); ++i)
-            *into[i] = std::string(fields[i + 1]);
-        auto photo =
-            std::make_shared<Photo::Impl>(std::move(d), nullptr, std::string(fields[10]), std::string(fields[11]));
+        for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
+            d.*photoDescTexts[n] = std::string(fields[n + 1]);
+        auto photo = std::make_shared<Photo::Impl>(d, nullptr, std::string(fields[10]), std::string(fields[11]));
         photo->downloaded = true;
+        known->second.insert(photo->desc.id()); // a view of the record's own id, kept as long
         user->unshared().photoRecords.push_back(std::move(photo));
         return true;
     }
 
     std::vector<std::shared_ptr<User::Impl>>& users_;
     std::unordered_map<std::string, User::Impl*> byName_;
-    std::unordered_map<const User::Impl*, std::unordered_set<std::string>> ids_;
+    std::unordered_map<const User::Impl*, std::unordered_set<std::string_view>> ids_;
 };
 
 } // namespace

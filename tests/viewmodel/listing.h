@@ -21,6 +21,6 @@ inline std::vector<bool> newMarks(const ViewModel::UserViewModel& vm)
 {
     std::vector<bool> marks;
     for (int row = 0; row < vm.photoList()->count(); ++row)
-        marks.push_back(vm.photoList()->photoAt(row)->isNew());
+        marks.push_back(vm.photoList()->isNewAt(row));
     return marks;
 }

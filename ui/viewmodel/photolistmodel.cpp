@@ -49,7 +49,7 @@ bool PhotoListModel::hasThumbnailAt(int row) const
     if (entry.view)
         return !entry.view->photo().isEmpty();
     const auto bytes = entry.record->thumbnail();
-    return (bytes && !bytes->empty()) || !entry.record->impl->thumbnailFile().empty();
+    return (bytes && !bytes->empty()) || !entry.record->impl->thumbnailPath.empty();
 }
 
 int PhotoListModel::rowCount(const QModelIndex& parent) const

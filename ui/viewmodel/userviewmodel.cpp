@@ -255,8 +255,6 @@ void UserViewModel::addPhotos(Delivery& delivery)
     m_photoList->insert(isNew ? m_newPhotoCount : m_photoList->count(), photos, isNew);
     if (isNew)
         m_newPhotoCount += int(count);
-    if (delivery.next == delivery.photos.size())
-        std::vector<std::shared_ptr<core::Photo>>().swap(delivery.photos);
 }
 
 void UserViewModel::finish(unsigned load, int status)
