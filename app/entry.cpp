@@ -6,6 +6,7 @@
 #include "app/termination.h"
 #include "app/translations.h"
 #include "app/viewer_setting.h"
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/qmltypes.h"
 #include "ui/toolkit/singleapplication.h"
 #include "core/store/folder_lock.h"
@@ -120,7 +121,7 @@ int run(int& argc, char** argv)
     Translations translations;
     translations.install(application, translationDirectory(), qtTranslationDirectory(), QLocale::system().name());
 
-    brevane::core::FolderLock folderLock(ViewModel::outputPath().toStdWString());
+    brevane::core::FolderLock folderLock(ComponentModel::toPath(ViewModel::outputPath()));
     if (!lockOutputFolder(folderLock)) {
         notification.reset();
         return 3;

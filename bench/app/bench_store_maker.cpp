@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         pictures.push_back(sample_site::makeJpeg(640, 640, 200 + i, 0, "large"));
     }
 
-    auto handle = createFolderHandle(pathToWide(folder));
+    auto handle = createFolderHandle(folder);
     for (int u = 0; u < users; ++u) {
         const std::string name = "user_" + std::to_string(u);
         auto impl = std::make_shared<User::Impl>(name, "http://127.0.0.1:9/" + name + "/");

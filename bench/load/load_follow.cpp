@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    auto folder = core::createFolderHandle(out.wstring());
+    auto folder = core::createFolderHandle(out);
     std::atomic<int> photos{0};
     std::atomic<int> status{-1};
     core::LoadUserCallback callback;

@@ -4,6 +4,7 @@
 // process so that its peak memory is its own.
 #include "bench/support/bench_photo.h"
 #include "core/store/folder_handle.h"
+#include "core/store/photo_places.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
 #include "core/store/users.h"
@@ -38,11 +39,10 @@ void fill(FolderHandle& handle, int photos)
         handle.userList->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
             const PhotoDesc d = benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
-            const std::wstring folder = handle.folder + L"/" + utf8ToWide(name);
+            const PhotoPlaces places(handle.folder, name);
             // Thumbnail files are left out: this measures the store itself.
-            impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr,
-                                                         folder + L"/.thumb.glimmet/" + utf8ToWide(d.id) + L".jpg",
-                                                         folder + L"/" + utf8ToWide(d.id) + L".jpg"));
+            const std::string id(d.id);
+            impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr, places.thumbnailFile(id), places.pictureFile(id)));
         }
     }
 }
@@ -84,7 +84,7 @@ int main()
                 "load MiB");
     for (const int photos : {1000, 10000, 100000}) {
         const double savePeak = inChild([&] {
-            auto handle = createFolderHandle(pathToWide(folder));
+            auto handle = createFolderHandle(folder);
             fill(*handle, photos);
             const double t0 = now();
             saveStore(*handle);
@@ -100,7 +100,7 @@ int main()
                         save / raw);
         });
         const double loadPeak = inChild([&] {
-            auto handle = createFolderHandle(pathToWide(folder));
+            auto handle = createFolderHandle(folder);
             const double t0 = now();
             const bool ok = loadStore(*handle);
             const double load = now() - t0;

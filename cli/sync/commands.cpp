@@ -56,7 +56,7 @@ private:
     // Reads the store if there is one. False (and reported) when it is there but unreadable.
     bool readStore()
     {
-        handle_ = core::createFolderHandle(core::utf8ToWide(folder_.string()));
+        handle_ = core::createFolderHandle(folder_);
         std::error_code error;
         if (!fs::exists(storePath(), error) && !error)
             return true;

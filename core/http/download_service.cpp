@@ -1,6 +1,5 @@
 #include "core/http/download_service.h"
 
-#include "core/common/utf8.h"
 #include "core/http/download_file.h"
 #include "core/http/errors.h"
 #include "core/runtime/runtime.h"
@@ -15,13 +14,6 @@ std::shared_ptr<boost::asio::io_context> DownloadServiceDefault::ioService()
 std::shared_ptr<DownloadService> createDownloadService()
 {
     return std::make_shared<DownloadServiceDefault>();
-}
-
-DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::wstring& path, DownloadCallbacks callbacks, AddressRule allowAddress)
-{
-    // Not std::filesystem::path(path): that converts through the process locale.
-    return startDownload(service, url, core::widePath(path), std::move(callbacks), std::move(allowAddress));
 }
 
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,

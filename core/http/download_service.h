@@ -66,12 +66,7 @@ struct DownloadStart {
 // no file made and no callback called.
 // `allowAddress`, when set, is asked about each address before it is connected to, on
 // every redirect too; a host with none allowed fails with RefusedHost.
-// `path` is wide text (UTF-32 on Linux); it is turned into UTF-8 without the process
-// locale, so non-ASCII names work under LANG=C too.
-DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
-                            const std::wstring& path, DownloadCallbacks callbacks, AddressRule allowAddress = {});
-
-// The same with a path whose bytes are used as they are.
+// The path's bytes are used as they are, never converted through the process locale.
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
                             const std::filesystem::path& path, DownloadCallbacks callbacks,
                             AddressRule allowAddress = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ struct FetchFailure {
 // How one picture download of a load ended.
 struct PictureDone {
     std::string photoId;
-    std::wstring filePath;
+    std::filesystem::path filePath;
     bool ok = false;
     std::string reason; // when not ok, in a few words: "status 404", "refused address", ...
 };

@@ -48,8 +48,8 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
     // Before the store is read and any load starts: nothing of ours is writing there yet.
-    if (context->folder && FolderLock::heldHere(widePath(context->folder->folder)))
-        removeLeftovers(widePath(context->folder->folder));
+    if (context->folder && FolderLock::heldHere(context->folder->folder))
+        removeLeftovers(context->folder->folder);
     if (!context->folder || !loadStore(*context->folder))
         return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {

@@ -136,7 +136,7 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
                      const std::shared_ptr<Photo::Impl>& photo)
 {
     const std::string id(photo->desc.id());
-    const std::wstring path = utf8ToWide(photo->filePath);
+    const std::filesystem::path path = photo->file();
     if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
         return;
     if (context->callback.onPicture)

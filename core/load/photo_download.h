@@ -16,7 +16,7 @@ namespace brevane::core {
 struct OnDownload {
     std::shared_ptr<LoadContext<LoadUserCallback>> context;
     std::string id;
-    std::wstring path;
+    std::filesystem::path path;
     void operator()() const;
 };
 
@@ -24,7 +24,7 @@ struct OnDownload {
 struct OnDownloadFailed {
     std::shared_ptr<LoadContext<LoadUserCallback>> context;
     std::string id;
-    std::wstring path;
+    std::filesystem::path path;
     void operator()(const std::string& reason) const;
 };
 

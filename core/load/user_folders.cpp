@@ -1,40 +1,27 @@
 #include "core/load/user_folders.h"
 
-#include "core/site/names.h"
-#include "core/common/utf8.h"
-
 #include <filesystem>
 #include <system_error>
 
 namespace brevane::core {
 namespace {
 
+// A real folder, made when missing; a link in its place is refused, not followed.
 bool makeFolder(const std::filesystem::path& path)
 {
     std::error_code error;
     std::filesystem::create_directory(path, error);
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
 }
 
 } // namespace
 
-std::wstring UserFolders::pictureFile(const std::string& id) const
+std::optional<PhotoPlaces> makeUserFolders(const std::filesystem::path& outputFolder, const std::string& name)
 {
-    return pictures.empty() ? std::wstring() : pictures + L"/" + utf8ToWide(id) + L".jpg";
-}
-
-std::wstring UserFolders::thumbnailFile(const std::string& id) const
-{
-    return thumbnails.empty() ? std::wstring() : thumbnails + L"/" + utf8ToWide(id) + L".jpg";
-}
-
-std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name)
-{
-    const auto pictures = (widePath(outputFolder) / widePath(utf8ToWide(name))).lexically_normal();
-    const auto thumbnails = (pictures / thumbnailFolderName).lexically_normal();
-    if (!makeFolder(pictures) || !makeFolder(thumbnails))
+    PhotoPlaces places(outputFolder, name);
+    if (!places.usable() || !makeFolder(places.pictureFolder()) || !makeFolder(places.thumbnailFolder()))
         return std::nullopt;
-    return UserFolders{pathToWide(pictures), pathToWide(thumbnails)};
+    return places;
 }
 
 } // namespace brevane::core

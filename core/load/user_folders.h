@@ -1,21 +1,18 @@
 #pragma once
 
+#include "core/store/photo_places.h"
+
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace brevane::core {
 
-// Where one user's pictures go; both empty for a load without a folder.
-struct UserFolders {
-    std::wstring pictures;
-    std::wstring thumbnails;
+using UserFolders = PhotoPlaces;
 
-    std::wstring pictureFile(const std::string& id) const;
-    std::wstring thumbnailFile(const std::string& id) const;
-};
-
-// Creates "<output>/<name>" and its ".thumb.glimmet" folder (one level each, an
-// existing folder is fine). Nothing when either cannot be made.
-std::optional<UserFolders> makeUserFolders(const std::wstring& outputFolder, const std::string& name);
+// Creates "<output>/<name>" and its thumbnail folder (one level each, an existing folder
+// is fine) and returns where the user's files go. Nothing when either cannot be made, or
+// is a link: files are never written through a link inside the output folder.
+std::optional<PhotoPlaces> makeUserFolders(const std::filesystem::path& outputFolder, const std::string& name);
 
 } // namespace brevane::core

@@ -265,7 +265,7 @@ private:
             if (requestStoreSave(context_->folder))
                 downloadForLoad(context_, impl);
             else if (context_->callback.onPicture)
-                context_->callback.onPicture({id, utf8ToWide(impl->filePath), false, "not stored"});
+                context_->callback.onPicture({id, impl->file(), false, "not stored"});
         }
         if (context_->callback.onPhoto)
             context_->callback.onPhoto(photo);

@@ -1,5 +1,6 @@
 #include "core/store/folder_handle.h"
 
+#include "core/store/photo_places.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
 #include "core/store/store_file.h"
@@ -19,12 +20,12 @@ namespace {
 
 std::filesystem::path storePath(const FolderHandle& handle)
 {
-    return widePath(handle.folder) / storeFileName;
+    return handle.folder / storeFileName;
 }
 
 std::filesystem::path journalPath(const FolderHandle& handle)
 {
-    return widePath(handle.folder) / journalFileName;
+    return handle.folder / journalFileName;
 }
 
 // A store up to this size is rewritten whole at the end of a run whatever its journal holds.
@@ -153,7 +154,7 @@ std::shared_ptr<Users> FolderHandle::users()
     return userList;
 }
 
-std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder)
+std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& folder)
 {
     auto handle = std::make_shared<FolderHandle>();
     handle->folder = folder;
@@ -227,6 +228,7 @@ bool loadStore(FolderHandle& handle)
             }
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
+                placePhotoFiles(handle.folder, records);
                 handle.userList = std::make_shared<Users>();
                 linkReadUsers(records, *handle.userList);
                 written.users = describeUsers(records);

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,7 +31,7 @@ struct StoreStatus {
 
 // The user store of one output folder; always held by shared pointer.
 struct FolderHandle {
-    std::wstring folder;             // the output folder as given
+    std::filesystem::path folder;    // the output folder as given
     std::shared_ptr<Users> userList; // replaced as a whole by loadStore
     std::mutex mutex;                // held for a whole store read or write
     StoreWritten written;            // what of the list is on the disk; guarded by mutex
@@ -58,8 +59,10 @@ struct FolderHandle {
 // The store's state as last seen; safe from any thread, never waits for a save.
 StoreStatus storeStatus(const FolderHandle& handle);
 
-// Stores the path and an empty user list; touches no file.
-std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder);
+// Stores the path and an empty user list; touches no file. The path's bytes are the
+// file system's: wide text would go through the process locale.
+std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& folder);
+std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder) = delete;
 
 // Reads the store file into a fresh user list and replays the journal beside it. False
 // for a missing, empty, damaged or unreadable file, unless a journal brought users

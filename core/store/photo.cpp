@@ -11,14 +11,14 @@ namespace brevane::core {
 
 Photo::Photo(std::shared_ptr<Impl> impl) : impl(std::move(impl)) {}
 
-std::wstring Photo::title() const
+std::string Photo::title() const
 {
-    return utf8ToWide(std::string(impl->desc.title_utf8()));
+    return std::string(impl->desc.title_utf8());
 }
 
-std::wstring Photo::localFile() const
+std::filesystem::path Photo::localFile() const
 {
-    return impl->downloaded ? utf8ToWide(impl->filePath) : std::wstring();
+    return impl->downloaded ? impl->file() : std::filesystem::path();
 }
 
 std::string Photo::originalUrl() const
@@ -31,21 +31,15 @@ std::shared_ptr<Bytes> Photo::thumbnail() const
     return impl->thumbnailData;
 }
 
-std::wstring Photo::thumbnailFile() const
+std::filesystem::path Photo::thumbnailFile() const
 {
-    return utf8ToWide(impl->thumbnailPath);
+    return impl->thumbnailFile();
 }
 
 Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
                   std::string filePath)
     : desc(desc), thumbnailData(std::move(thumbnailData)), thumbnailPath(std::move(thumbnailPath)),
       filePath(std::move(filePath))
-{
-}
-
-Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
-                  const std::wstring& filePath)
-    : Impl(desc, std::move(thumbnailData), wideToUtf8(thumbnailPath), wideToUtf8(filePath))
 {
 }
 

@@ -25,21 +25,19 @@ public:
 
     explicit Photo(std::shared_ptr<Impl> impl);
 
-    std::wstring title() const;               // the caption
-    std::wstring localFile() const;           // the photo file once downloaded, else empty
-    std::string originalUrl() const;          // address of the original picture
-    std::shared_ptr<Bytes> thumbnail() const; // the thumbnail bytes themselves; may be null
-    std::wstring thumbnailFile() const;       // where the thumbnail is kept; may be empty
+    std::string title() const;                   // the caption, UTF-8 as the site gave it
+    std::filesystem::path localFile() const;     // the photo file once downloaded, else empty
+    std::string originalUrl() const;             // address of the original picture
+    std::shared_ptr<Bytes> thumbnail() const;    // the thumbnail bytes themselves; may be null
+    std::filesystem::path thumbnailFile() const; // where the thumbnail is kept; may be empty
 
     std::shared_ptr<Impl> impl;
 };
 
 class Photo::Impl : private boost::noncopyable {
 public:
-    // Paths as the bytes of the files' names (what the store writes), or as wide strings.
+    // Paths as the bytes of the files' names (what the store writes).
     Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
-    Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, const std::wstring& thumbnailPath,
-         const std::wstring& filePath);
 
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;

@@ -169,7 +169,7 @@ template <class Archive> void load_construct_data(Archive&, core::User::Impl* u,
 
 template <class Archive> void load_construct_data(Archive&, core::Photo::Impl* p, const unsigned int)
 {
-    ::new (p) core::Photo::Impl(core::PhotoDesc(), nullptr, std::wstring(), std::wstring());
+    ::new (p) core::Photo::Impl(core::PhotoDesc(), nullptr, std::string(), std::string());
 }
 
 } // namespace boost::serialization

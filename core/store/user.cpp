@@ -14,11 +14,6 @@ std::string User::name() const
     return impl->title;
 }
 
-std::wstring User::wideName() const
-{
-    return utf8ToWide(impl->title);
-}
-
 User::Impl::Impl(std::string name, std::string listAddress) : title(std::move(name)), parsedUrl(std::move(listAddress))
 {
 }

@@ -19,8 +19,7 @@ public:
 
     explicit User(std::shared_ptr<Impl> impl);
 
-    std::string name() const;      // the user name, as typed or found
-    std::wstring wideName() const; // the same, decoded
+    std::string name() const; // the user name, as typed or found (UTF-8)
 
     std::shared_ptr<Impl> impl;
 };

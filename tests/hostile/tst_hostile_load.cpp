@@ -176,7 +176,7 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     site.on("/p/broken-text/",
             page(photoPage(s, "900_9", "@\xff | " + broken + " | x", s + "/pic/good_t.jpg", s + "/pic/good_l.jpg")));
 
-    auto folder = core::createFolderHandle(box.out.wstring());
+    auto folder = core::createFolderHandle(box.out);
     const auto outcome = follow(folder, "linky", 20 * kTimeout + 2 * kSlack);
     ASSERT_TRUE(outcome) << "the load hung";
     EXPECT_EQ(outcome->status, core::LoadIncomplete) << "the trickling photo page did not arrive";
@@ -185,7 +185,7 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     box.expectNothingOutside();
 
     // What the site gave is stored and read back whole, odd text included.
-    auto reread = core::createFolderHandle(box.out.wstring());
+    auto reread = core::createFolderHandle(box.out);
     ASSERT_TRUE(core::loadStore(*reread));
     ASSERT_EQ(reread->userList->records().size(), 1u);
     std::set<std::string> stored;
@@ -231,7 +231,7 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
         {site.base() + "/profile/absolute", false},
         {site.base() + "/profile/to-file", false},
     };
-    auto folder = core::createFolderHandle(box.out.wstring());
+    auto folder = core::createFolderHandle(box.out);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         const auto outcome = follow(folder, c.query, 2 * kTimeout + kSlack);
@@ -247,7 +247,7 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
                     entry.is_directory())
             << entry.path();
     // The name that is not UTF-8 keeps its bytes through the store.
-    auto reread = core::createFolderHandle(box.out.wstring());
+    auto reread = core::createFolderHandle(box.out);
     ASSERT_TRUE(core::loadStore(*reread));
     bool found = false;
     for (const auto& user : reread->userList->records()) {

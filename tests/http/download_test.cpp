@@ -99,7 +99,7 @@ protected:
     auto start(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
     {
         r.path = dir / name;
-        return startDownload(service, site.base() + path, r.path.wstring(), r.callbacks()).controller;
+        return startDownload(service, site.base() + path, r.path, r.callbacks()).controller;
     }
     std::vector<DownloadState> download(const std::string& path, Recorder& r, const std::string& name = "p.jpg")
     {
@@ -239,7 +239,7 @@ TEST_F(DownloadTest, OtherSchemesFailWithoutTraffic)
     for (const char* address : {"https://127.0.0.1:9/a.jpg", "file:///etc/hostname"}) {
         Recorder r;
         r.path = dir / "x.jpg";
-        startDownload(service, address, r.path.wstring(), r.callbacks());
+        startDownload(service, address, r.path, r.callbacks());
         EXPECT_EQ(r.waitFinal(), States{Failed}) << address;
     }
     EXPECT_TRUE(site.requests().empty());
@@ -250,7 +250,7 @@ TEST_F(DownloadTest, UnparsableAddressIsRefusedAndCreatesNothing)
 {
     Recorder r;
     for (const std::string& address : {site.base() + "/a b.jpg", std::string("nothing")}) {
-        const DownloadStart start = startDownload(service, address, (dir / "x.jpg").wstring(), r.callbacks());
+        const DownloadStart start = startDownload(service, address, dir / "x.jpg", r.callbacks());
         EXPECT_EQ(start.error, make_error_code(ClientError::BadAddress)) << address;
         EXPECT_EQ(start.controller, nullptr) << address;
     }
@@ -289,7 +289,7 @@ TEST_F(DownloadTest, ReleasingTheControllerDoesNotStop)
 TEST_F(DownloadTest, EmptyCallbacksAreAllowed)
 {
     const fs::path path = dir / "quiet.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), path.wstring(), {});
+    startDownload(service, site.base() + site.largePicturePath(id), path, {});
     // With nobody to tell, the file under its final name is the only sign of the end.
     for (int i = 0; i < 3000 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -297,14 +297,12 @@ TEST_F(DownloadTest, EmptyCallbacksAreAllowed)
     EXPECT_TRUE(readFile(path) == site.largePictureBytes(id));
 }
 
-// The process never sets a locale, so wide text must not go through it.
-TEST_F(DownloadTest, NonAsciiWideDestination)
+// The process never sets a locale, so a path's bytes must not go through it.
+TEST_F(DownloadTest, NonAsciiDestination)
 {
-    const std::wstring name = L"\u043f\u0451\u0442\u0440-\u00e9t\u00e9-\U0001F600.jpg";
-    const std::wstring wide = dir.wstring() + L"/" + name;
     Recorder r;
-    r.path = brevane::core::widePath(wide);
-    startDownload(service, site.base() + site.largePicturePath(id), wide, r.callbacks());
+    r.path = dir / "\xD0\xBF\xD1\x91\xD1\x82\xD1\x80-\xC3\xA9t\xC3\xA9-\xF0\x9F\x98\x80.jpg";
+    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
     EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
     EXPECT_EQ(r.path.filename().string(), "\xD0\xBF\xD1\x91\xD1\x82\xD1\x80-\xC3\xA9t\xC3\xA9-\xF0\x9F\x98\x80.jpg");
     EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
@@ -314,7 +312,7 @@ TEST_F(DownloadTest, DestinationThatCannotBeCreatedFails)
 {
     Recorder r;
     r.path = dir / "no-such-folder" / "p.jpg";
-    startDownload(service, site.base() + site.largePicturePath(id), r.path.wstring(), r.callbacks());
+    startDownload(service, site.base() + site.largePicturePath(id), r.path, r.callbacks());
     EXPECT_EQ(r.waitFinal(), States{Failed});
     EXPECT_TRUE(site.requests().empty());
 }
@@ -366,7 +364,7 @@ TEST_F(DownloadTest, AtMostSixOpenAtOnceTheRestInOrder)
     for (int i = 0; i < kCount; ++i) {
         recorders.push_back(std::make_unique<Recorder>());
         recorders.back()->path = dir / (ids[i] + ".jpg");
-        startDownload(service, site.base() + site.largePicturePath(ids[i]), recorders.back()->path.wstring(),
+        startDownload(service, site.base() + site.largePicturePath(ids[i]), recorders.back()->path,
                       recorders.back()->callbacks());
     }
     for (int i = 0; i < kCount; ++i) {

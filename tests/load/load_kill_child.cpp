@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     namespace core = brevane::core;
     if (argc != 3)
         return 2;
-    auto folder = core::createFolderHandle(std::filesystem::path(argv[1]).wstring());
+    auto folder = core::createFolderHandle(std::filesystem::path(argv[1]));
     // As the program does at start: the stored users first, so the load updates the
     // stored record instead of starting a new one. No store yet is a first follow.
     core::loadStore(*folder);

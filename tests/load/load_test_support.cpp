@@ -134,7 +134,7 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
     return waitFinished(record, core::loadUser(folder, query, record->callbacks(record)));
 }
 
-FollowedUser::FollowedUser(const std::string& name, int photos) : folder(core::createFolderHandle(out.wide()))
+FollowedUser::FollowedUser(const std::string& name, int photos) : folder(core::createFolderHandle(out.path()))
 {
     site().addUser(name, photos);
     first = follow(folder, name);
@@ -185,7 +185,7 @@ int countRequests(Kind kind, std::size_t from)
 
 std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folder)
 {
-    auto handle = core::createFolderHandle(folder.wstring());
+    auto handle = core::createFolderHandle(folder);
     core::loadStore(*handle);
     return handle;
 }

@@ -42,7 +42,7 @@ TEST(ContentHosts, PicturesComeFromTheContentHost)
     auto& viewer = startSite("127.0.0.1", pictures.base());
     ChosenViewer chosen(viewer.base());
     TempDir out;
-    auto load = follow(core::createFolderHandle(out.wide()), "carla");
+    auto load = follow(core::createFolderHandle(out.path()), "carla");
     EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->ids(), viewer.photoIds("carla"));
     ASSERT_TRUE(waitForLoads());
@@ -60,7 +60,7 @@ TEST(ContentHosts, PhotosWhosePicturesAreOutOfReachAreSkipped)
     auto& viewer = startSite("127.0.0.1", "https://0.0.0.0:9");
     ChosenViewer chosen(viewer.base());
     TempDir out;
-    auto load = follow(core::createFolderHandle(out.wide()), "carla");
+    auto load = follow(core::createFolderHandle(out.path()), "carla");
     EXPECT_TRUE(load->photos.empty());
     ASSERT_TRUE(waitForLoads());
     EXPECT_FALSE(std::filesystem::exists(out.path() / "carla" / (viewer.photoIds("carla").front() + ".jpg")));

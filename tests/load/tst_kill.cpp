@@ -123,7 +123,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         killChild(child);
         SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) + " ms");
 
-        auto folder = core::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.path());
         ASSERT_TRUE(core::loadStore(*folder));
         auto user = findUser(*folder, name);
         ASSERT_TRUE(user);
@@ -137,7 +137,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     }
     site().clearFaults();
 
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     ASSERT_TRUE(core::loadStore(*folder));
     auto user = findUser(*folder, name);
     ASSERT_TRUE(user);

@@ -58,7 +58,7 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
     brevane::http::DownloaderInstance::setSizeLimit(c.sizeLimit);
 
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     auto load = follow(folder, user);
     ASSERT_TRUE(waitForLoads());
     brevane::http::DownloaderInstance::setSizeLimit(brevane::http::kPictureLimit);
@@ -123,7 +123,7 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
         site().addUser(user, 5);
         site().setFault(site().photoPath(site().photoIds(user)[0]), fault);
         TempDir out;
-        auto folder = core::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.path());
         auto record = std::make_shared<LoadRecord>();
         const std::size_t before = site().requests().size();
         auto controller = core::loadUser(folder, user, record->callbacks(record));

@@ -60,7 +60,7 @@ void writeFile(const fs::path& path, const std::string& text)
 // A store of users with photos "<n>_1" (oldest first in the file) and their files.
 void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int>>& users)
 {
-    auto folder = core::createFolderHandle(out.wstring());
+    auto folder = core::createFolderHandle(out);
     for (const auto& [name, count] : users) {
         fs::create_directories(out / name / ".thumb.glimmet");
         auto user = std::make_shared<core::User::Impl>(name, "list of " + name);
@@ -71,7 +71,7 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
             const auto thumb = out / name / ".thumb.glimmet" / (desc.id + ".jpg");
             writeFile(file, "picture " + desc.id);
             writeFile(thumb, "thumb " + desc.id);
-            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.wstring(), file.wstring()));
+            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.native(), file.native()));
         }
         folder->userList->append(user);
     }
@@ -81,7 +81,7 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
 TEST(LoadFolder, NoStoreOrNoHandle)
 {
     TempDir out;
-    for (auto folder : {core::createFolderHandle(out.wide()), std::shared_ptr<core::FolderHandle>()}) {
+    for (auto folder : {core::createFolderHandle(out.path()), std::shared_ptr<core::FolderHandle>()}) {
         auto record = loadFolderAndWait(folder);
         EXPECT_TRUE(record->users.empty());
         EXPECT_EQ(record->finishes, std::vector<int>{core::StoreUnreadable});
@@ -92,7 +92,7 @@ TEST(LoadFolder, EmptyList)
 {
     TempDir out;
     makeStore(out.path(), {});
-    auto record = loadFolderAndWait(core::createFolderHandle(out.wide()));
+    auto record = loadFolderAndWait(core::createFolderHandle(out.path()));
     EXPECT_TRUE(record->users.empty());
     EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
 }
@@ -105,7 +105,7 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
     fs::remove(out.path() / "kim" / "101_1.jpg");
     const std::size_t requests = site().requests().size();
 
-    auto record = loadFolderAndWait(core::createFolderHandle(out.wide()));
+    auto record = loadFolderAndWait(core::createFolderHandle(out.path()));
     EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
     ASSERT_EQ(record->users.size(), 3u);
 

@@ -54,7 +54,7 @@ TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
 {
     site().addUser("alice", 45); // three list pages of 20
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     const std::size_t before = site().requests().size();
 
     auto load = follow(folder, "alice");
@@ -103,7 +103,7 @@ TEST(LoadUser, AThrowingReceiverEndsTheLoadIncomplete)
 {
     site().addUser("kim", 8);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     auto broken = std::make_shared<LoadRecord>();
     broken->throwAtPhoto = 3;
     follow(folder, "kim", broken);
@@ -181,7 +181,7 @@ TEST(LoadUser, PastedAddress)
     };
     for (const auto& c : cases) {
         TempDir out;
-        auto folder = core::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.path());
         auto load = follow(folder, c.query);
         EXPECT_EQ(load->status, c.status) << c.query;
         EXPECT_EQ(load->starts, c.starts) << c.query;
@@ -201,7 +201,7 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
     TempDir root;
     const fs::path out = root.path() / "out";
     fs::create_directory(out);
-    auto folder = core::createFolderHandle(out.wstring());
+    auto folder = core::createFolderHandle(out);
     for (const std::string& query : {std::string("../escaped"), std::string(".."), std::string("."), std::string(),
                                      std::string("a\\b"), std::string("a\nb"), site().base() + "/hostile/"}) {
         const std::size_t before = site().requests().size();
@@ -220,14 +220,14 @@ TEST(LoadUser, UnusualPhotoPages)
     // Newest first: a page without a Large link, one without a canonical id, two plain.
     serveStaticUser("erin", {{"300_1", false}, {"", true}, {"200_1", true}, {"100_1", true}});
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     auto first = follow(folder, "erin");
     EXPECT_EQ(first->status, core::LoadOk);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"", "200_1", "100_1"}));
     ASSERT_TRUE(waitForLoads());
-    // The photo without an id is kept under the empty name.
-    EXPECT_TRUE(fs::exists(out.path() / "erin" / ".jpg"));
-    EXPECT_TRUE(fs::exists(out.path() / "erin" / ".thumb.glimmet" / ".jpg"));
+    // The photo without an id has no name for its files: nothing is written for it.
+    EXPECT_FALSE(fs::exists(out.path() / "erin" / ".jpg"));
+    EXPECT_FALSE(fs::exists(out.path() / "erin" / ".thumb.glimmet" / ".jpg"));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / "300_1.jpg"));
 
     // The skipped photo is looked at again; the walk ends at the newest known photo.
@@ -244,7 +244,7 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
 {
     serveStaticUser("hilda", {{"4000"}, {"3000"}}, {{"2000"}, {"1000"}}); // digits, no underscore
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     auto first = follow(folder, "hilda");
     ASSERT_EQ(first->status, core::LoadOk);
     ASSERT_EQ(first->ids().size(), 4u);
@@ -270,7 +270,7 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
 {
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}}, false);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     auto first = follow(folder, "frank");
     EXPECT_EQ(first->status, core::LoadIncomplete);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"600_1", "500_1"}));
@@ -301,7 +301,7 @@ TEST(LoadUser, NextLinkBackToAReadPageEndsTheWalk)
                      "\">x</a></div><a href=\"/n/kate/\" rel=\"next\">Older</a>");
     TempDir out;
     const std::size_t before = site().requests().size();
-    auto load = follow(core::createFolderHandle(out.wide()), "kate");
+    auto load = follow(core::createFolderHandle(out.path()), "kate");
     EXPECT_EQ(load->status, core::LoadOk);
     EXPECT_EQ(load->ids(), (std::vector<std::string>{"700_1", "690_1"}));
     EXPECT_EQ(countRequests(Kind::List, before), 2);
@@ -327,7 +327,7 @@ TEST(LoadUser, FolderThatCannotBeMade)
 {
     site().addUser("hank", 2);
     TempDir root;
-    auto folder = core::createFolderHandle((root.path() / "missing" / "deeper").wstring());
+    auto folder = core::createFolderHandle((root.path() / "missing" / "deeper"));
     const std::size_t before = site().requests().size();
     auto load = follow(folder, "hank");
     EXPECT_EQ(load->status, core::FolderUnwritable);

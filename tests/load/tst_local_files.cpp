@@ -61,7 +61,7 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
             core::PhotoDesc desc;
             desc.id = id;
             desc.bigPicUrl = site().base() + path;
-            return std::make_shared<core::Photo::Impl>(desc, nullptr, L"", file.wstring());
+            return std::make_shared<core::Photo::Impl>(desc, nullptr, "", file.native());
         };
         std::mutex mutex;
         std::condition_variable changed;
@@ -137,7 +137,7 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
         auto status = finished.get_future();
         core::LoadFolderCallback callback;
         callback.onFinish = [&finished](int code) { finished.set_value(code); };
-        core::loadFolder(core::createFolderHandle(out.wide()), callback);
+        core::loadFolder(core::createFolderHandle(out.path()), callback);
         ASSERT_EQ(status.wait_for(30s), std::future_status::ready);
     };
     // Without the folder's lock another program may be writing them.

@@ -33,7 +33,7 @@ int storedUsers(const fs::path& out)
 TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 {
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     addUser(*folder, "first");
     core::flushStoreSaves();
     const auto before = core::storeSaveStats().saves;
@@ -55,7 +55,7 @@ TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 TEST(StoreSaver, UrgentAndFlushedRequestsAreWrittenAtOnce)
 {
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     addUser(*folder, "one");
     core::requestStoreSave(folder);
     core::flushStoreSaves();
@@ -129,7 +129,7 @@ TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
         if (c.needsNonRoot && ::geteuid() == 0)
             continue;
         TempDir out;
-        auto folder = core::createFolderHandle(out.wide());
+        auto folder = core::createFolderHandle(out.path());
         StatusWatch watch(*folder);
         addUser(*folder, "kept");
         c.spoil(out.path());

@@ -69,7 +69,7 @@ TEST(WalkOverlap, TwoLoadsAndTheirDownloadsKeepSixConnections)
     slowDown("pete", 30);
     slowDown("rosa", 30);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
     site().resetPeakConnections();
 
     auto pete = std::async(std::launch::async, [&] { return follow(folder, "pete"); });
@@ -103,7 +103,7 @@ TEST(WalkOverlap, PhotoPageFailingAheadIsFetchedByTheNextUpdate)
     failing.times = 1;
     site().setFault(site().photoPath(ids[6]), failing);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = core::createFolderHandle(out.path());
 
     auto first = follow(folder, "quinn");
     EXPECT_EQ(first->status, core::LoadIncomplete);

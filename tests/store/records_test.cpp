@@ -59,8 +59,8 @@ struct Records : ::testing::Test {
         PhotoDesc desc = withId(id);
         desc.title_utf8 = "Café";
         desc.originalUrl = "http://img/" + id;
-        return std::make_shared<Photo::Impl>(desc, std::move(thumb), pathToWide(folder.path() / (id + "_t.jpg")),
-                                             pathToWide(folder.path() / (id + ".jpg")));
+        return std::make_shared<Photo::Impl>(desc, std::move(thumb), folder.path() / (id + "_t.jpg"),
+                                             folder.path() / (id + ".jpg"));
     }
 };
 
@@ -74,11 +74,11 @@ TEST_F(Records, AddPhotoLinksWrapperAndRecordsId)
     EXPECT_TRUE(user->hasPhoto("5_1"));
     EXPECT_EQ(user->photoRecords(), (std::vector<std::shared_ptr<Photo::Impl>>{impl}));
     EXPECT_EQ(user->photoList(), (std::vector<std::shared_ptr<Photo>>{photo}));
-    EXPECT_EQ(photo->title(), L"Café");
+    EXPECT_EQ(photo->title(), "Café");
     EXPECT_EQ(photo->originalUrl(), "http://img/5_1");
     EXPECT_EQ(photo->localFile(), L"") << "not downloaded yet";
     impl->downloaded = true;
-    EXPECT_EQ(photo->localFile(), utf8ToWide(impl->filePath));
+    EXPECT_EQ(photo->localFile(), impl->file());
 }
 
 TEST_F(Records, ThumbnailWriteAndRead)

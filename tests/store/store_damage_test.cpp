@@ -24,7 +24,7 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
 
 struct DamagedStore : ::testing::Test {
     TempFolder folder;
-    std::shared_ptr<FolderHandle> handle = createFolderHandle(pathToWide(folder.path()));
+    std::shared_ptr<FolderHandle> handle = createFolderHandle(folder.path());
     std::filesystem::path storeFile = folder.path() / ".glimmet.xml";
     std::filesystem::path keptFile = folder.path() / ".glimmet.xml.unreadable";
 

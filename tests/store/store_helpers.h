@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/folder_handle.h"
+#include "core/store/photo_places.h"
 #include "core/common/utf8.h"
 #include "temp_folder.h"
 
@@ -35,12 +36,14 @@ inline std::shared_ptr<User::Impl> addUser(FolderHandle& handle, const std::stri
 {
     auto impl = std::make_shared<User::Impl>(name, "http://v/n/" + name + "/");
     handle.userList->append(impl);
-    const auto folder = widePath(handle.folder);
+    // Where the files of a read store are worked out to be.
+    const PhotoPlaces places(handle.folder, name);
+    if (writeThumbs)
+        std::filesystem::create_directories(places.thumbnailFolder());
     for (const auto& id : ids) {
         auto bytes = std::make_shared<Bytes>(Bytes{'t', 'h', static_cast<unsigned char>(id.size())});
         auto photo = std::make_shared<Photo::Impl>(describe(id, name), writeThumbs ? bytes : nullptr,
-                                                   pathToWide(folder / (name + "-" + id + "-t.jpg")),
-                                                   pathToWide(folder / (name + "-" + id + ".jpg")));
+                                                   places.thumbnailFile(id), places.pictureFile(id));
         if (writeThumbs)
             photo->writeThumbnail();
         impl->addPhoto(photo);

@@ -13,7 +13,7 @@ namespace {
 
 struct Journal : ::testing::Test {
     TempFolder folder;
-    std::shared_ptr<FolderHandle> handle = createFolderHandle(pathToWide(folder.path()));
+    std::shared_ptr<FolderHandle> handle = createFolderHandle(folder.path());
     std::filesystem::path storeFile = folder.path() / ".glimmet.xml";
     std::filesystem::path journalFile = folder.path() / ".glimmet.journal";
 
@@ -47,7 +47,7 @@ TEST_F(Journal, ChangesGoToTheJournalAndAreReplayedThenMerged)
 
     // A walk adds photos and a user, an unfollow and a follow again start anna anew.
     auto anna = handle->userList->records()[0];
-    anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe("3_1", "anna"), nullptr, L"/t", L"/f"));
+    anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe("3_1", "anna"), nullptr, "/t", "/f"));
     anna->setNewestComplete("3_1");
     addUser(*handle, "bob", {"5_2"});
     ASSERT_TRUE(saveStoreChanges(*handle));
@@ -88,7 +88,7 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
     ASSERT_TRUE(saveStore(*handle));
     auto anna = handle->userList->records()[0];
     for (const std::string id : {"2_1", "3_1", "4_1"}) {
-        anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe(id, "anna"), nullptr, L"/t", L"/f"));
+        anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe(id, "anna"), nullptr, "/t", "/f"));
         ASSERT_TRUE(saveStoreChanges(*handle));
     }
     const std::string journal = readFile(journalFile);
@@ -113,7 +113,7 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
     // Loaded with the damage, then saved: the new record follows the sound ones.
     auto back = reread();
     back->userList->records()[0]->addPhoto(
-        std::make_shared<Photo::Impl>(store_helpers::describe("5_1", "anna"), nullptr, L"/t", L"/f"));
+        std::make_shared<Photo::Impl>(store_helpers::describe("5_1", "anna"), nullptr, "/t", "/f"));
     ASSERT_TRUE(saveStoreChanges(*back));
     EXPECT_EQ(ids(reread()->userList->records()[0]->photoRecords()),
               (std::vector<std::string>{"1_1", "2_1", "3_1", "5_1"}));

@@ -24,8 +24,8 @@ std::shared_ptr<User::Impl> makeUser(Users& users, const std::string& name)
 
 std::shared_ptr<Photo::Impl> makePhoto(const std::string& id, const std::string& owner)
 {
-    return std::make_shared<Photo::Impl>(describe(id, owner), nullptr, utf8ToWide("/p/" + owner + "/t/" + id + ".jpg"),
-                                         utf8ToWide("/p/" + owner + "/" + id + ".jpg"));
+    return std::make_shared<Photo::Impl>(describe(id, owner), nullptr, "/p/" + owner + "/t/" + id + ".jpg",
+                                         "/p/" + owner + "/" + id + ".jpg");
 }
 
 std::string write(const Users& users)

@@ -26,7 +26,7 @@ const auto* const plainLocale = ::testing::AddGlobalTestEnvironment(new PlainLoc
 
 struct Store : ::testing::Test {
     TempFolder folder{"Glimmet пётр"};
-    std::shared_ptr<FolderHandle> handle = createFolderHandle(pathToWide(folder.path()));
+    std::shared_ptr<FolderHandle> handle = createFolderHandle(folder.path());
     std::filesystem::path storeFile = folder.path() / ".glimmet.xml";
 
     std::shared_ptr<FolderHandle> reread()
@@ -67,9 +67,10 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
     const auto& photo = *user->photoRecords()[0];
     EXPECT_EQ(photo.desc.title_utf8(), desc.title_utf8);
     EXPECT_EQ(photo.desc.filter(), desc.filter);
-    EXPECT_EQ(photo.filePath, anna->photoRecords()[0]->filePath);
-    EXPECT_EQ(photo.thumbnailPath, anna->photoRecords()[0]->thumbnailPath);
-    EXPECT_EQ(back->userList->snapshot()[0]->wideName(), L"пётр");
+    // Read back, the files are where the folder, the name and the id put them.
+    EXPECT_EQ(photo.filePath, (folder.path() / "пётр" / "5_1.jpg").native());
+    EXPECT_EQ(photo.thumbnailPath, (folder.path() / "пётр" / ".thumb.glimmet" / "5_1.jpg").native());
+    EXPECT_EQ(back->userList->snapshot()[0]->name(), "пётр");
     // The text in the file is plain UTF-8.
     EXPECT_NE(readFile(storeFile).find("<file>" + folder.path().string() + "/пётр/5_1 été.jpg</file>"),
               std::string::npos);
@@ -147,7 +148,7 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
 {
     addUser(*handle, "anna", {"9_1", "100_3", "x", "10_2"}, true);
     ASSERT_TRUE(saveStore(*handle));
-    std::filesystem::remove(folder.path() / "anna-10_2-t.jpg");
+    std::filesystem::remove(PhotoPlaces(folder.path(), "anna").thumbnailFile("10_2"));
 
     const auto back = reread();
     const auto& users = *back->userList;
@@ -157,12 +158,12 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"x", "100_3", "10_2", "9_1"}));
     for (const auto& photo : anna->photoList()) {
         EXPECT_TRUE(photo->impl->downloaded);
-        EXPECT_EQ(photo->localFile(), utf8ToWide(photo->impl->filePath));
+        EXPECT_EQ(photo->localFile(), photo->impl->file());
         EXPECT_EQ(photo->impl->desc.bigPicUrl(), "http://img/" + std::string(photo->impl->desc.id()) + "_l.jpg");
         // Thumbnails stay on disk until the view asks: the record knows only where.
         EXPECT_FALSE(photo->thumbnail());
-        const std::filesystem::path thumbnail = widePath(photo->thumbnailFile());
-        EXPECT_EQ(thumbnail.filename(), "anna-" + std::string(photo->impl->desc.id()) + "-t.jpg");
+        const std::filesystem::path thumbnail = photo->thumbnailFile();
+        EXPECT_EQ(thumbnail, PhotoPlaces(folder.path(), "anna").thumbnailFile(std::string(photo->impl->desc.id())));
         EXPECT_EQ(std::filesystem::exists(thumbnail), photo->impl->desc.id() != "10_2");
     }
     // Written again, the file order of the records is kept.
@@ -209,7 +210,7 @@ TEST_F(Store, SaveReplacesTheFileInsteadOfRewritingIt)
 
 TEST_F(Store, SaveIntoMissingFolderFailsQuietly)
 {
-    auto lost = createFolderHandle(pathToWide(folder.path() / "no" / "such"));
+    auto lost = createFolderHandle(folder.path() / "no" / "such");
     addUser(*lost, "anna", {});
     EXPECT_FALSE(saveStore(*lost));
     EXPECT_FALSE(saveStore(std::shared_ptr<FolderHandle>()));
@@ -229,8 +230,9 @@ TEST_F(Store, HandWrittenStoreLoads)
     EXPECT_EQ(desc.title_utf8, "Зимний вечер & чай");
     EXPECT_EQ(desc.filter, "Lomo");
     EXPECT_EQ(desc.mediumPicUrl, "http://img.glimmet.example/987_21_m.jpg");
-    EXPECT_EQ(sveta->photoList()[0]->title(), L"Crème brûlée");
-    EXPECT_EQ(sveta->photoRecords()[0]->filePath, "/nonexistent/Glimmet/sveta/987_21.jpg");
+    EXPECT_EQ(sveta->photoList()[0]->title(), "Crème brûlée");
+    // The file written elsewhere is looked for where this folder keeps it.
+    EXPECT_EQ(sveta->photoRecords()[0]->file(), folder.path() / "sveta" / "987_21.jpg");
     EXPECT_FALSE(sveta->photoRecords()[0]->thumbnailData);
     EXPECT_TRUE(users.records()[1]->photoList().empty());
     // Written before the newest complete id was stored: updates stop at the newest photo.
@@ -257,7 +259,7 @@ TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList)
     std::thread adder([&] {
         for (int i = 0; i < 400; ++i)
             anna->addPhoto(
-                std::make_shared<Photo::Impl>(describe(std::to_string(i) + "_1", "anna"), nullptr, L"t", L"f"));
+                std::make_shared<Photo::Impl>(describe(std::to_string(i) + "_1", "anna"), nullptr, "t", "f"));
         done = true;
     });
     int saves = 0;

@@ -4,6 +4,7 @@
 #include "url_sink.h"
 
 #include "ui/toolkit/guardedpost.h"
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/notifylist.h"
 #include "core/store/folder_handle.h"
@@ -100,7 +101,7 @@ void follow(MainViewModel& vm, const QString& query)
 
 std::string storedNames(const QString& folder)
 {
-    auto handle = core::createFolderHandle(folder.toStdWString());
+    auto handle = core::createFolderHandle(ComponentModel::toPath(folder));
     core::loadStore(*handle);
     std::string result;
     for (const auto& user : handle->userList->records())

@@ -30,7 +30,7 @@ std::shared_ptr<core::Bytes> jpegBytes(QColor color)
 }
 
 std::shared_ptr<core::Photo> makePhoto(std::shared_ptr<core::Bytes> thumbnail, const std::string& title = "caption",
-                                       const std::wstring& file = L"", const std::wstring& thumbnailFile = L"")
+                                       const std::string& file = "", const std::string& thumbnailFile = "")
 {
     core::PhotoDesc desc;
     desc.id = "1371111111_42";
@@ -100,7 +100,7 @@ void TestPhotoViewModel::storedThumbnailReadWhenShown()
     // until the picture is asked for.
     auto provider = std::make_shared<ComponentModel::ImageProvider>();
     const QString file = QDir::home().filePath(QStringLiteral("thumb 1.jpg"));
-    PhotoViewModel vm(makePhoto(nullptr, "t", L"", file.toStdWString()), false, provider);
+    PhotoViewModel vm(makePhoto(nullptr, "t", "", file.toStdString()), false, provider);
     QVERIFY(!vm.photo().isEmpty());
     QCOMPARE(provider->decodeCount(), 0);
     // Written only now, after the view model was made.
@@ -184,7 +184,7 @@ void TestPhotoViewModel::previewAndShowWaitForDownload()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("x");
     out.close();
-    auto photo = makePhoto(nullptr, "t", file.toStdWString());
+    auto photo = makePhoto(nullptr, "t", file.toStdString());
     PhotoViewModel vm(photo, false, m_photos);
 
     m_sink.opened.clear();

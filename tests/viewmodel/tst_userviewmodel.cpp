@@ -1,6 +1,7 @@
 #include "listing.h"
 #include "site_fixture.h"
 
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/imageprovider.h"
 #include "core/store/folder_handle.h"
 #include "core/load/load_status.h"
@@ -38,7 +39,7 @@ std::shared_ptr<core::Photo> storedPhoto(const std::string& id)
 {
     core::PhotoDesc desc;
     desc.id = id;
-    return std::make_shared<core::Photo>(std::make_shared<core::Photo::Impl>(desc, nullptr, L"", L""));
+    return std::make_shared<core::Photo>(std::make_shared<core::Photo::Impl>(desc, nullptr, "", ""));
 }
 
 std::shared_ptr<core::User> storedUser(const std::string& name)
@@ -106,7 +107,7 @@ void TestUserViewModel::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_folder = core::createFolderHandle(m_dir->path().toStdWString());
+    m_folder = core::createFolderHandle(ComponentModel::toPath(m_dir->path()));
     m_photos = std::make_shared<ComponentModel::ImageProvider>();
     site().clearFaults();
 }

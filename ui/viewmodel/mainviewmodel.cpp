@@ -1,6 +1,7 @@
 #include "ui/viewmodel/mainviewmodel.h"
 
 #include "ui/toolkit/imageprovider.h"
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/notifylist.h"
 #include "ui/toolkit/notifylistmodel.h"
 #include "core/store/folder_handle.h"
@@ -93,7 +94,7 @@ MainViewModel::MainViewModel(QObject* parent)
     if (auto* advertisement = Feedback::Advertisement::get())
         connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
-    m_folder = core::createFolderHandle(outputPath().toStdWString());
+    m_folder = core::createFolderHandle(ComponentModel::toPath(outputPath()));
     m_folder->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
     // Never stopped from here: the handle is dropped.
     core::loadFolder(m_folder, {LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});

@@ -1,5 +1,6 @@
 #include "ui/viewmodel/photoviewmodel.h"
 
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/shellhelpers.h"
 #include "core/store/photo.h"
@@ -40,7 +41,7 @@ void PhotoViewModel::takeThumbnail()
         fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
         brevane::core::Bytes().swap(*bytes);
     }
-    const QString file = QString::fromStdWString(m_record->thumbnailFile());
+    const QString file = ComponentModel::fromPath(m_record->thumbnailFile());
     if (fetched.isEmpty() && file.isEmpty())
         return;
     m_photoId = QUuid::createUuid().toString(QUuid::WithBraces);
@@ -50,12 +51,12 @@ void PhotoViewModel::takeThumbnail()
 
 QString PhotoViewModel::title() const
 {
-    return QString::fromStdWString(m_record->title());
+    return QString::fromUtf8(m_record->title());
 }
 
 QString PhotoViewModel::localFile() const
 {
-    return QString::fromStdWString(m_record->localFile());
+    return ComponentModel::fromPath(m_record->localFile());
 }
 
 void PhotoViewModel::previewPhoto()

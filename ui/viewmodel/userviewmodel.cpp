@@ -109,7 +109,7 @@ core::LoadUserCallback UserViewModel::callbacks()
 
 QString UserViewModel::name() const
 {
-    return m_user ? QString::fromStdWString(m_user->wideName()) : m_queryText;
+    return m_user ? QString::fromUtf8(m_user->name()) : m_queryText;
 }
 
 bool UserViewModel::isUser(const QString& userName) const
