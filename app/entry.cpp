@@ -33,18 +33,25 @@ namespace App {
 namespace {
 
 // One writer per output folder: the window and the sync command must not both write the
-// store. Returns false after telling the user who holds the folder.
+// store. Returns false after telling the user who holds the folder, or why it cannot be
+// locked: without the lock another process may be writing the store, so nothing is loaded.
 bool lockOutputFolder(brevane::core::FolderLock& lock)
 {
     using Result = brevane::core::FolderLock::Result;
-    if (lock.tryLock(std::string(applicationName) + " window") != Result::Busy)
-        return true; // a folder we cannot lock at all is still usable
-    // The path's own bytes, UTF-8: a wide conversion would go through the process locale.
-    const QString folder = QString::fromStdString(lock.path().parent_path().string());
-    QString text = QObject::tr("The folder %1 is in use by another program (%2). "
-                               "Close it, then start %3 again.")
-                       .arg(folder, QString::fromStdString(lock.detail()), QString::fromLatin1(applicationName));
-    QMessageBox::warning(nullptr, QString::fromLatin1(applicationName), text);
+    const Result result = lock.tryLock(std::string(applicationName) + " window");
+    if (result == Result::Acquired)
+        return true;
+    const QString folder = ComponentModel::fromPath(lock.path().parent_path());
+    const QString detail = QString::fromStdString(lock.detail());
+    const QString application = QString::fromLatin1(applicationName);
+    const QString text = result == Result::Busy
+                             ? QObject::tr("The folder %1 is in use by another program (%2). "
+                                           "Close it, then start %3 again.")
+                                   .arg(folder, detail, application)
+                             : QObject::tr("The folder %1 cannot be used (%2). Check that it is yours and "
+                                           "writable, then start %3 again.")
+                                   .arg(folder, detail, application);
+    QMessageBox::warning(nullptr, application, text);
     return false;
 }
 

@@ -60,7 +60,12 @@ private:
         std::error_code error;
         if (!fs::exists(storePath(), error) && !error)
             return true;
-        if (core::loadStore(handle_))
+        const bool read = core::loadStore(handle_);
+        if (const std::string other = core::storeStatus(*handle_).otherJournal; !other.empty())
+            reporter_.error("", "the changes in " + other +
+                                    " belong to another store (one restored from a backup, or removed) and were "
+                                    "not applied; they are kept there");
+        if (read)
             return true;
         reporter_.error("", "the store " + storePath().string() + " cannot be read" + storeReason() +
                                 "; nothing was changed (mend or move it away, then run again)");

@@ -1,5 +1,6 @@
 #include "core/store/folder_handle.h"
 
+#include "core/store/folder_lock.h"
 #include "core/store/photo_places.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
@@ -15,6 +16,7 @@
 namespace brevane::core {
 
 const char* const storeFileName = ".glimmet.xml";
+const char* const otherJournalEnding = ".other-store";
 
 namespace {
 
@@ -46,7 +48,7 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
         return SaveOutcome::Written;
     errno = 0;
     std::uint64_t size = 0;
-    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, size)) {
+    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, handle.written.store, size)) {
         error = errno;
         return SaveOutcome::Failed;
     }
@@ -73,7 +75,18 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     std::string text;
     if (!writeStoreText(*handle.userList, text) || text.empty())
         return SaveOutcome::Failed;
+    const StoreIdentity identity = storeIdentity(text);
     errno = 0;
+    // A kill after the new file is in place and before the journal goes leaves a journal
+    // of the old file: this record tells that the new one holds all of it.
+    if (handle.written.journalBytes > 0) {
+        std::uint64_t size = 0;
+        if (!appendJournal(journalPath(handle), handle.written.journalBytes, mergedRecord(identity),
+                           handle.written.store, size)) {
+            error = errno;
+            return SaveOutcome::Failed;
+        }
+    }
     if (!replaceFile(storePath(handle), text)) {
         error = errno;
         return SaveOutcome::Failed;
@@ -83,6 +96,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     handle.bytesWritten += text.size();
     handle.written.users = std::move(now);
     handle.written.storeBytes = text.size();
+    handle.written.store = identity;
     handle.written.journalBytes = 0;
     handle.written.rewriteWanted = false;
     return SaveOutcome::Written;
@@ -121,7 +135,18 @@ void setStatus(FolderHandle& handle, StoreStatus::State state, int error)
         const std::lock_guard lock(handle.statusMutex);
         if (handle.status.state == status.state && handle.status.reason == status.reason)
             return;
+        status.otherJournal = std::move(handle.status.otherJournal);
         handle.status = std::move(status);
+    }
+    if (handle.storeStatusChanged)
+        handle.storeStatusChanged();
+}
+
+void noteOtherJournal(FolderHandle& handle, const std::filesystem::path& kept)
+{
+    {
+        const std::lock_guard lock(handle.statusMutex);
+        handle.status.otherJournal = kept.string();
     }
     if (handle.storeStatusChanged)
         handle.storeStatusChanged();
@@ -172,6 +197,8 @@ bool loadStore(FolderHandle& handle)
 {
     int unreadable = -1; // errno of a store we must leave alone
     bool ok = false;
+    bool otherJournal = false;
+    std::filesystem::path journalAside;
     {
         const std::lock_guard lock(handle.mutex);
         const auto path = storePath(handle);
@@ -191,6 +218,7 @@ bool loadStore(FolderHandle& handle)
             const std::string_view text = bytes.view();
             if (text.empty())
                 break;
+            written.store = storeIdentity(text);
             // The memory of what has been read goes while the records grow: at 10^5 photos
             // the text is as large as the records.
             ok = readStoreRecords(text, records, [&bytes](std::size_t read) { bytes.release(read); });
@@ -201,8 +229,8 @@ bool loadStore(FolderHandle& handle)
             FileBytes whole;
             if (!ok &&
                 !(readWholeFile(path, whole) == ReadResult::Read && whole.size == text.size() &&
-                  keepAside(path, whole.view())) &&
-                !keepAside(path, std::nullopt)) {
+                  !keepAside(path, whole.view()).empty()) &&
+                keepAside(path, std::nullopt).empty()) {
                 handle.keepStoreFile = true;
                 unreadable = 0;
             }
@@ -211,21 +239,31 @@ bool loadStore(FolderHandle& handle)
         }
         if (unreadable < 0 || written.storeBytes > 0) {
             bytes = FileBytes();
-            switch (readWholeFile(journalPath(handle), bytes)) {
+            switch (readWholeFile(journalPath(handle), bytes, Links::Refuse)) {
             case ReadResult::Missing:
                 break;
             case ReadResult::Failed:
+                if (errno == ELOOP) { // a link is no journal of ours, whatever it names
+                    otherJournal = true;
+                    break;
+                }
                 // It may hold the only record of the last run's photos.
                 handle.keepStoreFile = true;
                 if (unreadable < 0)
                     unreadable = errno;
                 break;
-            case ReadResult::Read:
-                written.journalBytes = replayJournal(bytes.view(), records);
+            case ReadResult::Read: {
+                const JournalReplay replayed = replayJournal(bytes.view(), written.store, records);
+                written.journalBytes = replayed.soundBytes;
+                otherJournal = replayed.otherStore;
                 // Users from the journal alone, when there is no store file yet.
                 ok = ok || (written.storeBytes == 0 && !records.empty());
                 break;
             }
+            }
+            // Never replayed, never written over: kept for whoever wants to look.
+            if (otherJournal && FolderLock::heldHere(handle.folder))
+                journalAside = keepAside(journalPath(handle), std::nullopt, otherJournalEnding);
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
                 placePhotoFiles(handle.folder, records);
@@ -238,6 +276,8 @@ bool loadStore(FolderHandle& handle)
     }
     if (unreadable >= 0)
         setStatus(handle, StoreStatus::Unreadable, unreadable);
+    if (otherJournal)
+        noteOtherJournal(handle, journalAside.empty() ? journalPath(handle) : journalAside);
     return ok;
 }
 

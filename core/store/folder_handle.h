@@ -16,6 +16,8 @@ namespace brevane::core {
 
 // The name of the store file, directly in the output folder.
 extern const char* const storeFileName;
+// Follows the journal's name when a journal of another store is set aside.
+extern const char* const otherJournalEnding;
 
 // What became of the store file, for whoever tells the user.
 struct StoreStatus {
@@ -27,6 +29,9 @@ struct StoreStatus {
     State state = Fine;
     std::string file;   // the store file, UTF-8
     std::string reason; // the system's words, when it gave any
+    // A journal found beside the store that belongs to another store file (one restored
+    // from a backup, or deleted): never replayed, kept under this name (UTF-8). Empty: none.
+    std::string otherJournal;
 };
 
 // The user store of one output folder; always held by shared pointer.

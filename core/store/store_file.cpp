@@ -56,9 +56,9 @@ bool writeNewFile(const std::filesystem::path& path, std::string_view text)
     return ok;
 }
 
-std::filesystem::path keptName(const std::filesystem::path& path, int n)
+std::filesystem::path keptName(const std::filesystem::path& path, std::string_view ending, int n)
 {
-    std::string name = path.filename().string() + ".unreadable";
+    std::string name = path.filename().string() + std::string(ending);
     if (n > 1) {
         name += '-';
         name += std::to_string(n);
@@ -90,10 +90,10 @@ void FileBytes::release(std::size_t bytes)
     adviseWholePages(data.get(), std::min(bytes, size), MADV_DONTNEED);
 }
 
-ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content)
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content, Links links)
 {
     content = FileBytes();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     struct stat status {};
@@ -155,44 +155,46 @@ bool replaceFile(const std::filesystem::path& path, const std::string& text)
     return false;
 }
 
-bool keepAside(const std::filesystem::path& path, std::optional<std::string_view> content)
+std::filesystem::path keepAside(const std::filesystem::path& path, std::optional<std::string_view> content,
+                                std::string_view ending)
 {
     for (int n = 1; n <= 1000; ++n) {
-        const auto kept = keptName(path, n);
+        const auto kept = keptName(path, ending, n);
         std::error_code error;
-        if (std::filesystem::exists(kept, error)) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(kept, error))) {
             FileBytes earlier;
-            if (content && readWholeFile(kept, earlier) == ReadResult::Read && earlier.view() == *content)
-                return true;
+            if (content && readWholeFile(kept, earlier, Links::Refuse) == ReadResult::Read &&
+                earlier.view() == *content)
+                return kept;
             continue;
         }
-        if (error)
-            return false;
+        if (error && error != std::errc::no_such_file_or_directory)
+            return {};
         if (content) {
             if (writeNewFile(kept, *content)) {
                 syncFolder(path.parent_path());
-                return true;
+                return kept;
             }
             if (errno == EEXIST)
                 continue;
-            return false;
+            return {};
         }
         // Without the bytes the file itself goes aside; a hard link never
         // replaces an existing name.
         if (::link(path.c_str(), kept.c_str()) == 0) {
             ::unlink(path.c_str());
             syncFolder(path.parent_path());
-            return true;
+            return kept;
         }
         if (errno == EEXIST)
             continue;
         if (::rename(path.c_str(), kept.c_str()) == 0) {
             syncFolder(path.parent_path());
-            return true;
+            return kept;
         }
-        return false;
+        return {};
     }
-    return false;
+    return {};
 }
 
 } // namespace brevane::core

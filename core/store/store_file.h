@@ -33,8 +33,9 @@ bool writeAll(int fd, std::string_view text);
 void syncFolder(const std::filesystem::path& folder);
 
 // Reads a whole file. Missing: it does not exist; Failed: it exists but could not be
-// opened or read to its end (errno says why).
-ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);
+// opened or read to its end (errno says why; ELOOP for a link when links are not followed).
+enum class Links { Follow, Refuse };
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content, Links links = Links::Follow);
 
 // Replaces the file with the text so that it holds either its old or its new
 // content, whatever happens: a temporary file in the same folder (name +
@@ -43,9 +44,12 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content);
 bool replaceFile(const std::filesystem::path& path, const std::string& text);
 
 // Keeps a store that could not be read under a free name beside it
-// (name + ".unreadable", then "-2", "-3", ...). With content, that content is
+// (name + ending, then "-2", "-3", ...). With content, that content is
 // written there unless an earlier kept copy holds the same bytes; without, the
-// file itself is renamed there. False when nothing could be kept.
-bool keepAside(const std::filesystem::path& path, std::optional<std::string_view> content);
+// file itself (a link itself, not what it names) is renamed there. Returns the name it
+// is kept under; empty when nothing could be kept.
+inline constexpr std::string_view unreadableEnding = ".unreadable";
+std::filesystem::path keepAside(const std::filesystem::path& path, std::optional<std::string_view> content,
+                                std::string_view ending = unreadableEnding);
 
 } // namespace brevane::core

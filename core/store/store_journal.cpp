@@ -6,6 +6,9 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <cstdint>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,11 +23,16 @@ const char* const journalFileName = ".glimmet.journal";
 
 namespace {
 
-constexpr std::string_view header = "glimmet journal 1\n";
+// The first format named no store; the second names it on its first line:
+// "glimmet journal 2 <store size> <fingerprint, 16 hex digits>\n".
+constexpr std::string_view firstHeader = "glimmet journal 1\n";
+constexpr std::string_view headerStart = "glimmet journal 2 ";
 // Larger than any record we write: a length beyond it is damage, not a record.
 constexpr std::uint32_t maxRecord = 64u << 20;
 
-enum Op : char { AddUser = 'U', AddPhoto = 'P', Mark = 'M', RemoveUser = 'R' };
+// Merged: written last, just before the store file that holds all of the journal replaces
+// the old one; it names that new store file.
+enum Op : char { AddUser = 'U', AddPhoto = 'P', Mark = 'M', RemoveUser = 'R', Merged = 'S' };
 
 std::uint32_t checksum(std::string_view bytes)
 {
@@ -45,6 +53,48 @@ std::uint32_t getNumber(std::string_view in)
     for (int i = 0; i < 4; ++i)
         value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
     return value;
+}
+
+// "<size> <fingerprint, 16 hex digits>"
+std::string identityText(const StoreIdentity& store)
+{
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%llu %016llx", static_cast<unsigned long long>(store.size),
+                                static_cast<unsigned long long>(store.fingerprint));
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::optional<StoreIdentity> readIdentity(std::string_view text)
+{
+    if (text.size() > 40)
+        return std::nullopt;
+    const std::string line(text);
+    unsigned long long size = 0;
+    unsigned long long fingerprint = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%llu %16llx%n", &size, &fingerprint, &used) != 2 ||
+        static_cast<std::size_t>(used) != line.size())
+        return std::nullopt;
+    return StoreIdentity{size, fingerprint};
+}
+
+std::string headerFor(const StoreIdentity& store)
+{
+    return std::string(headerStart) + identityText(store) + "\n";
+}
+
+// The store a journal names and the length of its header; nullopt for no header of ours.
+std::optional<std::pair<StoreIdentity, std::size_t>> readHeader(std::string_view text)
+{
+    if (text.substr(0, headerStart.size()) != headerStart)
+        return std::nullopt;
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || end > 80)
+        return std::nullopt;
+    const auto store = readIdentity(text.substr(headerStart.size(), end - headerStart.size()));
+    if (!store)
+        return std::nullopt;
+    return std::make_pair(*store, end + 1);
 }
 
 // One record: length, checksum, then the operation and its fields, each with its length.
@@ -247,15 +297,19 @@ std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users
 }
 
 bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std::string_view records,
-                   std::uint64_t& size)
+                   const StoreIdentity& store, std::uint64_t& size)
 {
     const bool fresh = offset == 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // A fresh journal is a new file: whatever has the name (a link to some other file of
+    // the user's, say) goes, and is never written through.
+    if (fresh && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_CREAT | O_EXCL : 0), 0666);
     if (fd < 0)
         return false;
     std::string first;
     if (fresh) {
-        first.assign(header);
+        first = headerFor(store);
         first.append(records);
         records = first;
     }
@@ -275,22 +329,70 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
     return true;
 }
 
-std::uint64_t replayJournal(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users)
+StoreIdentity storeIdentity(std::string_view text)
 {
-    if (text.substr(0, header.size()) != header)
-        return 0;
-    std::string_view rest = text.substr(header.size());
+    // FNV-1a over 8-byte words: a store of 10^5 photos is read at every start, and this
+    // only tells one store file from another, it guards against no one.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    constexpr std::uint64_t prime = 0x100000001b3ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = (hash ^ word) * prime;
+        hash ^= hash >> 29;
+    }
+    for (; i < text.size(); ++i)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * prime;
+    return {text.size(), text.empty() ? 0 : hash};
+}
+
+JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
+                            std::vector<std::shared_ptr<User::Impl>>& users)
+{
+    std::size_t headerSize = 0;
+    std::optional<StoreIdentity> named;
+    if (text.substr(0, firstHeader.size()) == firstHeader) {
+        headerSize = firstHeader.size();
+    } else if (const auto header = readHeader(text)) {
+        named = header->first;
+        headerSize = header->second;
+    } else {
+        return {};
+    }
+    const bool fits = !named || *named == store;
+    std::string_view rest = text.substr(headerSize);
     Replay replay(users);
     char op = 0;
     std::vector<std::string_view> fields;
     for (;;) {
         std::string_view next = rest;
+        if (!readRecord(next, op, fields))
+            break;
+        if (op == Merged) {
+            // A kill between the new store file and the journal's removal: all of it is there.
+            if (fields.size() == 1 && readIdentity(fields[0]) == store)
+                return {0, false, true};
+            break;
+        }
         // A record that does not apply is damage too: the sound part ends before it.
-        if (!readRecord(next, op, fields) || !replay.apply(op, fields))
+        if (fits && !replay.apply(op, fields))
             break;
         rest = next;
     }
-    return text.size() - rest.size();
+    if (!fits)
+        return {0, true, false};
+    return {text.size() - rest.size(), false, false};
+}
+
+std::string mergedRecord(const StoreIdentity& store)
+{
+    std::string out;
+    RecordWriter writer(out);
+    writer.begin(Merged);
+    writer.field(identityText(store));
+    writer.end();
+    return out;
 }
 
 } // namespace brevane::core

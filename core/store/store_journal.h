@@ -24,6 +24,16 @@ namespace brevane::core {
 // removal, which the new store file already holds, changes nothing when replayed.
 extern const char* const journalFileName;
 
+// The store file a journal extends, named in the journal's header: a journal replayed
+// over another store (one restored from a backup, or none at all) would bring that
+// store another's removals and users.
+struct StoreIdentity {
+    std::uint64_t size = 0; // 0: no store file
+    std::uint64_t fingerprint = 0;
+    bool operator==(const StoreIdentity&) const = default;
+};
+StoreIdentity storeIdentity(std::string_view storeText);
+
 // What of the user list has reached the disk, in the store file or the journal.
 struct StoreWritten {
     struct UserWritten {
@@ -33,6 +43,7 @@ struct StoreWritten {
     };
     std::vector<UserWritten> users;
     std::uint64_t storeBytes = 0;   // the store file's size as last read or written
+    StoreIdentity store;            // the store file as last read or written
     std::uint64_t journalBytes = 0; // the journal's sound bytes, header included; 0: none
     bool rewriteWanted = false;     // the store file must be written whole (it was damaged)
 };
@@ -45,15 +56,27 @@ std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users
 // The list as it is: what a store read or a whole write leaves on the disk.
 std::vector<StoreWritten::UserWritten> describeUsers(const std::vector<std::shared_ptr<User::Impl>>& users);
 
-// Writes `records` at `offset` of the journal (the header first when the offset is 0),
-// cutting off whatever lay beyond, and flushes it to the disk. False with errno set.
-// Returns the journal's new size in `size`.
+// Writes `records` at `offset` of the journal, cutting off whatever lay beyond, and
+// flushes it to the disk. At offset 0 the journal starts anew as a file of its own (never
+// through a link) with a header naming `store`. False with errno set. Returns the
+// journal's new size in `size`.
 bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std::string_view records,
-                   std::uint64_t& size);
+                   const StoreIdentity& store, std::uint64_t& size);
 
-// Applies a journal's records to users read from the store file, before anyone shares
-// them (photos unlinked, as the reader leaves them). Returns the bytes of the sound
-// part; 0 when the text is no journal of ours.
-std::uint64_t replayJournal(std::string_view text, std::vector<std::shared_ptr<User::Impl>>& users);
+struct JournalReplay {
+    std::uint64_t soundBytes = 0; // 0: nothing replayed
+    bool otherStore = false;      // ours, but written over another store file
+    bool merged = false;          // all of it is in the store file already
+};
+// Applies a journal's records to users read from the store file `store`, before anyone
+// shares them (photos unlinked, as the reader leaves them). A journal of another store
+// is not replayed. A journal of the first format, which named no store, is replayed as
+// before.
+JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
+                            std::vector<std::shared_ptr<User::Impl>>& users);
+
+// The record appended just before the store file `store`, which holds all of the
+// journal, replaces the one the journal extends.
+std::string mergedRecord(const StoreIdentity& store);
 
 } // namespace brevane::core

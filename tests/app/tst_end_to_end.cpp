@@ -74,6 +74,58 @@ private slots:
         QVERIFY(!QDir(home.filePath(QStringLiteral("Pictures"))).exists());
     }
 
+    // Russian, Spanish and Chinese desktops name their pictures folder in their language;
+    // under LANG=C too the window starts there, restores its user and brings what is missing.
+    void nonAsciiFolders_data()
+    {
+        QTest::addColumn<QString>("pictures");
+        QTest::addColumn<bool>("fromDesktop"); // XDG_PICTURES_DIR rather than --output
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("Изображения, desktop, C") << QStringLiteral("Изображения") << true << QStringLiteral("C");
+        QTest::newRow("Imágenes, --output, C.UTF-8")
+            << QStringLiteral("Imágenes") << false << QStringLiteral("C.UTF-8");
+        QTest::newRow("写真, desktop, C.UTF-8") << QStringLiteral("写真") << true << QStringLiteral("C.UTF-8");
+    }
+
+    void nonAsciiFolders()
+    {
+        QFETCH(QString, pictures);
+        QFETCH(bool, fromDesktop);
+        QFETCH(QString, lang);
+        sample_site::Options options;
+        options.users = {{"alice", 4}};
+        sample_site::SampleSite site(options);
+        site.start();
+        QTemporaryDir home, tmp;
+        const QString folder = home.filePath(pictures + QStringLiteral("/Glimmet"));
+        QProcessEnvironment env = siteEnvironment(home.path(), tmp.path(), site);
+        env.insert(QStringLiteral("LANG"), lang);
+        env.insert(QStringLiteral("LC_ALL"), lang);
+        QCOMPARE(followWithSync(env, QStringLiteral("alice"), folder), 0);
+        const QString lost = folder + QStringLiteral("/alice/") + QString::fromStdString(site.photoIds("alice")[0]) +
+                             QStringLiteral(".jpg");
+        QVERIFY(QFile::remove(lost));
+
+        QStringList arguments;
+        if (fromDesktop) {
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".config")));
+            QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(QStringLiteral("XDG_PICTURES_DIR=\"$HOME/%1\"\n").arg(pictures).toUtf8());
+        } else {
+            arguments = {QStringLiteral("--output"), folder};
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lost) || program.state() != QProcess::Running, 60000);
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -2,6 +2,8 @@
 // replays it, the end of a run merges it.
 #include "store_helpers.h"
 
+#include "core/store/folder_lock.h"
+#include "core/store/store_journal.h"
 #include "core/store/store_reader.h"
 #include "core/store/users.h"
 
@@ -119,14 +121,73 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
               (std::vector<std::string>{"1_1", "2_1", "3_1", "5_1"}));
 }
 
-TEST_F(Journal, AJournalWithoutAStoreFileIsAStore)
+// A journal extends the one store file it was written over: over a store restored from a
+// backup, or over none, it would bring back removed users or undo removals.
+TEST_F(Journal, AJournalOfAnotherStoreIsSetAsideNotReplayed)
+{
+    FolderLock lock(folder.path());
+    ASSERT_EQ(lock.tryLock("test"), FolderLock::Result::Acquired);
+    for (const bool deleteStore : {false, true}) {
+        SCOPED_TRACE(deleteStore ? "store deleted" : "older store restored");
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        handle = createFolderHandle(folder.path());
+        addUser(*handle, "anna", {"1_1"});
+        ASSERT_TRUE(saveStore(*handle));
+        const std::string backup = readFile(storeFile);
+        addUser(*handle, "bob", {"2_2"});
+        ASSERT_TRUE(saveStore(*handle));
+        removeUser(handle, handle->userList->snapshot()[0]); // anna, into the journal
+        ASSERT_TRUE(std::filesystem::exists(journalFile));
+        if (deleteStore)
+            std::filesystem::remove(storeFile);
+        else
+            writeFile(storeFile, backup);
+
+        auto back = createFolderHandle(folder.path());
+        EXPECT_EQ(loadStore(*back), !deleteStore);
+        EXPECT_EQ(describe(*back->userList), deleteStore ? "" : "anna:1_1,[];");
+        const auto kept = folder.path() / (std::string(".glimmet.journal") + otherJournalEnding);
+        EXPECT_FALSE(std::filesystem::exists(journalFile));
+        EXPECT_TRUE(std::filesystem::exists(kept));
+        EXPECT_EQ(storeStatus(*back).otherJournal, kept.string());
+    }
+}
+
+TEST_F(Journal, AJournalThatIsALinkIsNeitherReadNorWrittenThrough)
+{
+    addUser(*handle, "anna", {"1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    const auto precious = folder.path() / "precious.txt";
+    writeFile(precious, "keep me");
+    std::filesystem::create_symlink(precious, journalFile);
+
+    auto back = createFolderHandle(folder.path());
+    ASSERT_TRUE(loadStore(*back));
+    EXPECT_FALSE(storeStatus(*back).otherJournal.empty());
+    addUser(*back, "bob", {"2_2"});
+    ASSERT_TRUE(saveStoreChanges(*back));
+    EXPECT_EQ(readFile(precious), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(journalFile));
+    EXPECT_EQ(describe(*reread()->userList), "anna:1_1,[];bob:2_2,[];");
+}
+
+// Killed after the merged store file replaced the old one and before the journal went:
+// the journal's last record names the new file, which holds all of it.
+TEST_F(Journal, AJournalMergedBeforeAKillIsDroppedQuietly)
 {
     addUser(*handle, "anna", {"1_1"});
     ASSERT_TRUE(saveStore(*handle));
     addUser(*handle, "bob", {"2_2"});
     ASSERT_TRUE(saveStoreChanges(*handle));
-    std::filesystem::remove(storeFile);
-    EXPECT_EQ(describe(*reread()->userList), "bob:2_2,[];");
+    const std::string journal = readFile(journalFile);
+    ASSERT_TRUE(saveStore(*handle));
+    writeFile(journalFile, journal + mergedRecord(storeIdentity(readFile(storeFile))));
+
+    auto back = reread();
+    EXPECT_EQ(describe(*back->userList), "anna:1_1,[];bob:2_2,[];");
+    EXPECT_TRUE(storeStatus(*back).otherJournal.empty());
+    EXPECT_FALSE(hasJournal(*back));
 }
 
 } // namespace

@@ -396,6 +396,47 @@ TEST_F(SyncCli, OnATerminalProgressIsOneLineRewrittenInPlace)
     EXPECT_GT(statusLines, 0);
 }
 
+// Where pictures live follows from the folder, the user and the id: a folder moved, synced
+// or reached through another mount point updates as before.
+TEST_F(SyncCli, AMovedFolderWithANonAsciiNameUpdatesWithoutFetchingWhatIsThere)
+{
+    out_ = root_ / "Изображения" / "Glimmet";
+    ASSERT_EQ(sync({"follow", "alice"}).exitCode, 0);
+    const fs::path moved = root_ / "写真" / "Glimmet";
+    fs::create_directories(moved.parent_path());
+    fs::rename(out_, moved);
+    out_ = moved;
+
+    site().clearRequests();
+    const Outcome update = sync({"update"});
+    ASSERT_EQ(update.exitCode, 0) << update.out << update.err;
+    EXPECT_EQ(count("/pic/"), 0);
+    EXPECT_EQ(sync({"list"}).out, "alice\t3\t0\n");
+}
+
+// A store is a file others may write (a synced folder): the locations in it never decide
+// where a write goes.
+TEST_F(SyncCli, AStoreNamingFilesElsewhereWritesNothingThere)
+{
+    ASSERT_EQ(sync({"follow", "carol"}).exitCode, 0);
+    const std::string id = site().photoIds("carol").front();
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::string store = readFile(out_ / ".glimmet.xml");
+    for (const fs::path& file : {picture("carol", id), out_ / "carol" / ".thumb.glimmet" / (id + ".jpg")}) {
+        const std::string named = ">" + file.string() + "<";
+        ASSERT_NE(store.find(named), std::string::npos) << named;
+        store.replace(store.find(named), named.size(), ">" + (elsewhere / file.filename()).string() + "<");
+        fs::remove(file);
+    }
+    std::ofstream(out_ / ".glimmet.xml", std::ios::binary | std::ios::trunc) << store;
+
+    const Outcome update = sync({"update"});
+    ASSERT_EQ(update.exitCode, 0) << update.out << update.err;
+    EXPECT_EQ(readFile(picture("carol", id)), site().largePictureBytes(id));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(SyncCli, DefaultOutputFolderIsGlimmetInThePicturesFolder)
 {
     const fs::path home = root_ / "home";

@@ -232,7 +232,15 @@ void MainViewModel::followed()
 
 void MainViewModel::showStoreStatus()
 {
-    const QString problem = storeProblemText(core::storeStatus(*m_folder));
+    const core::StoreStatus status = core::storeStatus(*m_folder);
+    if (!status.otherJournal.empty() && !m_otherJournalTold) {
+        m_otherJournalTold = true;
+        emit messageReceived(tr("The changes kept in %1 belong to another copy of the list of followed users "
+                                "(one restored from a backup, or removed), so they were not applied. They are "
+                                "kept there in case you want them.")
+                                 .arg(QString::fromUtf8(status.otherJournal)));
+    }
+    const QString problem = storeProblemText(status);
     if (problem == m_storeProblem)
         return;
     m_storeProblem = problem;

@@ -109,6 +109,7 @@ private:
     bool m_restoreEnded = false;
     // The store problem last told to the user, so that each is told once.
     QString m_storeProblem;
+    bool m_otherJournalTold = false;
 };
 
 } // namespace ViewModel
