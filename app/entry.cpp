@@ -9,7 +9,7 @@
 #include "ui/toolkit/localpath.h"
 #include "ui/toolkit/qmltypes.h"
 #include "ui/toolkit/singleapplication.h"
-#include "core/store/folder_lock.h"
+#include "core/load/output_folder.h"
 #include "core/store/store_saver.h"
 #include "ui/items/qmltypes.h"
 #include "ui/viewhost/dialog.h"
@@ -35,16 +35,16 @@ namespace {
 // One writer per output folder: the window and the sync command must not both write the
 // store. Returns false after telling the user who holds the folder, or why it cannot be
 // locked: without the lock another process may be writing the store, so nothing is loaded.
-bool lockOutputFolder(brevane::core::FolderLock& lock)
+bool openOutputFolder(brevane::core::OutputFolder& outputFolder)
 {
-    using Result = brevane::core::FolderLock::Result;
-    const Result result = lock.tryLock(std::string(applicationName) + " window");
-    if (result == Result::Acquired)
+    using Opened = brevane::core::OutputFolder::Opened;
+    const Opened result = outputFolder.open(std::string(applicationName) + " window", true);
+    if (result == Opened::Ready)
         return true;
-    const QString folder = ComponentModel::fromPath(lock.path().parent_path());
-    const QString detail = QString::fromStdString(lock.detail());
+    const QString folder = ComponentModel::fromPath(outputFolder.path());
+    const QString detail = QString::fromStdString(outputFolder.lockDetail());
     const QString application = QString::fromLatin1(applicationName);
-    const QString text = result == Result::Busy
+    const QString text = result == Opened::Busy
                              ? QObject::tr("The folder %1 is in use by another program (%2). "
                                            "Close it, then start %3 again.")
                                    .arg(folder, detail, application)
@@ -57,7 +57,7 @@ bool lockOutputFolder(brevane::core::FolderLock& lock)
 
 // The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
 // program should end at once.
-std::optional<int> readArguments(const QStringList& arguments)
+std::optional<int> readArguments(const QStringList& arguments, QString& outputFolder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Follows photo-sharing users and keeps their photos."));
@@ -88,7 +88,7 @@ std::optional<int> readArguments(const QStringList& arguments)
             std::fputs("glimmet: the output folder is empty\n", stderr);
             return 2;
         }
-        ViewModel::setOutputFolder(parser.value(output));
+        outputFolder = parser.value(output);
     }
     return std::nullopt;
 }
@@ -99,7 +99,8 @@ int run(int& argc, char** argv)
 {
     // The system-wide named mutex of other platforms has no waiter here; left out.
     ComponentModel::SingleApplication application(argc, argv, instanceKey());
-    if (const auto ended = readArguments(QCoreApplication::arguments()))
+    QString chosenFolder;
+    if (const auto ended = readArguments(QCoreApplication::arguments(), chosenFolder))
         return *ended;
     if (application.isRunning()) {
         application.sendMessage(QString::fromLatin1(showMessage));
@@ -128,8 +129,10 @@ int run(int& argc, char** argv)
     Translations translations;
     translations.install(application, translationDirectory(), qtTranslationDirectory(), QLocale::system().name());
 
-    brevane::core::FolderLock folderLock(ComponentModel::toPath(ViewModel::outputPath()));
-    if (!lockOutputFolder(folderLock)) {
+    // Lives until every late download has reached the store (closeStoreSaves below).
+    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(
+        ComponentModel::toPath(ViewModel::outputFolderPath(chosenFolder)));
+    if (!openOutputFolder(*outputFolder)) {
         notification.reset();
         return 3;
     }
@@ -140,7 +143,7 @@ int run(int& argc, char** argv)
     ViewModel::registerQmlTypes();
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    auto mainViewModel = std::make_unique<ViewModel::MainViewModel>();
+    auto mainViewModel = std::make_unique<ViewModel::MainViewModel>(outputFolder);
     auto dialog = std::make_unique<Mvvm::Dialog>();
     // Without its window the event loop would never end.
     if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), mainViewModel.get(), Mvvm::Dialog::MainWindow))

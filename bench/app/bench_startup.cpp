@@ -12,7 +12,9 @@
 //   --follow  instead of measuring the start, follows a pasted address on a sample site
 //             that answers each page after 5 s, until that user's load has ended
 #include "ui/toolkit/notifylist.h"
+#include "ui/toolkit/localpath.h"
 #include "ui/toolkit/qmltypes.h"
+#include "core/load/output_folder.h"
 #include "ui/items/qmltypes.h"
 #include "ui/viewhost/dialog.h"
 #include "testing/sample-site/sample_site.h"
@@ -174,8 +176,8 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     const QString expected = QDir(QString::fromLocal8Bit(home)).absoluteFilePath(QStringLiteral("Pictures/Glimmet"));
-    if (ViewModel::outputPath() != expected) {
-        std::fprintf(stderr, "output folder is %s, not %s\n", qPrintable(ViewModel::outputPath()),
+    if (ViewModel::outputFolderPath() != expected) {
+        std::fprintf(stderr, "output folder is %s, not %s\n", qPrintable(ViewModel::outputFolderPath()),
                      qPrintable(expected));
         return 1;
     }
@@ -192,7 +194,13 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     gap.start();
-    auto model = std::make_unique<MainViewModel>();
+    // Opened as the window opens it: the lock, then the view model.
+    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(ComponentModel::toPath(expected));
+    if (outputFolder->open("benchmark", true) != brevane::core::OutputFolder::Opened::Ready) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(expected));
+        return 1;
+    }
+    auto model = std::make_unique<MainViewModel>(outputFolder);
     std::unique_ptr<Mvvm::Dialog> dialog;
     double windowMs = 0;
     if (window) {

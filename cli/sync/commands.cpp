@@ -1,7 +1,7 @@
 #include "cli/sync/commands.h"
 
 #include "core/store/folder_handle.h"
-#include "core/store/folder_lock.h"
+#include "core/load/output_folder.h"
 #include "core/store/local_files.h"
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
@@ -24,7 +24,8 @@ class Job {
 public:
     Job(const SyncOptions& options, CommandContext& context)
         : options_(options), context_(context), reporter_(context.reporter),
-          folder_(options.output.empty() ? defaultOutputFolder(context.getEnv) : absoluteFolder(options.output))
+          folder_(options.output.empty() ? defaultOutputFolder(context.getEnv) : absoluteFolder(options.output)),
+          output_(folder_), handle_(output_.handle())
     {
     }
 
@@ -49,18 +50,17 @@ private:
     // " (the system's reason)" for the last store read or write, when it gave one.
     std::string storeReason() const
     {
-        const std::string reason = handle_ ? core::storeStatus(*handle_).reason : std::string();
+        const std::string reason = core::storeStatus(*handle_).reason;
         return reason.empty() ? reason : " (" + reason + ")";
     }
 
     // Reads the store if there is one. False (and reported) when it is there but unreadable.
     bool readStore()
     {
-        handle_ = core::createFolderHandle(folder_);
         std::error_code error;
         if (!fs::exists(storePath(), error) && !error)
             return true;
-        const bool read = core::loadStore(handle_);
+        const bool read = output_.readStore();
         if (const std::string other = core::storeStatus(*handle_).otherJournal; !other.empty())
             reporter_.error("", "the changes in " + other +
                                     " belong to another store (one restored from a backup, or removed) and were "
@@ -83,21 +83,18 @@ private:
                 return ExitFailure;
             }
         }
-        lock_ = std::make_unique<core::FolderLock>(folder_);
-        switch (lock_->tryLock("glimmet-sync")) {
-        case core::FolderLock::Result::Acquired:
-            // Ours alone now: what a killed run left goes before anything is loaded.
-            core::removeLeftovers(folder_);
+        switch (output_.open("glimmet-sync", false)) {
+        case core::OutputFolder::Opened::Ready:
             return ExitOk;
-        case core::FolderLock::Result::Busy:
+        case core::OutputFolder::Opened::Busy:
             reporter_.error("", "the output folder " + folder_.string() + " is in use" +
-                                    (lock_->detail().empty() ? std::string() : " by " + lock_->detail()) +
+                                    (output_.lockDetail().empty() ? std::string() : " by " + output_.lockDetail()) +
                                     "; nothing was changed");
             return ExitFolderInUse;
-        case core::FolderLock::Result::Failed:
+        case core::OutputFolder::Opened::Failed:
             break;
         }
-        reporter_.error("", "cannot lock the output folder " + folder_.string() + ": " + lock_->detail());
+        reporter_.error("", "cannot lock the output folder " + folder_.string() + ": " + output_.lockDetail());
         return ExitFailure;
     }
 
@@ -152,7 +149,7 @@ private:
         }
         session.finish();
         // Pending coalesced writes first, then one write whose outcome we can see.
-        core::flushStoreSaves();
+        output_.close();
         if (session.anyUserStarted() && !core::finishStore(handle_)) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             code = worseExitCode(code, ExitFailure);
@@ -191,8 +188,8 @@ private:
     CommandContext& context_;
     Reporter& reporter_;
     fs::path folder_;
-    std::unique_ptr<core::FolderLock> lock_;
-    std::shared_ptr<core::FolderHandle> handle_;
+    core::OutputFolder output_;
+    std::shared_ptr<core::FolderHandle> handle_; // the owner's store
 };
 
 } // namespace

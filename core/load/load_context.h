@@ -9,9 +9,9 @@
 
 namespace brevane::core {
 
-// Counts the contexts alive: a user load's context lives until its walk has ended
-// and its last photo download has reported.
-void loadContextCreated();
+// Counts the contexts alive, in all and in their folder: a user load's context lives
+// until its walk has ended and its last photo download has reported.
+void loadContextCreated(const std::shared_ptr<FolderHandle>& folder);
 // Called as a context dies; a changed store is saved at once.
 void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged);
 
@@ -20,7 +20,7 @@ template <class Callback> struct LoadContext {
     LoadContext(std::shared_ptr<Controller::Impl> controller, std::shared_ptr<FolderHandle> folder, Callback callback)
         : controller(std::move(controller)), folder(std::move(folder)), callback(std::move(callback))
     {
-        loadContextCreated();
+        loadContextCreated(this->folder);
     }
     ~LoadContext() { loadContextReleased(folder, storeChanged); }
     LoadContext(const LoadContext&) = delete;

@@ -1,7 +1,6 @@
 #include "core/load/load_folder.h"
 
 #include "core/store/folder_handle.h"
-#include "core/store/folder_lock.h"
 #include "core/load/load_context.h"
 #include "core/store/local_files.h"
 #include "core/common/utf8.h"
@@ -47,9 +46,6 @@ void finishFolder(FolderLoadContext& context, int status)
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
-    // Before the store is read and any load starts: nothing of ours is writing there yet.
-    if (context->folder && FolderLock::heldHere(context->folder->folder))
-        removeLeftovers(context->folder->folder);
     if (!context->folder || !loadStore(*context->folder))
         return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {

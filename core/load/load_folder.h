@@ -15,9 +15,8 @@ namespace brevane::core {
 struct FolderHandle;
 
 // Reads the folder's store as a job of the runtime and hands out one UserHandle per
-// stored user. When this process holds the folder's lock, what a killed run left
-// there is removed first (removeLeftovers). Start user loads only after its onFinish: the read replaces the
-// folder's user list.
+// stored user. Start user loads only after its onFinish: the read replaces the folder's
+// user list. OutputFolder::restore is the way in for a folder's owner.
 std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback);
 
 } // namespace brevane::core

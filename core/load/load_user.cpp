@@ -13,16 +13,6 @@
 namespace brevane::core {
 namespace {
 
-// The contexts alive, kept by the runtime: the last ones die on the I/O thread.
-struct LiveContexts {
-    std::atomic<int> count{0};
-};
-
-std::atomic<int>& liveContexts()
-{
-    return runtime::Runtime::get().shared<LiveContexts>().count;
-}
-
 void finish(UserLoadContext& context, int status)
 {
     if (context.finished.exchange(true))
@@ -124,9 +114,9 @@ std::string FetchFailure::text() const
     return what() + ": " + reason;
 }
 
-void loadContextCreated()
+void loadContextCreated(const std::shared_ptr<FolderHandle>& folder)
 {
-    ++liveContexts();
+    beginFolderWork(folder.get());
 }
 
 void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged)
@@ -134,12 +124,7 @@ void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool store
     // The walk and every download of the load are over: write what they changed now.
     if (storeChanged)
         requestStoreSave(folder, true);
-    --liveContexts();
-}
-
-int runningUserLoads()
-{
-    return liveContexts();
+    endFolderWork(folder.get());
 }
 
 std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,

@@ -25,8 +25,7 @@ std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const
 std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
                                        LoadUserCallback callback);
 
-// Number of loads still running: user loads until their walk and their last photo
-// download are over, and folder loads.
-int runningUserLoads();
+// A load counts as work of its folder (allFolderWork, OutputFolder::onIdle) until its
+// walk and its last photo download are over.
 
 } // namespace brevane::core

@@ -1,6 +1,6 @@
 #include "core/store/folder_handle.h"
 
-#include "core/store/folder_lock.h"
+#include "core/runtime/runtime.h"
 #include "core/store/photo_places.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
@@ -262,7 +262,7 @@ bool loadStore(FolderHandle& handle)
             }
             }
             // Never replayed, never written over: kept for whoever wants to look.
-            if (otherJournal && FolderLock::heldHere(handle.folder))
+            if (otherJournal && handle.lockHeld)
                 journalAside = keepAside(journalPath(handle), std::nullopt, otherJournalEnding);
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
@@ -358,6 +358,49 @@ void waitForRemovals(FolderHandle& handle, const std::string& name)
 {
     std::unique_lock lock(handle.removalMutex);
     handle.removalDone.wait(lock, [&] { return !handle.pendingRemovals.contains(name); });
+}
+
+void waitForAllRemovals(FolderHandle& handle)
+{
+    std::unique_lock lock(handle.removalMutex);
+    handle.removalDone.wait(lock, [&] { return handle.pendingRemovals.empty(); });
+}
+
+void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::shared_ptr<User> user)
+{
+    if (!handle || !user)
+        return;
+    // Announced here, on the asking thread: a follow of the same name asked for after
+    // this waits until the user is out of the list.
+    announceRemoval(*handle, user->name());
+    beginFolderWork(handle.get());
+    // A work job, never a load: user loads of this name wait for it.
+    auto work = [handle, user = std::move(user)] {
+        removeUser(handle, user);
+        endFolderWork(handle.get());
+    };
+    if (!runtime::Runtime::get().post(work, [handle] { endFolderWork(handle.get()); }))
+        work(); // an announced removal must be applied, or that name's loads would wait
+}
+
+OutstandingWork& allFolderWork()
+{
+    // Kept by the runtime: the last loads end on the I/O thread, maybe at exit.
+    return runtime::Runtime::get().shared<OutstandingWork>();
+}
+
+void beginFolderWork(FolderHandle* handle)
+{
+    allFolderWork().begin();
+    if (handle)
+        handle->work.begin();
+}
+
+void endFolderWork(FolderHandle* handle)
+{
+    if (handle)
+        handle->work.end();
+    allFolderWork().end();
 }
 
 } // namespace brevane::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/outstanding_work.h"
 #include "core/store/store_journal.h"
 #include "core/store/users.h"
 
@@ -59,6 +60,12 @@ struct FolderHandle {
     std::mutex removalMutex;
     std::condition_variable removalDone;
     std::map<std::string, int> pendingRemovals;
+
+    // Loads (until their last download) and removals of this folder not yet over.
+    OutstandingWork work;
+    // Set by whoever took the folder's lock, before the handle is shared: only its holder
+    // may set aside what is not its own.
+    bool lockHeld = false;
 };
 
 // The store's state as last seen; safe from any thread, never waits for a save.
@@ -112,5 +119,19 @@ void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_p
 void announceRemoval(FolderHandle& handle, const std::string& name);
 // Returns once no removal of that name is pending.
 void waitForRemovals(FolderHandle& handle, const std::string& name);
+// Returns once no removal at all is pending.
+void waitForAllRemovals(FolderHandle& handle);
+
+// Work of a folder begun and ended: counted in the folder's `work` and in the process's.
+// A null folder counts in the process's alone.
+void beginFolderWork(FolderHandle* handle);
+void endFolderWork(FolderHandle* handle);
+// Loads and removals of every folder of this process, and loads of none: for a process
+// that waits for all of them (tests, benchmarks). A folder's owner tells its own.
+OutstandingWork& allFolderWork();
+
+// Announces the removal and applies it (removeUser) as a job of the runtime: the GUI
+// thread must not wait for a whole-store write, nor for one already running.
+void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::shared_ptr<User> user);
 
 } // namespace brevane::core

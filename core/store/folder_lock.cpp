@@ -1,12 +1,8 @@
 #include "core/store/folder_lock.h"
 
-#include "core/runtime/runtime.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -17,27 +13,6 @@ const char* const FolderLock::fileName = ".glimmet.lock";
 namespace {
 
 constexpr std::size_t maxHolderText = 256;
-
-// The folders this process holds. The runtime keeps it: detached loads may ask at exit.
-struct HeldFolders {
-    std::mutex mutex;
-    std::multiset<std::filesystem::path> folders;
-};
-
-HeldFolders& heldFolders()
-{
-    return runtime::Runtime::get().shared<HeldFolders>();
-}
-
-std::filesystem::path folderKey(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(folder, error);
-    auto key = (error ? folder : absolute).lexically_normal();
-    if (key.has_relative_path() && !key.has_filename())
-        key = key.parent_path();
-    return key;
-}
 
 // The first line of what the holder wrote, without control characters: it may
 // come from any process that can write the folder and ends up on a terminal.
@@ -102,11 +77,6 @@ FolderLock::Result FolderLock::tryLock(const std::string& holder)
     }
     fd_ = fd;
     writeHolder(fd_, holder);
-    {
-        auto& held = heldFolders();
-        std::lock_guard lock(held.mutex);
-        held.folders.insert(folderKey(path_.parent_path()));
-    }
     return Result::Acquired;
 }
 
@@ -119,18 +89,6 @@ void FolderLock::unlock()
     [[maybe_unused]] const int rc = ::ftruncate(fd_, 0);
     ::close(fd_);
     fd_ = -1;
-    auto& held = heldFolders();
-    std::lock_guard lock(held.mutex);
-    const auto found = held.folders.find(folderKey(path_.parent_path()));
-    if (found != held.folders.end())
-        held.folders.erase(found);
-}
-
-bool FolderLock::heldHere(const std::filesystem::path& folder)
-{
-    auto& held = heldFolders();
-    std::lock_guard lock(held.mutex);
-    return held.folders.contains(folderKey(folder));
 }
 
 } // namespace brevane::core

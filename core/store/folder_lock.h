@@ -33,9 +33,6 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Whether a FolderLock of this process holds that folder: only its holder may
-    // clear what an earlier, killed holder left there.
-    static bool heldHere(const std::filesystem::path& folder);
     // After Busy: who holds the lock, as "glimmet-sync, process 1234", or empty
     // when the holder wrote nothing readable. After Failed: the system's reason.
     const std::string& detail() const { return detail_; }

@@ -96,11 +96,9 @@ std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder,
     core::loadUser(folder, query, callback);
     if (shared->done.get_future().wait_until(end) != std::future_status::ready)
         return std::nullopt;
-    while (core::runningUserLoads() > 0) {
-        if (std::chrono::steady_clock::now() > end)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
+    if (!core::allFolderWork().waitUntilIdle(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())))
+        return std::nullopt;
     core::flushStoreSaves();
     std::lock_guard lock(shared->mutex);
     return shared->outcome;

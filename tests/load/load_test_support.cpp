@@ -151,12 +151,8 @@ std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& fo
 
 bool waitForLoads(std::chrono::seconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (core::runningUserLoads() > 0) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (!core::allFolderWork().waitUntilIdle(limit))
+        return false;
     core::flushStoreSaves();
     return true;
 }

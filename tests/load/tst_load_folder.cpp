@@ -2,6 +2,7 @@
 #include "load_test_support.h"
 
 #include "core/load/load_folder.h"
+#include "core/load/output_folder.h"
 #include "core/load/load_status.h"
 #include "core/store/users.h"
 
@@ -134,6 +135,46 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"zed", "amy", "kim"}));
     EXPECT_EQ(site().requests().size(), requests);
+}
+
+} // namespace
+
+namespace {
+
+// The owner of a folder tells when its loads, with their downloads, and its removals are
+// over, and closes with everything asked for on the disk.
+TEST(OutputFolder, TellsWhenItsWorkIsOverAndClosesWithItWritten)
+{
+    site().addUser("ottilie", 3);
+    TempDir out;
+    auto folder = std::make_unique<core::OutputFolder>(out.path());
+    ASSERT_EQ(folder->open("test", false), core::OutputFolder::Opened::Ready);
+    core::OutputFolder second(out.path());
+    EXPECT_EQ(second.open("second", false), core::OutputFolder::Opened::Busy);
+    EXPECT_NE(second.lockDetail().find("test"), std::string::npos) << second.lockDetail();
+
+    std::promise<void> idle;
+    auto idleSeen = idle.get_future();
+    std::atomic<bool> told{false};
+    folder->onIdle([&] {
+        if (!told.exchange(true))
+            idle.set_value();
+    });
+    auto record = std::make_shared<LoadRecord>();
+    auto finished = record->finished.get_future();
+    folder->follow("ottilie", record->callbacks(record));
+    ASSERT_EQ(idleSeen.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    // Idle means every picture is there, not only the walk's end.
+    for (const auto& id : site().photoIds("ottilie"))
+        EXPECT_TRUE(fs::exists(out.path() / "ottilie" / (id + ".jpg"))) << id;
+
+    folder->remove(record->user);
+    folder.reset(); // closes: the removal is written before the lock goes
+    core::OutputFolder again(out.path());
+    ASSERT_EQ(again.open("again", false), core::OutputFolder::Opened::Ready);
+    ASSERT_TRUE(again.readStore());
+    EXPECT_TRUE(again.handle()->users()->records().empty());
 }
 
 } // namespace

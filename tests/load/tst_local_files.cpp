@@ -4,6 +4,7 @@
 
 #include "core/store/folder_lock.h"
 #include "core/load/load_folder.h"
+#include "core/load/output_folder.h"
 #include "core/load/load_user.h"
 #include "core/store/local_files.h"
 #include "core/load/photo_download.h"
@@ -132,22 +133,17 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
     fs::create_directory_symlink(outside.path(), out.path() / "linked");
     fs::create_symlink(outside.path() / "theirs.part", user / "link.part");
 
-    const auto loadFolder = [&] {
-        std::promise<int> finished;
-        auto status = finished.get_future();
-        core::LoadFolderCallback callback;
-        callback.onFinish = [&finished](int code) { finished.set_value(code); };
-        core::loadFolder(core::createFolderHandle(out.path()), callback);
-        ASSERT_EQ(status.wait_for(30s), std::future_status::ready);
-    };
-    // Without the folder's lock another program may be writing them.
-    loadFolder();
-    for (const auto& file : leftovers)
-        EXPECT_TRUE(fs::exists(file)) << file;
-
-    core::FolderLock lock(out.path());
-    ASSERT_EQ(lock.tryLock("test"), core::FolderLock::Result::Acquired);
-    loadFolder();
+    // While another program has the folder, it may be writing them.
+    {
+        core::FolderLock other(out.path());
+        ASSERT_EQ(other.tryLock("other"), core::FolderLock::Result::Acquired);
+        core::OutputFolder folder(out.path());
+        EXPECT_EQ(folder.open("test", false), core::OutputFolder::Opened::Busy);
+        for (const auto& file : leftovers)
+            EXPECT_TRUE(fs::exists(file)) << file;
+    }
+    core::OutputFolder folder(out.path());
+    ASSERT_EQ(folder.open("test", false), core::OutputFolder::Opened::Ready);
     for (const auto& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept)

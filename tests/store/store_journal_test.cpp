@@ -2,7 +2,6 @@
 // replays it, the end of a run merges it.
 #include "store_helpers.h"
 
-#include "core/store/folder_lock.h"
 #include "core/store/store_journal.h"
 #include "core/store/store_reader.h"
 #include "core/store/users.h"
@@ -125,8 +124,6 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
 // backup, or over none, it would bring back removed users or undo removals.
 TEST_F(Journal, AJournalOfAnotherStoreIsSetAsideNotReplayed)
 {
-    FolderLock lock(folder.path());
-    ASSERT_EQ(lock.tryLock("test"), FolderLock::Result::Acquired);
     for (const bool deleteStore : {false, true}) {
         SCOPED_TRACE(deleteStore ? "store deleted" : "older store restored");
         std::filesystem::remove_all(folder.path());
@@ -145,6 +142,7 @@ TEST_F(Journal, AJournalOfAnotherStoreIsSetAsideNotReplayed)
             writeFile(storeFile, backup);
 
         auto back = createFolderHandle(folder.path());
+        back->lockHeld = true; // only the lock's holder sets aside
         EXPECT_EQ(loadStore(*back), !deleteStore);
         EXPECT_EQ(describe(*back->userList), deleteStore ? "" : "anna:1_1,[];");
         const auto kept = folder.path() / (std::string(".glimmet.journal") + otherJournalEnding);

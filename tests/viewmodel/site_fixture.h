@@ -4,7 +4,10 @@
 #include "core/load/load_user.h"
 #include "test_env.h"
 #include "testing/sample-site/sample_site.h"
-#include "ui/viewmodel/storeremovals.h"
+#include "core/load/output_folder.h"
+#include "core/store/folder_handle.h"
+#include "ui/toolkit/localpath.h"
+#include "ui/viewmodel/outputpath.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -31,6 +34,16 @@ inline void startSite()
     setenv("GLIMMET_SITE_BASE", site().base().c_str(), 1);
 }
 
+// The folder a window of a test works in, opened as the window opens it: by default the
+// pictures folder of the test's home.
+inline std::shared_ptr<brevane::core::OutputFolder>
+openOutputFolder(const QString& path = ViewModel::outputFolderPath())
+{
+    auto folder = std::make_shared<brevane::core::OutputFolder>(ComponentModel::toPath(path));
+    folder->open("test", true);
+    return folder;
+}
+
 inline QString siteAddress(const std::string& path)
 {
     return QString::fromStdString(site().base() + path);
@@ -40,11 +53,10 @@ inline QString siteAddress(const std::string& path)
 // test's loads cannot reach into the next.
 inline bool drainLoads(int timeoutMs = 30000)
 {
-    if (!QTest::qWaitFor([] { return brevane::core::runningUserLoads() == 0; }, timeoutMs))
+    if (!QTest::qWaitFor([] { return brevane::core::allFolderWork().idle(); }, timeoutMs))
         return false;
     // The saves their last downloads asked for run on the saver thread, unfollows on their
     // own; wait for them too.
-    ViewModel::waitForUserRemovals();
     brevane::core::flushStoreSaves();
     QCoreApplication::processEvents();
     return true;

@@ -190,7 +190,7 @@ void TestMainViewModel::cleanup()
 
 void TestMainViewModel::queryEnablesFollow()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy changes(&vm, &MainViewModel::queryChanged);
     QVERIFY(!vm.addUserAction()->isEnabled());
     vm.setQuery(QStringLiteral("ulla"));
@@ -205,7 +205,7 @@ void TestMainViewModel::queryEnablesFollow()
 
 void TestMainViewModel::followNameAndAddress()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.userListModel()),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
@@ -234,7 +234,7 @@ void TestMainViewModel::followNameAndAddress()
 
 void TestMainViewModel::sameNameAsksForUpdate()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     // A file where the user's folder should go makes that user's load fail.
     QFile blocker(vm.outputPath() + "/eve");
@@ -280,7 +280,7 @@ void TestMainViewModel::refusedNameShowsWhy()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, QStringLiteral("ulla"));
     follow(vm, name);
@@ -294,7 +294,7 @@ void TestMainViewModel::refusedNameShowsWhy()
     QVERIFY(drainLoads());
     QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
     QCOMPARE(QDir(vm.outputPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({".glimmet.xml", "ulla"}));
+             QStringList({".glimmet.lock", ".glimmet.xml", "ulla"}));
 
     refused->removeAction()->trigger();
     QCOMPARE(names(vm), QStringList({"ulla"}));
@@ -303,7 +303,7 @@ void TestMainViewModel::refusedNameShowsWhy()
 void TestMainViewModel::addressWithoutUserShowsWhy()
 {
     site().serve("/plain/", "text/html", "<html><body>nobody</body></html>");
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, siteAddress("/plain/"));
     QCOMPARE(names(vm), QStringList({siteAddress("/plain/")}));
@@ -330,7 +330,7 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     sample_site::Fault slow;
     slow.headerDelayMs = 1500;
     site().setFault(site().listPath("vera"), slow);
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
 
     QElapsedTimer clock;
@@ -376,7 +376,7 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QTRY_VERIFY_WITH_TIMEOUT(stopped->isUser(QStringLiteral("vera")), 20000);
     QCOMPARE(stopped->state(), UserViewModel::DoneState);
     QCOMPARE(vm.userList()->count(), 3);
-    QCOMPARE(core::runningUserLoads(), 0);
+    QVERIFY(core::allFolderWork().idle());
     QVERIFY(drainLoads());
 
     // Gone before the page arrives: the late answer reaches nobody.
@@ -385,7 +385,7 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     site().setFault(site().listPath("vera"), late);
     std::uint64_t dropped = 0;
     {
-        MainViewModel gone;
+        MainViewModel gone(openOutputFolder());
         QTRY_COMPARE_WITH_TIMEOUT(gone.state(), MainViewModel::DoneState, 10000);
         follow(gone, siteAddress(site().listPath("vera")));
         dropped = ComponentModel::GuardedTarget::droppedPosts();
@@ -402,7 +402,7 @@ void TestMainViewModel::namesBeyondLatin1()
     const std::string name = "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80_\xe5\x85\x89"; // пётр_光
     site().addUser(name, 2);
     const QString typed = QString::fromUtf8(name.c_str());
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, typed);
     UserViewModel* user = userAt(vm, 0);
@@ -420,7 +420,7 @@ void TestMainViewModel::namesBeyondLatin1()
 void TestMainViewModel::thumbnailsReadWhenShown()
 {
     {
-        MainViewModel first;
+        MainViewModel first(openOutputFolder());
         QTRY_COMPARE_WITH_TIMEOUT(first.state(), MainViewModel::DoneState, 10000);
         follow(first, QStringLiteral("anna"));
         QTRY_COMPARE_WITH_TIMEOUT(first.userList()->count(), 1, 20000);
@@ -444,7 +444,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
         file.write(encodedImage(Qt::green));
     }
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 1, 10000);
     UserViewModel* anna = userAt(vm, 0);
@@ -466,7 +466,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
 
 void TestMainViewModel::unfollowWhileLoading()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, QStringLiteral("ulla"));
     QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
@@ -497,7 +497,7 @@ void TestMainViewModel::destroyedWhileLoading()
     site().setFault(site().listPath("anna"), slow);
     QString folder;
     {
-        MainViewModel vm;
+        MainViewModel vm(openOutputFolder());
         folder = vm.outputPath();
         follow(vm, QStringLiteral("anna"));
         follow(vm, QStringLiteral("bert"));
@@ -513,7 +513,7 @@ void TestMainViewModel::destroyedWhileLoading()
 void TestMainViewModel::restoredUsersThenRefresh()
 {
     {
-        MainViewModel first;
+        MainViewModel first(openOutputFolder());
         QTRY_COMPARE_WITH_TIMEOUT(first.state(), MainViewModel::DoneState, 10000);
         follow(first, QStringLiteral("anna"));
         QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
@@ -523,7 +523,7 @@ void TestMainViewModel::restoredUsersThenRefresh()
     }
     site().addPhotos("anna", 1);
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.userListModel()),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy started(&vm, &MainViewModel::stateChanged);
@@ -553,7 +553,7 @@ void TestMainViewModel::unreadableStoreEndsStartUp()
     store.write("<?xml version=\"1.0\"?><not a store");
     store.close();
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy started(&vm, &MainViewModel::stateChanged);
     QCOMPARE(vm.state(), MainViewModel::InitState);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
@@ -571,7 +571,7 @@ void TestMainViewModel::storeThatCannotBeReadIsToldAndKept()
     QVERIFY(inside.open(QIODevice::WriteOnly));
     inside.close();
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy messages(&vm, &MainViewModel::messageReceived);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     QTRY_COMPARE(messages.size(), 1);
@@ -582,14 +582,15 @@ void TestMainViewModel::storeThatCannotBeReadIsToldAndKept()
     QVERIFY(drainLoads());
     QVERIFY(QFileInfo(store).isDir());
     QVERIFY(QFile::exists(store + "/inside"));
-    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing copied aside
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({".glimmet.lock"})); // nothing copied aside
     QCOMPARE(messages.size(), 1);
 }
 
 void TestMainViewModel::failedSaveIsToldAndRetried()
 {
     core::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy messages(&vm, &MainViewModel::messageReceived);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     // The store's name taken by a folder: every save fails, for root too.
@@ -620,7 +621,7 @@ void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
     for (const auto& id : ids)
         site().setFault(site().largePicturePath(id), trickle);
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, QStringLiteral("wren"));
     QPointer<UserViewModel> first = userAt(vm, 0);
@@ -649,13 +650,14 @@ void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
 
 void TestMainViewModel::outputFolderIsMadeAgain()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     const QString expected = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + "/Glimmet";
     QCOMPARE(vm.outputPath(), expected);
     QVERIFY(QDir(expected).exists());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     QVERIFY(QDir(expected).removeRecursively());
     QCOMPARE(vm.property("outputPath").toString(), expected);
+    follow(vm, QStringLiteral("anna"));
     QVERIFY(QDir(expected).exists());
 }
 
@@ -664,16 +666,14 @@ void TestMainViewModel::chosenOutputFolder()
 {
     QTemporaryDir temporary;
     const QString chosen = temporary.filePath(QStringLiteral("chosen"));
-    setOutputFolder(temporary.path() + "/elsewhere/../chosen");
     {
-        MainViewModel vm;
+        MainViewModel vm(openOutputFolder(outputFolderPath(temporary.path() + "/elsewhere/../chosen")));
         QCOMPARE(vm.outputPath(), chosen);
         QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
         follow(vm, QStringLiteral("anna"));
         QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
         QVERIFY(drainLoads());
     }
-    setOutputFolder(QString());
     QCOMPARE(storedNames(chosen), std::string("anna;"));
     QCOMPARE(QDir(chosen + "/anna").entryList({"*.jpg"}).size(), qsizetype(site().photoIds("anna").size()));
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -691,7 +691,7 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
     QTRY_COMPARE(pendingAdRequests(), 0);
     site().clearRequests();
 
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
     follow(vm, QStringLiteral("ulla"));
@@ -714,7 +714,7 @@ void TestMainViewModel::firstAdvertisementStopsRequests()
 
 void TestMainViewModel::advertisementShownAndClicked()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
     auto* service = Feedback::Advertisement::get();
     vm.showAdvertisement(); // nothing yet
@@ -781,7 +781,7 @@ void TestMainViewModel::receiveUpdateCopiesAnswer()
     QFETCH(bool, incoming);
     QFETCH(int, viewAnswer);
     QFETCH(bool, result);
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QString seen;
     bool seenIncoming = !incoming;
     // The view answers from JavaScript, which writes only declared properties.
@@ -802,7 +802,7 @@ void TestMainViewModel::receiveUpdateCopiesAnswer()
 
 void TestMainViewModel::receiveMessageIsRelayed()
 {
-    MainViewModel vm;
+    MainViewModel vm(openOutputFolder());
     QSignalSpy messages(&vm, &MainViewModel::messageReceived);
     vm.receiveMessage(QStringLiteral("hello"));
     QCOMPARE(messages.size(), 1);

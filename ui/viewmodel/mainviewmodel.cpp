@@ -5,7 +5,7 @@
 #include "ui/toolkit/notifylist.h"
 #include "ui/toolkit/notifylistmodel.h"
 #include "core/store/folder_handle.h"
-#include "core/load/load_folder.h"
+#include "core/load/output_folder.h"
 #include "core/runtime/runtime.h"
 #include "core/site/names.h"
 #include "core/site/query.h"
@@ -14,8 +14,6 @@
 #include "ui/feedback/externalurl.h"
 #include "ui/feedback/googleanalytics.h"
 #include "ui/viewmodel/loadevents.h"
-#include "ui/viewmodel/outputpath.h"
-#include "ui/viewmodel/storeremovals.h"
 #include "ui/viewmodel/updateanswer.h"
 #include "ui/viewmodel/userviewmodel.h"
 
@@ -82,34 +80,32 @@ QString storeProblemText(const core::StoreStatus& status)
 
 } // namespace
 
-MainViewModel::MainViewModel(QObject* parent)
+MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject* parent)
     : QObject(parent), m_banners(std::make_shared<ComponentModel::ImageProvider>()),
       m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
       m_userList(std::make_unique<ComponentModel::NotifyList>()),
       m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
-      m_addUserAction(new QAction(this)), m_target(GuardedTarget::create(this))
+      m_addUserAction(new QAction(this)), m_outputFolder(std::move(folder)), m_folder(m_outputFolder->handle()),
+      m_target(GuardedTarget::create(this))
 {
     m_addUserAction->setEnabled(false);
     connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
     if (auto* advertisement = Feedback::Advertisement::get())
         connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
-    m_folder = core::createFolderHandle(ComponentModel::toPath(outputPath()));
     m_folder->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
     // Never stopped from here: the handle is dropped.
-    core::loadFolder(m_folder, {LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
+    m_outputFolder->restore({LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
 }
 
 MainViewModel::~MainViewModel()
 {
     m_target->close();
-    m_folder.reset();
     m_userListModel.reset();
     m_userList.reset();
     // Finished downloads may still wait for their store write, an unfollow for its own
     // write; neither must be lost.
-    waitForUserRemovals();
-    core::flushStoreSaves();
+    m_outputFolder->close();
 }
 
 QQuickImageProvider* MainViewModel::banners() const
@@ -129,7 +125,7 @@ QObject* MainViewModel::userListModel() const
 
 QString MainViewModel::outputPath() const
 {
-    return ViewModel::outputPath();
+    return ComponentModel::fromPath(m_outputFolder->path());
 }
 
 void MainViewModel::setQuery(const QString& value)
@@ -164,7 +160,7 @@ void MainViewModel::addUser()
         followed();
         return;
     }
-    ViewModel::outputPath(); // makes the folder again if it has gone
+    m_outputFolder->makeFolder(); // again, if it has gone
     insertUser(new UserViewModel(text, m_folder, m_photos));
     followed();
 }
@@ -216,7 +212,7 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
         existing->update();
         m_userList->removeAt(m_userList->indexOf(user.data()));
     } else {
-        ViewModel::outputPath(); // makes the folder again if it has gone
+        m_outputFolder->makeFolder(); // again, if it has gone
         user->startLoad(userName);
     }
     followed();

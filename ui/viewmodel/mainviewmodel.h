@@ -18,6 +18,7 @@ class QQuickImageProvider;
 
 namespace brevane::core {
 struct FolderHandle;
+class OutputFolder;
 class UserHandle;
 } // namespace brevane::core
 
@@ -43,8 +44,8 @@ public:
     enum State { InitState = 0, DoneState = 1 };
     Q_ENUM(State)
 
-    // Opens the output folder and starts loading the users stored there.
-    explicit MainViewModel(QObject* parent = nullptr);
+    // Starts restoring the users stored in the folder, which its owner has opened.
+    explicit MainViewModel(std::shared_ptr<brevane::core::OutputFolder> folder, QObject* parent = nullptr);
     ~MainViewModel() override;
 
     QQuickImageProvider* banners() const;
@@ -98,7 +99,8 @@ private:
     State m_state = InitState;
     QAction* m_addUserAction;
     Feedback::Ad m_lastAd;
-    std::shared_ptr<brevane::core::FolderHandle> m_folder;
+    std::shared_ptr<brevane::core::OutputFolder> m_outputFolder;
+    std::shared_ptr<brevane::core::FolderHandle> m_folder; // the owner's store, for the rows
     std::shared_ptr<ComponentModel::GuardedTarget> m_target;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
     QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;

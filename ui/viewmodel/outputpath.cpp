@@ -5,32 +5,14 @@
 
 namespace ViewModel {
 
-namespace {
-
-QString& chosenFolder()
+QString outputFolderPath(const QString& chosen)
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-void setOutputFolder(const QString& folder)
-{
-    chosenFolder() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
-}
-
-QString outputPath()
-{
-    QString path = chosenFolder();
-    if (path.isEmpty()) {
-        QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (pictures.isEmpty())
-            pictures = QDir::homePath();
-        path = QDir(pictures).filePath(QStringLiteral("Glimmet"));
-    }
-    QDir().mkpath(path);
-    return QDir(path).absolutePath();
+    if (!chosen.isEmpty())
+        return QDir::cleanPath(QDir(chosen).absolutePath());
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    return QDir::cleanPath(QDir(pictures).filePath(QStringLiteral("Glimmet")));
 }
 
 } // namespace ViewModel

@@ -10,7 +10,6 @@
 #include "core/http/controller.h"
 #include "ui/viewmodel/loadevents.h"
 #include "ui/viewmodel/photolistmodel.h"
-#include "ui/viewmodel/storeremovals.h"
 
 #include <QAction>
 
@@ -169,7 +168,7 @@ void UserViewModel::remove()
     if (m_controller)
         m_controller->stop();
     if (m_user)
-        removeUserInBackground(m_folder, m_user);
+        core::removeUserInBackground(m_folder, m_user);
     // The receiver deletes this object: nothing may follow the emission.
     emit removeTriggered();
 }

@@ -1,0 +1,90 @@
+#include "core/load/output_folder.h"
+
+#include "core/load/load_folder.h"
+#include "core/load/load_user.h"
+#include "core/runtime/runtime.h"
+#include "core/store/local_files.h"
+#include "core/store/store_saver.h"
+
+#include <system_error>
+
+namespace brevane::core {
+
+OutputFolder::OutputFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)), lock_(folder_), handle_(createFolderHandle(folder_))
+{
+}
+
+OutputFolder::~OutputFolder()
+{
+    close();
+}
+
+OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
+{
+    if (create)
+        makeFolder();
+    switch (lock_.tryLock(holder)) {
+    case FolderLock::Result::Acquired:
+        break;
+    case FolderLock::Result::Busy:
+        return Opened::Busy;
+    case FolderLock::Result::Failed:
+        return Opened::Failed;
+    }
+    handle_->lockHeld = true;
+    // Ours alone now: nothing of ours writes there yet.
+    removeLeftovers(folder_);
+    return Opened::Ready;
+}
+
+void OutputFolder::makeFolder() const
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+}
+
+bool OutputFolder::readStore()
+{
+    return loadStore(*handle_);
+}
+
+std::shared_ptr<Controller> OutputFolder::restore(LoadFolderCallback callback)
+{
+    return loadFolder(handle_, std::move(callback));
+}
+
+std::shared_ptr<Controller> OutputFolder::follow(const std::string& query, LoadUserCallback callback)
+{
+    return loadUser(handle_, query, std::move(callback));
+}
+
+std::shared_ptr<Controller> OutputFolder::update(const std::shared_ptr<User>& user, LoadUserCallback callback)
+{
+    return updateUser(handle_, user, std::move(callback));
+}
+
+void OutputFolder::remove(std::shared_ptr<User> user)
+{
+    removeUserInBackground(handle_, std::move(user));
+}
+
+void OutputFolder::onIdle(std::function<void()> callback)
+{
+    handle_->work.onIdle(std::move(callback));
+}
+
+bool OutputFolder::waitUntilIdle(std::chrono::milliseconds limit) const
+{
+    return handle_->work.waitUntilIdle(limit);
+}
+
+void OutputFolder::close()
+{
+    if (!lock_.locked())
+        return;
+    waitForAllRemovals(*handle_);
+    flushStoreSaves();
+}
+
+} // namespace brevane::core
