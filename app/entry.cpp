@@ -48,8 +48,10 @@ bool lockOutputFolder(brevane::core::FolderLock& lock)
 }
 
 // The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
-// program should end at once.
-std::optional<int> readArguments(const QStringList& arguments)
+// program should end at once. Read `early`, before the application object exists (it needs a
+// display), arguments that do not parse are left for the later reading: Qt's own options
+// (-platform, -display, ...) are known only once that object has taken them out.
+std::optional<int> readArguments(const QStringList& arguments, bool early = false)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Follows photo-sharing users and keeps their photos."));
@@ -60,6 +62,8 @@ std::optional<int> readArguments(const QStringList& arguments)
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOptions({output, help, version});
     const bool parsed = parser.parse(arguments);
+    if (!parsed && early)
+        return std::nullopt;
     if (!parsed || !parser.positionalArguments().isEmpty()) {
         const QString error = !parsed
                                   ? parser.errorText()
@@ -80,23 +84,44 @@ std::optional<int> readArguments(const QStringList& arguments)
             std::fputs("glimmet: the output folder is empty\n", stderr);
             return 2;
         }
-        ViewModel::setOutputFolder(parser.value(output));
+        if (!early)
+            ViewModel::setOutputFolder(parser.value(output));
     }
     return std::nullopt;
+}
+
+std::optional<int> readArgumentsEarly(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The help names the program as QCoreApplication::arguments() has it; that object needs no
+    // display, and it is gone before the application object is made.
+    std::optional<QCoreApplication> core;
+    for (const char* answer : {"-h", "--help", "--version"})
+        if (arguments.contains(QLatin1String(answer)) && !core)
+            core.emplace(argc, argv);
+    return readArguments(arguments, true);
 }
 
 } // namespace
 
 int run(int& argc, char** argv)
 {
-    // The system-wide named mutex of other platforms has no waiter here; left out.
-    ComponentModel::SingleApplication application(argc, argv, instanceKey());
+    if (const auto ended = readArgumentsEarly(argc, argv))
+        return *ended;
+    // The system-wide named mutex of other platforms has no waiter here; left out. A later start
+    // is told before it makes an application object, so it needs no display either.
+    ComponentModel::SingleInstance instance(instanceKey());
+    if (instance.isRunning()) {
+        if (instance.sendMessage(QString::fromLatin1(showMessage)))
+            return 0;
+        std::fputs("glimmet: your running window does not answer\n", stderr);
+        return 1;
+    }
+    ComponentModel::SingleApplication application(argc, argv, instance);
     if (const auto ended = readArguments(QCoreApplication::arguments()))
         return *ended;
-    if (application.isRunning()) {
-        application.sendMessage(QString::fromLatin1(showMessage));
-        return 0;
-    }
 
     // From here on a SIGTERM is a normal quit, also one that comes before the event loop runs:
     // the loop reads it first thing.
@@ -139,7 +164,9 @@ int run(int& argc, char** argv)
         return 1;
 
     QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, mainViewModel.get(),
-                     &ViewModel::MainViewModel::alert);
+                     [model = mainViewModel.get()](const QString&, const QString& activationToken) {
+                         model->alert(activationToken);
+                     });
     connectNotification(*notification, *mainViewModel);
 
     recordRun(*settings, QString::fromLatin1(runCategory), version);

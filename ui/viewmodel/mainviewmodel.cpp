@@ -3,6 +3,7 @@
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/notifylist.h"
 #include "ui/toolkit/notifylistmodel.h"
+#include "ui/toolkit/singleapplication.h"
 #include "core/store/folder_handle.h"
 #include "core/load/load_folder.h"
 #include "core/runtime/runtime.h"
@@ -278,9 +279,10 @@ void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
     needUpdate = answer->needUpdate;
 }
 
-void MainViewModel::alert()
+void MainViewModel::alert(const QString& activationToken)
 {
-    QApplication::alert(QApplication::activeWindow(), 0);
+    if (!ComponentModel::bringForward(activationToken))
+        QApplication::alert(QApplication::activeWindow(), 0);
 }
 
 void MainViewModel::onItemRemoveTriggered()
