@@ -120,7 +120,6 @@ private slots:
             break;
         }
     }
-
 };
 
 QTEST_GUILESS_MAIN(InstanceDirectoryTest)
