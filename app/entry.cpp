@@ -48,9 +48,9 @@ bool lockOutputFolder(brevane::core::FolderLock& lock)
 }
 
 // The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
-// program should end at once. Read `early`, before the application object exists (it needs a
-// display), arguments that do not parse are left for the later reading: Qt's own options
-// (-platform, -display, ...) are known only once that object has taken them out.
+// program should end at once. Read `early`, before the application object (which needs a
+// display) exists, arguments that do not parse are left for the later reading: only that
+// object takes Qt's own options (-platform, -display, ...) out.
 std::optional<int> readArguments(const QStringList& arguments, bool early = false)
 {
     QCommandLineParser parser;
@@ -98,9 +98,9 @@ std::optional<int> readArgumentsEarly(int& argc, char** argv)
     // The help names the program as QCoreApplication::arguments() has it; that object needs no
     // display, and it is gone before the application object is made.
     std::optional<QCoreApplication> core;
-    for (const char* answer : {"-h", "--help", "--version"})
-        if (arguments.contains(QLatin1String(answer)) && !core)
-            core.emplace(argc, argv);
+    if (arguments.contains(QLatin1String("-h")) || arguments.contains(QLatin1String("--help")) ||
+        arguments.contains(QLatin1String("--version")))
+        core.emplace(argc, argv);
     return readArguments(arguments, true);
 }
 
