@@ -1,5 +1,7 @@
 #include "ui/toolkit/singleapplication.h"
 
+#include "ui/toolkit/x11activation.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -237,6 +239,9 @@ bool bringForward(const QString& activationToken)
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->raise();
     window->activateWindow();
+    // After Qt's own request, which carries the time of the window's last event: older than
+    // the use of the window in front, so X11 window managers may refuse it.
+    activateForStartup(*window, activationToken);
     // A token the platform did not take must not pass to programs we start later.
     qunsetenv("XDG_ACTIVATION_TOKEN");
     // Focus-stealing prevention may keep the window back; then it asks for attention.

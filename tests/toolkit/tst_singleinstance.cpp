@@ -1,4 +1,5 @@
 #include "ui/toolkit/singleapplication.h"
+#include "ui/toolkit/x11activation.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ mode_t modeOf(const QString& path)
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Expect)
 
-class InstanceDirectoryTest : public QObject {
+class SingleInstanceTest : public QObject {
     Q_OBJECT
 private slots:
     void choosesAPrivateFolder_data()
@@ -120,7 +121,27 @@ private slots:
             break;
         }
     }
+
+    void launchTimeFromStartupId_data()
+    {
+        QTest::addColumn<QString>("startupId");
+        QTest::addColumn<qint64>("time"); // -1: none
+        QTest::newRow("launcher id") << QStringLiteral("desk-host-1234-0-launcher_TIME3141592") << qint64(3141592);
+        QTest::newRow("the last _TIME counts") << QStringLiteral("my_TIMEline-9_TIME77") << qint64(77);
+        QTest::newRow("no time") << QStringLiteral("desk-host-1234-0-launcher") << qint64(-1);
+        QTest::newRow("not a number") << QStringLiteral("launcher_TIME12ab") << qint64(-1);
+        QTest::newRow("zero means now") << QStringLiteral("launcher_TIME0") << qint64(-1);
+        QTest::newRow("past 32 bits") << QStringLiteral("launcher_TIME4294967296") << qint64(-1);
+    }
+
+    void launchTimeFromStartupId()
+    {
+        QFETCH(QString, startupId);
+        QFETCH(qint64, time);
+        const auto parsed = ComponentModel::startupTime(startupId);
+        QCOMPARE(parsed ? qint64(*parsed) : qint64(-1), time);
+    }
 };
 
-QTEST_GUILESS_MAIN(InstanceDirectoryTest)
-#include "tst_instancedirectory.moc"
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "tst_singleinstance.moc"
