@@ -3,13 +3,12 @@
 #include <QSettings>
 #include <QUrl>
 
-#include <unistd.h>
-
 namespace App {
 
 QString instanceKey()
 {
-    return QStringLiteral("VHAMMGXQBIZIM-%1").arg(::getuid());
+    // Named after the program: the runtime folder holds every program's sockets.
+    return QStringLiteral("glimmet");
 }
 
 QString siteBase()

@@ -16,8 +16,8 @@ inline constexpr char applicationName[] = "Kestro Glimmet";
 inline constexpr char organizationName[] = "glimmet.example";
 inline constexpr char windowIcon[] = ":/image/application-icon";
 
-// The single-instance key: "VHAMMGXQBIZIM-" and the user id, one per account, so that
-// another account's running instance (or a segment it left) never passes for ours.
+// The single-instance key: the name of the socket in the person's own runtime folder, which
+// no other account can enter, so the key needs no user id.
 QString instanceKey();
 
 // Our site's base address: GLIMMET_SITE_BASE, else the built-in default. No trailing "/".

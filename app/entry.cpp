@@ -56,8 +56,10 @@ bool openOutputFolder(brevane::core::OutputFolder& outputFolder)
 }
 
 // The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
-// program should end at once.
-std::optional<int> readArguments(const QStringList& arguments, QString& outputFolder)
+// program should end at once. Read `early`, before the application object (which needs a
+// display) exists, arguments that do not parse are left for the later reading: only that
+// object takes Qt's own options (-platform, -display, ...) out.
+std::optional<int> readArguments(const QStringList& arguments, QString& outputFolder, bool early = false)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Follows photo-sharing users and keeps their photos."));
@@ -68,6 +70,8 @@ std::optional<int> readArguments(const QStringList& arguments, QString& outputFo
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOptions({output, help, version});
     const bool parsed = parser.parse(arguments);
+    if (!parsed && early)
+        return std::nullopt;
     if (!parsed || !parser.positionalArguments().isEmpty()) {
         const QString error = !parsed
                                   ? parser.errorText()
@@ -88,24 +92,46 @@ std::optional<int> readArguments(const QStringList& arguments, QString& outputFo
             std::fputs("glimmet: the output folder is empty\n", stderr);
             return 2;
         }
-        outputFolder = parser.value(output);
+        if (!early)
+            outputFolder = parser.value(output);
     }
     return std::nullopt;
+}
+
+std::optional<int> readArgumentsEarly(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The help names the program as QCoreApplication::arguments() has it; that object needs no
+    // display, and it is gone before the application object is made.
+    std::optional<QCoreApplication> core;
+    if (arguments.contains(QLatin1String("-h")) || arguments.contains(QLatin1String("--help")) ||
+        arguments.contains(QLatin1String("--version")))
+        core.emplace(argc, argv);
+    QString unused;
+    return readArguments(arguments, unused, true);
 }
 
 } // namespace
 
 int run(int& argc, char** argv)
 {
-    // The system-wide named mutex of other platforms has no waiter here; left out.
-    ComponentModel::SingleApplication application(argc, argv, instanceKey());
+    if (const auto ended = readArgumentsEarly(argc, argv))
+        return *ended;
+    // The system-wide named mutex of other platforms has no waiter here; left out. A later start
+    // is told before it makes an application object, so it needs no display either.
+    ComponentModel::SingleInstance instance(instanceKey());
+    if (instance.isRunning()) {
+        if (instance.sendMessage(QString::fromLatin1(showMessage)))
+            return 0;
+        std::fputs("glimmet: your running window does not answer\n", stderr);
+        return 1;
+    }
+    ComponentModel::SingleApplication application(argc, argv, instance);
     QString chosenFolder;
     if (const auto ended = readArguments(QCoreApplication::arguments(), chosenFolder))
         return *ended;
-    if (application.isRunning()) {
-        application.sendMessage(QString::fromLatin1(showMessage));
-        return 0;
-    }
 
     // From here on a SIGTERM is a normal quit, also one that comes before the event loop runs:
     // the loop reads it first thing.
@@ -150,7 +176,9 @@ int run(int& argc, char** argv)
         return 1;
 
     QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, mainViewModel.get(),
-                     &ViewModel::MainViewModel::alert);
+                     [model = mainViewModel.get()](const QString&, const QString& activationToken) {
+                         model->alert(activationToken);
+                     });
     connectNotification(*notification, *mainViewModel);
 
     recordRun(*settings, QString::fromLatin1(runCategory), version);

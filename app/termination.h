@@ -7,7 +7,7 @@ class QSocketNotifier;
 namespace App {
 
 // Turns SIGTERM, SIGINT and SIGHUP (a logout, a kill, Ctrl+C) into a normal quit, so the
-// pending store save is written and the single-instance segment is released.
+// pending store save is written and the single-instance socket is removed.
 class QuitOnTermination : public QObject {
     Q_OBJECT
 public:

@@ -70,7 +70,9 @@ echo "follow, model and window: $("$startup" "$work/follow" follow --follow --wi
 # The whole program: time until it has used no CPU for a second, and its peak memory.
 idle_run() {
     home=$1
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    # A runtime folder of its own, so a window the user has open does not take this start for a second one.
+    mkdir -p -m 700 "$home/runtime"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" \
         QT_QPA_PLATFORM=offscreen GLIMMET_VIEWER_BASE=http://127.0.0.1:9 GLIMMET_SITE_BASE=http://127.0.0.1:9 \
         "$bin/glimmet" > "$work/glimmet.log" 2>&1 &
     pid=$!

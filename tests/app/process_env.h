@@ -7,12 +7,15 @@
 #include "testing/sample-site/sample_site.h"
 
 // Starts the program with its own HOME and temporary folder, so that its settings and its
-// single-instance segment belong to this test only.
+// single-instance socket belong to this test only (`tmp`, a QTemporaryDir, has mode 0700).
 inline QProcessEnvironment isolatedEnvironment(const QString& home, const QString& tmp)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp);
+    env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     // Nothing of a test may reach a real address.

@@ -131,11 +131,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--output <DIR>";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "glimmet 1.0.1.50";
-        QTest::newRow("unknown option") << QStringList{"--outptu", "x"} << 2 << "outptu";
-        QTest::newRow("stray argument") << QStringList{"alice"} << 2 << "alice";
-        QTest::newRow("empty folder") << QStringList{"--output="} << 2 << "output folder is empty";
+        QTest::addColumn<bool>("display");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--output <DIR>" << true;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "glimmet 1.0.1.50" << true;
+        QTest::newRow("help, no display") << QStringList{"-h"} << 0 << "Usage: " GLIMMET_PROGRAM << false;
+        QTest::newRow("version, no display") << QStringList{"--version"} << 0 << "glimmet 1.0.1.50" << false;
+        QTest::newRow("stray argument, no display") << QStringList{"alice"} << 2 << "alice" << false;
+        QTest::newRow("unknown option") << QStringList{"--outptu", "x"} << 2 << "outptu" << true;
+        QTest::newRow("empty folder") << QStringList{"--output="} << 2 << "output folder is empty" << true;
     }
 
     void commandLine()
@@ -143,9 +146,17 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, output);
+        QFETCH(bool, display);
         QTemporaryDir home, tmp;
         QProcess program;
-        program.setProcessEnvironment(isolatedEnvironment(home.path(), tmp.path()));
+        QProcessEnvironment env = isolatedEnvironment(home.path(), tmp.path());
+        if (!display) {
+            // The desktop's platform with nothing to connect to: making a QApplication would abort.
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        program.setProcessEnvironment(env);
         program.start(QStringLiteral(GLIMMET_PROGRAM), arguments);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), exitCode);

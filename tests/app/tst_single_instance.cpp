@@ -4,97 +4,173 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// Starts the program in `runtime` (its runtime folder and temporary folder) with a home of its own.
+void startIn(QProcess& program, const QString& home, const QString& runtime, const QStringList& extra = {})
+{
+    QProcessEnvironment env = isolatedEnvironment(home, runtime);
+    for (const QString& variable : extra)
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(GLIMMET_PROGRAM), {});
+}
+
+// Runs a start to its end; its exit code, or -1.
+int runIn(const QString& home, const QString& runtime, const QStringList& extra = {})
+{
+    QProcess program;
+    startIn(program, home, runtime, extra);
+    if (!program.waitForFinished(20000) || program.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return program.exitCode();
+}
+
+// A first instance in a process of its own: up once it has written its settings.
+bool startFirst(QProcess& program, const QString& home, const QString& runtime)
+{
+    startIn(program, home, runtime);
+    return program.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(settingsFile(home)); }, 20000);
+}
+
+} // namespace
+
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 public:
-    SingleInstanceTest(ComponentModel::SingleApplication& app, QString tmp) : app(app), tmp(std::move(tmp)) {}
+    SingleInstanceTest(ComponentModel::SingleApplication& app, QString runtime) : app(app), runtime(std::move(runtime))
+    {
+    }
 
 private slots:
-    void firstInstanceHasNobodyToTalkTo()
+    void firstInstanceListensInTheRuntimeFolder()
     {
         QVERIFY(!app.isRunning());
         QVERIFY(!app.sendMessage(QStringLiteral("show")));
+        QVERIFY(QFile::exists(runtime + QLatin1Char('/') + App::instanceKey()));
     }
 
-    void laterStartsSendShowOnceAndWriteNothing()
+    void laterStartBringsTheWindowForward_data()
     {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("Wayland token") << QStringList{QStringLiteral("XDG_ACTIVATION_TOKEN=wl-42")}
+                                       << QStringLiteral("wl-42");
+        QTest::newRow("X11 startup id") << QStringList{QStringLiteral("DESKTOP_STARTUP_ID=launcher-7_TIME1234")}
+                                        << QStringLiteral("launcher-7_TIME1234");
+        QTest::newRow("started from a terminal") << QStringList{} << QString();
+    }
+
+    void laterStartBringsTheWindowForward()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, token);
+        QMainWindow window;
+        window.resize(300, 200);
+        window.show();
+        QWidget other; // holds the focus while the window is minimized
+        other.show();
+        window.showMinimized();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(window.isMinimized());
+
         QSignalSpy spy(&app, &ComponentModel::SingleApplication::messageAvailable);
+        auto connection = connect(
+            &app, &ComponentModel::SingleApplication::messageAvailable, &window,
+            [](const QString&, const QString& activationToken) { ComponentModel::bringForward(activationToken); });
         QTemporaryDir home;
-        // Two starts before the next poll: the first instance sees one message only.
-        for (int i = 0; i < 2; ++i) {
-            QProcess second;
-            second.setProcessEnvironment(isolatedEnvironment(home.path(), tmp));
-            second.start(QStringLiteral(GLIMMET_PROGRAM), {});
-            QVERIFY(second.waitForFinished(10000));
-            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(second.exitCode(), 0);
-        }
+        QCOMPARE(runIn(home.path(), runtime, environment), 0);
+        // A later start writes no settings: it never got as far.
         QVERIFY(!QDir(home.path() + QStringLiteral("/.config")).exists());
-        QVERIFY(spy.wait(1500));
-        // The next poll reads the segment again and must find nothing new.
-        QTimer* poll = nullptr;
-        for (auto* timer : app.findChildren<QTimer*>())
-            if (timer->isActive() && timer->interval() == 1000)
-                poll = timer;
-        QVERIFY(poll);
-        QSignalSpy polled(poll, &QTimer::timeout);
-        QVERIFY(polled.wait(5000));
+        QVERIFY(spy.wait(10000));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("show"));
+        QCOMPARE(spy.at(0).at(1).toString(), token);
+        QTRY_VERIFY(window.isActiveWindow());
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        // The platform here takes no token; none may be left for programs started later.
+        QVERIFY(qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN"));
+        disconnect(connection);
     }
 
-    void startAfterKilledFirstInstanceBecomesPrimary()
+    void killedWindowDoesNotBlockTheNextStart()
     {
-        // Another temporary folder gives another segment, apart from this process's.
-        QTemporaryDir home, otherTmp;
-        const auto env = isolatedEnvironment(home.path(), otherTmp.path());
-        const QString settings = settingsFile(home.path());
-
+        // Another runtime folder than this process's, as another account has: while this
+        // process's window runs, that start is a first one too.
+        QTemporaryDir home, folder;
         QProcess first;
-        first.setProcessEnvironment(env);
-        first.start(QStringLiteral(GLIMMET_PROGRAM), {});
-        QVERIFY(first.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(settings); }, 10000));
+        QVERIFY2(startFirst(first, home.path(), folder.path()), "a start in another runtime folder was not a first");
+        const QString socket = folder.filePath(App::instanceKey());
+        QVERIFY(QFile::exists(socket));
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(5000));
-        QFile::remove(settings);
+        QVERIFY(QFile::exists(socket)); // left behind
+        QFile::remove(settingsFile(home.path()));
 
         QProcess next;
-        next.setProcessEnvironment(env);
-        next.start(QStringLiteral(GLIMMET_PROGRAM), {});
-        QVERIFY(next.waitForStarted());
-        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(settings); }, 10000),
-                 "the next start took itself for a second instance");
+        QVERIFY2(startFirst(next, home.path(), folder.path()), "the next start took itself for a later one");
+        QCOMPARE(next.state(), QProcess::Running);
+        // And the one after it talks to the new window.
+        QTemporaryDir otherHome;
+        QCOMPARE(runIn(otherHome.path(), folder.path()), 0);
         QCOMPARE(next.state(), QProcess::Running);
         next.kill();
         next.waitForFinished(5000);
     }
 
+    void runningWindowThatDoesNotListenIsReported()
+    {
+        // A first instance holds the lock but has not listened (it hangs before its event loop).
+        QTemporaryDir home, folder;
+        const QByteArray lock = QFile::encodeName(folder.filePath(App::instanceKey() + QStringLiteral(".lock")));
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QProcess later;
+        startIn(later, home.path(), folder.path());
+        QVERIFY(later.waitForFinished(30000));
+        ::close(fd);
+        QCOMPARE(later.exitCode(), 1);
+        QVERIFY(later.readAllStandardError().contains("does not answer"));
+    }
+
 private:
     ComponentModel::SingleApplication& app;
-    QString tmp;
+    QString runtime;
 };
 
 int main(int argc, char** argv)
 {
-    // Our own temporary folder keeps this test's segment apart from any other run.
+    // This test's own runtime folder (mkdtemp makes it 0700) keeps its socket apart from any other run.
     char pattern[] = "/tmp/glimmet-single-XXXXXX";
-    const char* tmp = ::mkdtemp(pattern);
-    if (!tmp)
+    const char* folder = ::mkdtemp(pattern);
+    if (!folder)
         return 2;
-    ::setenv("TMPDIR", tmp, 1);
-    ComponentModel::SingleApplication app(argc, argv, App::instanceKey());
-    SingleInstanceTest test(app, QString::fromLocal8Bit(tmp));
-    const int result = QTest::qExec(&test, argc, argv);
-    QDir(QString::fromLocal8Bit(tmp)).removeRecursively();
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    ::setenv("TMPDIR", folder, 1);
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
+    int result = 1;
+    {
+        ComponentModel::SingleInstance instance(App::instanceKey());
+        ComponentModel::SingleApplication app(argc, argv, instance);
+        SingleInstanceTest test(app, QString::fromLocal8Bit(folder));
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QDir(QString::fromLocal8Bit(folder)).removeRecursively();
     return result;
 }
 

@@ -71,10 +71,11 @@ done
 # ends cleanly on SIGTERM.
 home=$work/home
 mkdir -p "$home/tmp"
+chmod 700 "$home/tmp"
 "$root/usr/bin/glimmet" --version | grep -qx 'glimmet [0-9.]*' || fail "glimmet --version"
 "$root/usr/bin/glimmet-sync" --version >/dev/null || fail "glimmet-sync --version"
-# Its own TMPDIR: a window the user has open elsewhere is not taken for this one.
-HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$home/tmp QT_QPA_PLATFORM=offscreen LANG=de_DE.UTF-8 QML_IMPORT_TRACE=1 \
+# Its own runtime folder: a window the user has open elsewhere is not taken for this one.
+HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$home/tmp XDG_RUNTIME_DIR=$home/tmp QT_QPA_PLATFORM=offscreen LANG=de_DE.UTF-8 QML_IMPORT_TRACE=1 \
     GLIMMET_SITE_BASE=http://127.0.0.1:9 GLIMMET_VIEWER_BASE=http://127.0.0.1:9 \
     "$root/usr/bin/glimmet" --output "$home/photos" >"$work/glimmet.log" 2>&1 &
 program=$!

@@ -856,7 +856,7 @@ void TestMainViewModel::metaObjectOrder()
              QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)", "fakeSignal()",
                           "messageReceived(QString)", "updateReceived(QString,QObject*)",
                           "advertisementReceived(QString,QString,QString)", "addUser()", "receiveMessage(QString)",
-                          "receiveUpdate(QString,bool&)", "alert()", "onItemRemoveTriggered()",
+                          "receiveUpdate(QString,bool&)", "alert(QString)", "alert()", "onItemRemoveTriggered()",
                           "onAdvertisementReceived(Feedback::Ad)", "showAdvertisement()"}));
 }
 

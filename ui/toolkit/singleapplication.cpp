@@ -1,96 +1,255 @@
 #include "ui/toolkit/singleapplication.h"
 
+#include "ui/toolkit/x11activation.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMainWindow>
 #include <QTimer>
 #include <QtDebug>
 
-#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace ComponentModel {
 
 namespace {
 
-// Room for the state byte, the message and its NUL; System V segments keep the size asked
-// for, so ask for a page like the platform that this protocol was made for hands out.
-constexpr qsizetype segmentSize = 4096;
+// A message with its token is a few dozen bytes; anything longer is not from us.
+constexpr qsizetype messageLimit = 4096;
 
-// A segment left by a killed first instance has no process attached. Attaching and detaching
-// a separate object removes such a segment (the last detach destroys it) and leaves a living
-// instance's segment alone.
-void removeStaleSegment(const QString& key)
+// A folder of `uid`'s, not a link, that no one else may enter.
+bool isPrivateFolder(const QString& path, uid_t uid)
 {
-    QSharedMemory probe(key);
-    if (probe.attach())
-        probe.detach();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == uid && (status.st_mode & 077) == 0;
+}
+
+void warnNoInstance(const QString& why)
+{
+    qDebug().noquote() << "Unable to create single instance." << why;
+}
+
+QByteArray activationToken()
+{
+    // Wayland launchers set the first, X11 ones the second (its "_TIME" part is the launch time).
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qgetenv("DESKTOP_STARTUP_ID");
+    return token.contains('\n') ? QByteArray() : token;
+}
+
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent =
+            ::send(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        done += sent;
+    }
+    return true;
+}
+
+// The platform takes the token from the environment when the window asks to be activated.
+void offerActivationToken(const QString& token)
+{
+    if (!token.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}
+
+QWidget* mainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && !widget->isHidden())
+            return widget;
+    return nullptr;
 }
 
 } // namespace
 
-SingleApplication::SingleApplication(int& argc, char** argv, const QString& key) : QApplication(argc, argv)
+QString instanceDirectory(const QString& runtimeDir, const QString& tempDir, uid_t uid, const QString& key)
 {
-    memory.setKey(key);
-    removeStaleSegment(key);
-    if (memory.attach(QSharedMemory::ReadWrite)) {
-        running = true;
-        return;
-    }
-    running = false;
-    bool created = memory.create(segmentSize, QSharedMemory::ReadWrite);
-    if (!created && memory.error() == QSharedMemory::AlreadyExists) {
-        // The key file did not exist before create() made it, so the first probe could not
-        // reach a stale segment whose System V key this new file happens to share.
-        removeStaleSegment(key);
-        created = memory.create(segmentSize, QSharedMemory::ReadWrite);
-        // Or another instance made the segment between our attach and create.
-        if (!created && memory.attach(QSharedMemory::ReadWrite)) {
-            running = true;
-            return;
-        }
-    }
-    if (!created) {
-        qDebug() << "Unable to create single instance.";
-        return;
-    }
-    memory.lock();
-    std::memset(memory.data(), 0, static_cast<size_t>(memory.size()));
-    static_cast<char*>(memory.data())[0] = '0';
-    memory.unlock();
-
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &SingleApplication::checkForMessage);
-    timer->start(1000);
+    if (QDir::isAbsolutePath(runtimeDir) && isPrivateFolder(runtimeDir, uid))
+        return QDir::cleanPath(runtimeDir);
+    const QString base = QDir::isAbsolutePath(tempDir) ? QDir::cleanPath(tempDir) : QStringLiteral("/tmp");
+    const QString folder = QStringLiteral("%1/%2-%3").arg(base, key).arg(uid);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(folder, uid) ? folder : QString();
 }
 
-bool SingleApplication::sendMessage(const QString& message)
+SingleInstance::SingleInstance(const QString& key)
+{
+    const QString folder =
+        instanceDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), ::geteuid(), key);
+    if (folder.isEmpty()) {
+        warnNoInstance(QStringLiteral("No private folder for its socket."));
+        return;
+    }
+    const QString socket = folder + QLatin1Char('/') + key;
+    const QByteArray lockName = QFile::encodeName(socket + QStringLiteral(".lock"));
+    lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+        warnNoInstance(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+        path = socket;
+        return;
+    }
+    const int error = errno;
+    ::close(lockFd);
+    lockFd = -1;
+    if (error == EWOULDBLOCK) {
+        running = true;
+        path = socket;
+        return;
+    }
+    warnNoInstance(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
+void SingleInstance::release()
+{
+    if (lockFd >= 0)
+        ::close(lockFd);
+    lockFd = -1;
+    if (!running)
+        path.clear();
+}
+
+bool SingleInstance::sendMessage(const QString& message) const
 {
     if (!running)
         return false;
-    QByteArray bytes("1");
-    bytes.append(message.toUtf8());
-    bytes.append('\0');
-    memory.lock();
-    const qsizetype count = std::min<qsizetype>(bytes.size(), memory.size());
-    std::memcpy(memory.data(), bytes.constData(), static_cast<size_t>(count));
-    memory.unlock();
-    return true;
+    QByteArray payload = message.toUtf8();
+    payload.append('\n').append(activationToken());
+    if (payload.size() > messageLimit)
+        return false;
+
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (static_cast<size_t>(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+
+    // The first instance takes the lock before its application object exists and listens
+    // only then: give it a few seconds to begin.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const bool sent = sendAll(fd, payload);
+            ::close(fd);
+            return sent;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != ENOENT && error != ECONNREFUSED && error != EAGAIN && error != EINTR)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
-void SingleApplication::checkForMessage()
+SingleApplication::SingleApplication(int& argc, char** argv, SingleInstance& instance)
+    : QApplication(argc, argv), instance(instance)
 {
-    memory.lock();
-    const QByteArray bytes(static_cast<const char*>(memory.constData()), memory.size());
-    memory.unlock();
-    if (bytes.isEmpty() || bytes.at(0) == '0')
+    if (instance.isRunning() || instance.socketPath().isEmpty())
         return;
+    server = new QLocalServer(this);
+    // We hold the lock, so a socket file there is a killed window's.
+    QLocalServer::removeServer(instance.socketPath());
+    if (!server->listen(instance.socketPath())) {
+        warnNoInstance(server->errorString());
+        instance.release();
+        return;
+    }
+    connect(server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server->nextPendingConnection())
+            receive(socket);
+    });
+}
 
-    const QByteArray body = bytes.mid(1);
-    const qsizetype end = body.indexOf('\0');
-    emit messageAvailable(QString::fromUtf8(end < 0 ? body : body.left(end)));
+SingleApplication::~SingleApplication()
+{
+    // The socket file goes before the lock does, so the next start finds neither.
+    if (server)
+        server->close();
+}
 
-    memory.lock();
-    static_cast<char*>(memory.data())[0] = '0';
-    memory.unlock();
+bool SingleApplication::sendMessage(const QString& message) const
+{
+    return instance.sendMessage(message);
+}
+
+void SingleApplication::receive(QLocalSocket* socket)
+{
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
+        received->append(socket->readAll());
+        if (received->size() > messageLimit)
+            socket->abort();
+    });
+    // A sender writes its whole message, then closes.
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
+        received->append(socket->readAll());
+        socket->deleteLater();
+        if (received->size() > messageLimit)
+            return;
+        const qsizetype end = received->indexOf('\n');
+        const QString message = QString::fromUtf8(end < 0 ? *received : received->left(end));
+        const QString token = end < 0 ? QString() : QString::fromUtf8(received->mid(end + 1));
+        emit messageAvailable(message, token);
+    });
+}
+
+bool bringForward(const QString& activationToken)
+{
+    QWidget* window = mainWindow();
+    if (!window)
+        return false;
+    offerActivationToken(activationToken);
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+    // After Qt's own request, which carries the time of the window's last event: older than
+    // the use of the window in front, so X11 window managers may refuse it.
+    activateForStartup(*window, activationToken);
+    // A token the platform did not take must not pass to programs we start later.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    // Focus-stealing prevention may keep the window back; then it asks for attention.
+    QTimer::singleShot(1000, window, [window] {
+        if (!window->isActiveWindow())
+            QApplication::alert(window, 0);
+    });
+    return true;
 }
 
 } // namespace ComponentModel

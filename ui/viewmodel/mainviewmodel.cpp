@@ -4,6 +4,7 @@
 #include "ui/toolkit/localpath.h"
 #include "ui/toolkit/notifylist.h"
 #include "ui/toolkit/notifylistmodel.h"
+#include "ui/toolkit/singleapplication.h"
 #include "core/store/folder_handle.h"
 #include "core/load/output_folder.h"
 #include "core/runtime/runtime.h"
@@ -283,9 +284,10 @@ void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
     needUpdate = answer->needUpdate;
 }
 
-void MainViewModel::alert()
+void MainViewModel::alert(const QString& activationToken)
 {
-    QApplication::alert(QApplication::activeWindow(), 0);
+    if (!ComponentModel::bringForward(activationToken))
+        QApplication::alert(QApplication::activeWindow(), 0);
 }
 
 void MainViewModel::onItemRemoveTriggered()

@@ -73,7 +73,8 @@ public slots:
     void addUser();
     void receiveMessage(QString message);
     void receiveUpdate(QString message, bool& needUpdate);
-    void alert();
+    // A later start: brings the window forward with that start's activation token.
+    void alert(const QString& activationToken = {});
 
 protected slots:
     void onItemRemoveTriggered();
