@@ -74,7 +74,6 @@ StoreStatus storeStatus(const FolderHandle& handle);
 // Stores the path and an empty user list; touches no file. The path's bytes are the
 // file system's: wide text would go through the process locale.
 std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& folder);
-std::shared_ptr<FolderHandle> createFolderHandle(const std::wstring& folder) = delete;
 
 // Reads the store file into a fresh user list and replays the journal beside it. False
 // for a missing, empty, damaged or unreadable file, unless a journal brought users

@@ -97,7 +97,7 @@ void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
                 break;
             }
             require(weighted, "a pick handed out an entry of weight 0 or of another context");
-            (void)chosen->wtext();
+            (void)chosen->display_text();
         }
     }
     (void)provider->pick("");

@@ -103,5 +103,5 @@ TEST(AdvertisementPick, InstanceCopiesTheEntry)
     EXPECT_EQ(copy.url(), " http://u ");
     EXPECT_EQ(copy.image_url(), "http://i");
     EXPECT_TRUE(copy.image_data().empty());
-    EXPECT_EQ(copy.wtext(), std::wstring(L"Grüße \U0001F600 \uFFFD!"));
+    EXPECT_EQ(copy.display_text(), "Grüße \U0001F600 \uFFFD!");
 }

@@ -15,7 +15,7 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     // The feed is UTF-8 throughout, its ids and addresses too.
     result.ad.id = QString::fromStdString(chosen->id());
     result.ad.url = QString::fromStdString(chosen->url());
-    result.ad.text = QString::fromStdWString(chosen->wtext());
+    result.ad.text = QString::fromUtf8(chosen->display_text());
     if (chosen->image_url().empty())
         return result;
 

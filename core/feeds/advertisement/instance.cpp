@@ -5,8 +5,8 @@
 namespace brevane::advertisement {
 
 instance_impl::instance_impl(const details::rotation& entry)
-    : id_(entry.id), url_(entry.url), wtext_(core::utf8ToWideForDisplay(entry.text)), text_(entry.text),
-      image_url_(entry.image_url)
+    : id_(entry.id), url_(entry.url), display_text_(core::wideToUtf8(core::utf8ToWideForDisplay(entry.text))),
+      text_(entry.text), image_url_(entry.image_url)
 {
 }
 

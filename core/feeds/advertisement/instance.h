@@ -13,7 +13,8 @@ class instance {
 public:
     virtual const std::string& id() const = 0;
     virtual const std::string& url() const = 0;
-    virtual const std::wstring& wtext() const = 0;
+    // The text to show: UTF-8, each malformed sequence replaced by U+FFFD.
+    virtual const std::string& display_text() const = 0;
     virtual const std::string& text() const = 0;
     virtual const std::string& image_url() const = 0;
     virtual const std::vector<char>& image_data() const = 0;
@@ -29,7 +30,7 @@ public:
 
     const std::string& id() const override { return id_; }
     const std::string& url() const override { return url_; }
-    const std::wstring& wtext() const override { return wtext_; }
+    const std::string& display_text() const override { return display_text_; }
     const std::string& text() const override { return text_; }
     const std::string& image_url() const override { return image_url_; }
     const std::vector<char>& image_data() const override { return image_data_; }
@@ -37,7 +38,7 @@ public:
 private:
     std::string id_;
     std::string url_;
-    std::wstring wtext_;
+    std::string display_text_;
     std::string text_;
     std::string image_url_;
     std::vector<char> image_data_;
