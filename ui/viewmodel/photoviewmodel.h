@@ -50,6 +50,8 @@ public:
 
 signals:
     void fakeSignal();
+    // A short answer to the person's command ("Address copied", or why it could not be done).
+    void noticed(QString text);
 
 public slots:
     void previewPhoto();
@@ -61,6 +63,8 @@ private:
     // few on screen or under the menu ever need theirs.
     QAction* action(QAction*& made, void (PhotoViewModel::*slot)()) const;
     QString localFile() const;
+    // Whether the photo's file is there; says so when not.
+    bool downloaded();
     void takeThumbnail();
 
     ImageProviderPointer m_photos;
