@@ -12,6 +12,7 @@ Item {
 
     // The list model's one role. A removed row outlives its object for a moment: read through guards.
     required property Application.UserViewModel object
+    required property int index
     readonly property Application.UserViewModel user: object
     // Pointing-hand cursors over the buttons, as on the Mac.
     property bool macStyle: false
@@ -39,6 +40,12 @@ Item {
     readonly property bool canCollapse: rows > collapsedRows
     // Set by the list, which keeps it while the row is scrolled away and built again.
     property bool collapsed: true
+    // Set for a moment when the name is followed again, to show which row it is.
+    property bool highlighted: false
+    // The one short line under the name: why the last load failed, or that it was stopped.
+    readonly property string statusText: !user ? ""
+        : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos..."))
+        : user.incomplete && !loadState ? qsTr("Update stopped") : ""
     // The part of the list's viewport this row covers, in the row's coordinates.
     readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height
@@ -47,12 +54,23 @@ Item {
     signal menuRequested(Application.UserViewModel user, Item area, real x, real y)
     signal photoMenuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
     signal expandRequested(bool expand)
+    // A short answer from a photo's command, for the window to show.
+    signal noticed(string message)
 
     height: !grid.visible ? grid.y + spacing
                           : !link.visible ? grid.y + grid.height + spacing
                                           : link.y + link.height + spacing
 
     SystemPalette { id: systemPalette }
+
+    Rectangle {
+        id: highlight
+        objectName: "rowHighlight"
+        anchors.fill: parent
+        color: systemPalette.highlight
+        opacity: entry.highlighted ? 0.25 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
 
     Item {
         id: nameRow
@@ -86,10 +104,10 @@ Item {
                 hoverEnabled: true
                 acceptedButtons: Qt.NoButton
             }
-            // The reason, when the view model knows it, says more than the general text.
+            // The line under the name says what went wrong; this says what exactly failed.
             readonly property string tooltipText: !entry.errorState
                 ? qsTr("Updating user photos")
-                : entry.user && entry.user.errorText ? entry.user.errorText : qsTr("Can't update photos...")
+                : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
             ToolTip.text: tooltipText
             ToolTip.visible: statusMouse.containsMouse
             ToolTip.delay: 700
@@ -125,6 +143,8 @@ Item {
                 leftMargin: 5
                 verticalCenter: nameText.verticalCenter
             }
+            // Not there at all while neither command can run: no hover, tooltip or click.
+            visible: entry.canUpdateOrStop
             iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
             tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
             opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0
@@ -170,11 +190,39 @@ Item {
         }
     }
 
+    Text {
+        id: statusLine
+        objectName: "statusLine"
+        anchors {
+            top: nameRow.bottom
+            topMargin: -6
+            left: parent.left
+            leftMargin: entry.indent
+            right: parent.right
+            rightMargin: entry.spacing
+        }
+        visible: text !== ""
+        text: entry.statusText
+        elide: Text.ElideRight
+        color: entry.errorState ? "#c0392b" : systemPalette.mid
+        ToolTip.text: statusPicture.tooltipText
+        ToolTip.visible: statusLineMouse.containsMouse && entry.errorState
+        ToolTip.delay: 700
+
+        MouseArea {
+            id: statusLineMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+        }
+    }
+
     GridView {
         id: grid
         objectName: "photoGrid"
         anchors {
-            top: nameRow.bottom
+            top: statusLine.visible ? statusLine.bottom : nameRow.bottom
+            topMargin: statusLine.visible ? 8 : 0
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
@@ -198,6 +246,7 @@ Item {
             width: entry.cellSize - entry.cellGap
             height: entry.cellSize - entry.cellGap
             onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
+            onNoticed: (message) => entry.noticed(message)
         }
     }
 

@@ -50,8 +50,15 @@ Item {
         if (!viewModel.addUserAction.enabled)
             return;
         viewModel.addUserAction.trigger();
+        // A refused name stays in the field to be mended; the line below it says why.
+        if (viewModel.queryProblem !== "")
+            return;
         queryField.text = "";
         userArea.forceActiveFocus();
+    }
+
+    function showNotice(message) {
+        noticeBar.show(message);
     }
 
     // Opens `menu` at the point (x, y) of `area`.
@@ -64,6 +71,25 @@ Item {
         viewModel.messageReceived.connect(showMessage);
         viewModel.updateReceived.connect(showUpdate);
         viewModel.advertisementReceived.connect(showAdvertisement);
+        queryField.forceActiveFocus();
+    }
+
+    Connections {
+        target: viewModel
+        // A new row, or one already followed: scrolled into view, the latter highlighted.
+        function onUserShown(index, highlight) {
+            userList.positionViewAtIndex(index, ListView.Contain);
+            if (highlight) {
+                userList.highlightIndex = index;
+                highlightTimer.restart();
+            }
+        }
+    }
+
+    Timer {
+        id: highlightTimer
+        interval: 1500
+        onTriggered: userList.highlightIndex = -1
     }
 
     TextField {
@@ -79,6 +105,9 @@ Item {
         text: viewModel.query
         placeholderText: qsTranslate("mainview", "Enter Instagram username")
         selectByMouse: true
+        focus: true
+        Accessible.name: qsTranslate("mainview", "Instagram username or address")
+        Accessible.description: viewModel.queryProblem
         onTextChanged: viewModel.query = text
         onAccepted: view.follow()
 
@@ -106,7 +135,30 @@ Item {
         ToolTip.text: qsTranslate("mainview", "Follow Instagram user")
         ToolTip.visible: hovered
         ToolTip.delay: 700
+        Accessible.name: text
+        Accessible.description: ToolTip.text
         onClicked: view.follow()
+        Keys.onReturnPressed: view.follow()
+        Keys.onEnterPressed: view.follow()
+
+        FocusFrame { visible: followButton.visualFocus }
+    }
+
+    Text {
+        id: queryProblem
+        objectName: "queryProblem"
+        anchors {
+            left: queryField.left
+            right: followButton.right
+            top: queryField.bottom
+            topMargin: 3
+        }
+        visible: text !== ""
+        text: viewModel.queryProblem
+        wrapMode: Text.Wrap
+        color: "#c0392b"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     Rectangle {
@@ -114,7 +166,7 @@ Item {
         anchors {
             left: parent.left
             right: parent.right
-            top: queryField.bottom
+            top: queryProblem.visible ? queryProblem.bottom : queryField.bottom
             topMargin: 5
         }
         height: 1
@@ -128,7 +180,8 @@ Item {
             left: parent.left
             right: parent.right
             top: separator.bottom
-            bottom: adBar.visible ? adBar.top : parent.bottom
+            bottom: undoBar.visible ? undoBar.top : noticeBar.visible ? noticeBar.top
+                                                 : adBar.visible ? adBar.top : parent.bottom
         }
         activeFocusOnTab: true
 
@@ -178,6 +231,8 @@ Item {
             model: viewModel.userListModel
             // The users whose whole grid is shown: rows come and go as the list scrolls.
             property var expandedUsers: []
+            // The row briefly highlighted because its name was followed again.
+            property int highlightIndex: -1
             function setExpanded(user, expand) {
                 var others = expandedUsers.filter(u => u !== null && u !== user);
                 expandedUsers = expand ? others.concat([user]) : others;
@@ -191,6 +246,7 @@ Item {
                                          ? verticalScrollBar.width : 0)
                 macStyle: view.macStyle
                 collapsed: userList.expandedUsers.indexOf(user) < 0
+                highlighted: index === userList.highlightIndex
                 onExpandRequested: (expand) => userList.setExpanded(user, expand)
                 onMenuRequested: (user, area, x, y) => {
                     userMenu.target = user;
@@ -200,6 +256,7 @@ Item {
                     photoMenu.target = photo;
                     view.popupAt(photoMenu, area, x, y);
                 }
+                onNoticed: (message) => view.showNotice(message)
             }
         }
 
@@ -217,6 +274,29 @@ Item {
             border.width: 1
             opacity: 0.6
             visible: userArea.activeFocus
+        }
+    }
+
+    NoticeBar {
+        id: undoBar
+        objectName: "undoBar"
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: noticeBar.visible ? noticeBar.top : adBar.visible ? adBar.top : parent.bottom
+        }
+        text: viewModel.undoText
+        actionText: qsTranslate("mainview", "Undo")
+        onActionTriggered: viewModel.undoUnfollow()
+    }
+
+    NoticeBar {
+        id: noticeBar
+        objectName: "noticeBar"
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: adBar.visible ? adBar.top : parent.bottom
         }
     }
 
@@ -259,7 +339,7 @@ Item {
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             color: systemPalette.windowText
-            text: qsTranslate("mainview", "Enter <b>Instagram username</b> to text field above and click \"<b>Add</b>\" button. Also you can use url from browser address bar, just paste it, we'll take care of the rest!")
+            text: qsTranslate("mainview", "Enter an <b>Instagram username</b> in the field above and click \"<b>Follow</b>\". You can also paste an address from the browser's address bar; we'll take care of the rest!")
         }
     }
 
@@ -322,6 +402,9 @@ Item {
 
     UserMenu { id: userMenu }
 
-    PhotoMenu { id: photoMenu }
+    PhotoMenu {
+        id: photoMenu
+        onNoticed: (message) => view.showNotice(message)
+    }
 
 }

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QUuid>
 
+#include <cstdint>
+
 namespace ViewModel {
 
 PhotoViewModel::PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos, QObject* parent)
@@ -53,6 +55,17 @@ void PhotoViewModel::takeThumbnail()
 QString PhotoViewModel::title() const
 {
     return QString::fromStdWString(m_record->title());
+}
+
+QString PhotoViewModel::background() const
+{
+    // FNV-1a: the same on every run, unlike the seeded qHash.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : m_record->impl->desc.id()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return QStringLiteral("#%1").arg(hash & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
 QString PhotoViewModel::localFile() const
