@@ -47,6 +47,8 @@ Item {
             compare(doc.dialogMinWidth, 500);
             compare(doc.dialogMinHeight, 400);
             verify(doc.dialogMinimizeButton && doc.dialogMaximizeButton);
+            // Typing can start at once.
+            verify(child("queryField").activeFocus);
         }
 
         function test_follow_needs_text() {
@@ -506,6 +508,76 @@ Item {
             compare(list.contentY, 0);
             keyClick(Qt.Key_Up);
             compare(list.contentY, 0);
+        }
+
+        // Tab reaches each row; on a row the keys do what the mouse does, and the arrows
+        // choose photos.
+        function test_keyboard_on_rows() {
+            var third = standin.addUser("third", 2, 2);
+            var second = standin.addUser("second", 7, 2);
+            var first = standin.addUser("first", 1, 1);
+            var list = child("userList");
+            tryCompare(list, "count", 3);
+            var field = child("queryField");
+            field.forceActiveFocus();
+            keyClick(Qt.Key_Tab); // past the Follow button, disabled while the field is empty
+            verify(child("userArea").activeFocus);
+            compare(list.currentIndex, 0);
+            verify(findChild(list.currentItem, "rowFocus").visible);
+            keyClick(Qt.Key_F5); // loading: nothing to update
+            compare(first.triggered, []);
+            keyClick(Qt.Key_Tab);
+            compare(list.currentIndex, 1);
+            verify(!findChild(list.itemAtIndex(0), "rowFocus").visible);
+            var row = list.currentItem;
+            keyClick(Qt.Key_F5);
+            compare(second.triggered, ["update"]);
+
+            var link = findChild(row, "expandLink");
+            compare(link.text, "View all 7 photos");
+            keyClick(Qt.Key_Return);
+            compare(link.text, "Show only latest photos");
+
+            // Arrows choose photos; Down moves by a row of the grid (three columns here).
+            keyClick(Qt.Key_Right);
+            compare(row.currentPhoto, 0);
+            keyClick(Qt.Key_Right);
+            keyClick(Qt.Key_Down);
+            compare(row.currentPhoto, 4);
+            var grid = findChild(row, "photoGrid");
+            verify(findChild(grid.itemAtIndex(4), "photoFocus").visible);
+            verify(!findChild(row, "rowFocus").visible);
+            keyClick(Qt.Key_Return);
+            compare(grid.itemAtIndex(4).photo.triggered, ["preview"]);
+
+            var photoMenu = child("photoMenu");
+            keyClick(Qt.Key_Menu);
+            tryCompare(photoMenu, "opened", true);
+            compare(photoMenu.target, grid.itemAtIndex(4).photo);
+            photoMenu.close();
+            tryCompare(photoMenu, "opened", false);
+            child("userArea").forceActiveFocus();
+
+            keyClick(Qt.Key_Escape);
+            compare(row.currentPhoto, -1);
+            var userMenu = child("userMenu");
+            keyClick(Qt.Key_F10, Qt.ShiftModifier);
+            tryCompare(userMenu, "opened", true);
+            compare(userMenu.target, second);
+            userMenu.close();
+            tryCompare(userMenu, "opened", false);
+            child("userArea").forceActiveFocus();
+
+            keyClick(Qt.Key_Delete);
+            compare(second.triggered, ["update", "remove"]);
+
+            keyClick(Qt.Key_Backtab);
+            compare(list.currentIndex, 0);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            compare(list.currentIndex, 2);
+            keyClick(Qt.Key_Tab); // on out of the list
+            verify(!child("userArea").activeFocus);
         }
 
         // The items named `name` among `parent`'s children that exist now (released ones

@@ -11,6 +11,9 @@ Item {
 
     // The list model's one role. A removed cell outlives its object for a moment: read through guards.
     required property Application.PhotoViewModel object
+    required property int index
+    // Chosen with the arrow keys.
+    property bool selected: false
     readonly property Application.PhotoViewModel photo: object
     readonly property string photoId: photo ? photo.photo : ""
     readonly property string title: photo ? photo.title : ""
@@ -32,6 +35,12 @@ Item {
     }
 
     clip: true
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: title !== "" ? title : qsTr("Photo")
+    Accessible.description: photo !== null && photo.isNew ? qsTr("NEW") : ""
+    Accessible.selectable: true
+    Accessible.selected: selected
 
     Rectangle {
         anchors.fill: parent
@@ -134,5 +143,11 @@ Item {
     CursorShapeArea {
         anchors.fill: parent
         cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    FocusFrame {
+        objectName: "photoFocus"
+        visible: cell.selected
+        anchors.margins: 0
     }
 }

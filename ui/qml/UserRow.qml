@@ -42,6 +42,13 @@ Item {
     property bool collapsed: true
     // Set for a moment when the name is followed again, to show which row it is.
     property bool highlighted: false
+    // The row the keyboard works on, while the list has the focus.
+    property bool current: false
+    // The photo chosen with the arrow keys; -1 for none.
+    property int currentPhoto: -1
+    // Photos the arrow keys can reach: those shown.
+    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns)
+                                                                    : grid.count
     // The one short line under the name: why the last load failed, or that it was stopped.
     readonly property string statusText: !user ? ""
         : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos..."))
@@ -56,12 +63,60 @@ Item {
     signal expandRequested(bool expand)
     // A short answer from a photo's command, for the window to show.
     signal noticed(string message)
+    // Asks the list to scroll the part of this row from `top` to `bottom` into view.
+    signal revealRequested(real top, real bottom)
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: user ? user.name : ""
+    Accessible.description: statusText
+    Accessible.focusable: true
+    Accessible.focused: current
+
+    onCurrentChanged: if (!current) currentPhoto = -1
+
+    // Enter: the chosen photo opens, else the whole grid shows or folds.
+    function activate() {
+        if (currentPhoto >= 0) {
+            var cell = grid.itemAtIndex(currentPhoto);
+            if (cell && cell.canPreview)
+                cell.photo.previewPhotoAction.trigger();
+        } else if (canCollapse && !initState) {
+            expandRequested(collapsed);
+        }
+    }
+
+    // The user's menu at the name, or the chosen photo's at the photo.
+    function openMenu() {
+        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) : null;
+        if (cell)
+            photoMenuRequested(cell.photo, cell, cell.width / 2, cell.height / 2);
+        else
+            menuRequested(user, nameText, 0, nameText.height);
+    }
+
+    // Moves the chosen photo by `step`; false when there is nowhere to go.
+    function movePhoto(step) {
+        if (reachablePhotos === 0 || initState)
+            return false;
+        var next = currentPhoto < 0 ? 0 : currentPhoto + step;
+        if (next < 0 || next >= reachablePhotos)
+            return currentPhoto >= 0;
+        currentPhoto = next;
+        var top = grid.y + Math.floor(next / columns) * cellSize;
+        revealRequested(top, top + cellSize);
+        return true;
+    }
     height: !grid.visible ? grid.y + spacing
                           : !link.visible ? grid.y + grid.height + spacing
                                           : link.y + link.height + spacing
 
     SystemPalette { id: systemPalette }
+
+    FocusFrame {
+        objectName: "rowFocus"
+        visible: entry.current && entry.currentPhoto < 0
+        anchors.margins: 2
+    }
 
     Rectangle {
         id: highlight
@@ -108,6 +163,8 @@ Item {
             readonly property string tooltipText: !entry.errorState
                 ? qsTr("Updating user photos")
                 : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
+            Accessible.role: Accessible.Graphic
+            Accessible.name: tooltipText
             ToolTip.text: tooltipText
             ToolTip.visible: statusMouse.containsMouse
             ToolTip.delay: 700
@@ -147,7 +204,7 @@ Item {
             visible: entry.canUpdateOrStop
             iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
             tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
-            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0
             Behavior on opacity {
                 SequentialAnimation {
                     PauseAnimation { duration: 200 }
@@ -175,7 +232,7 @@ Item {
             iconSource: "qrc:/image/item-remove"
             tooltip: qsTr("Unfollow")
             visible: entry.canRemove
-            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0.15
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0.15
             Behavior on opacity {
                 SequentialAnimation {
                     PauseAnimation { duration: 200 }
@@ -245,6 +302,7 @@ Item {
         delegate: PhotoCell {
             width: entry.cellSize - entry.cellGap
             height: entry.cellSize - entry.cellGap
+            selected: entry.current && index === entry.currentPhoto
             onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
             onNoticed: (message) => entry.noticed(message)
         }
@@ -263,6 +321,9 @@ Item {
         color: "#08c"
         font.underline: linkMouse.containsMouse
         text: entry.collapsed ? qsTr("View all %n photos", "", grid.count) : qsTr("Show only latest photos")
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        Accessible.onPressAction: entry.expandRequested(entry.collapsed)
 
         MouseArea {
             id: linkMouse

@@ -194,6 +194,80 @@ Item {
             userList.contentY = Math.max(minimumValue, Math.min(maximumValue, value));
         }
 
+        // Shows the part of the current row from `top` to `bottom` (row coordinates).
+        function reveal(top, bottom) {
+            var row = userList.currentItem;
+            if (!row)
+                return;
+            if (row.y + top < userList.contentY)
+                scrollTo(row.y + top);
+            else if (row.y + bottom > userList.contentY + userList.height)
+                scrollTo(row.y + bottom - userList.height);
+        }
+
+        // Tab and Shift+Tab go from row to row, and on out of the list at either end.
+        function moveRow(step) {
+            var next = userList.currentIndex < 0 ? (step > 0 ? 0 : userList.count - 1)
+                                                 : userList.currentIndex + step;
+            if (next < 0 || next >= userList.count)
+                return false;
+            userList.currentIndex = next;
+            userList.positionViewAtIndex(next, ListView.Contain);
+            return true;
+        }
+
+        onActiveFocusChanged: {
+            if (activeFocus && (userList.currentIndex < 0 || userList.currentIndex >= userList.count)
+                    && userList.count > 0)
+                moveRow(1);
+        }
+
+        Keys.onTabPressed: (event) => { event.accepted = moveRow(1); }
+        Keys.onBacktabPressed: (event) => { event.accepted = moveRow(-1); }
+
+        // The keys of the current row: Enter opens "View all" (or the chosen photo), F5
+        // updates, Delete unfollows, the Menu key or Shift+F10 opens the menu, arrows choose
+        // a photo. Anything else falls through to scrolling.
+        function rowKey(event) {
+            var row = userList.currentItem;
+            if (!row || !row.user)
+                return false;
+            var menuKey = event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+            if (menuKey) {
+                row.openMenu();
+                return true;
+            }
+            switch (event.key) {
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                row.activate();
+                return true;
+            case Qt.Key_F5:
+                if (row.canUpdate)
+                    row.user.updateAction.trigger();
+                return true;
+            case Qt.Key_Delete:
+                if (row.canRemove)
+                    row.user.removeAction.trigger();
+                return true;
+            case Qt.Key_Escape:
+                if (row.currentPhoto < 0)
+                    return false;
+                row.currentPhoto = -1;
+                return true;
+            case Qt.Key_Left:
+                return row.movePhoto(-1);
+            case Qt.Key_Right:
+                return row.movePhoto(1);
+            case Qt.Key_Up:
+                return row.currentPhoto >= 0 && row.movePhoto(-row.columns);
+            case Qt.Key_Down:
+                return row.currentPhoto >= 0 && row.movePhoto(row.columns);
+            }
+            return false;
+        }
+
         // The last rows take their real height only once built there.
         function scrollToEnd() {
             userList.positionViewAtEnd();
@@ -202,6 +276,10 @@ Item {
         }
 
         Keys.onPressed: (event) => {
+            if (rowKey(event)) {
+                event.accepted = true;
+                return;
+            }
             switch (event.key) {
             case Qt.Key_PageUp: scrollTo(userList.contentY - userList.height); break;
             case Qt.Key_PageDown: scrollTo(userList.contentY + userList.height); break;
@@ -229,6 +307,11 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: viewModel.userListModel
+            currentIndex: -1
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            Accessible.role: Accessible.List
+            Accessible.name: qsTranslate("mainview", "Followed users")
             // The users whose whole grid is shown: rows come and go as the list scrolls.
             property var expandedUsers: []
             // The row briefly highlighted because its name was followed again.
@@ -247,6 +330,8 @@ Item {
                 macStyle: view.macStyle
                 collapsed: userList.expandedUsers.indexOf(user) < 0
                 highlighted: index === userList.highlightIndex
+                current: ListView.isCurrentItem && userArea.activeFocus
+                onRevealRequested: (top, bottom) => userArea.reveal(top, bottom)
                 onExpandRequested: (expand) => userList.setExpanded(user, expand)
                 onMenuRequested: (user, area, x, y) => {
                     userMenu.target = user;

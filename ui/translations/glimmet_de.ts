@@ -2,9 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AdvertisementBar</name>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="92"/>
+        <source>Advertisement</source>
+        <translation>Werbung</translation>
+    </message>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="121"/>
+        <source>Close advertisement</source>
+        <translation>Werbung schließen</translation>
+    </message>
+</context>
+<context>
     <name>PhotoCell</name>
     <message>
-        <location filename="../qml/PhotoCell.qml" line="75"/>
+        <location filename="../qml/PhotoCell.qml" line="40"/>
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="41"/>
+        <location filename="../qml/PhotoCell.qml" line="84"/>
         <source>NEW</source>
         <translation>NEU</translation>
     </message>
@@ -82,37 +101,37 @@
 <context>
     <name>UserRow</name>
     <message>
-        <location filename="../qml/UserRow.qml" line="109"/>
+        <location filename="../qml/UserRow.qml" line="164"/>
         <source>Updating user photos</source>
         <translation>Fotos des Benutzers werden aktualisiert</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="47"/>
+        <location filename="../qml/UserRow.qml" line="54"/>
         <source>Can&apos;t update photos...</source>
         <translation>Fotos können nicht aktualisiert werden...</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="48"/>
+        <location filename="../qml/UserRow.qml" line="55"/>
         <source>Update stopped</source>
         <translation>Aktualisierung angehalten</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Update photos</source>
         <translation>Fotos aktualisieren</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Stop update</source>
         <translation>Aktualisierung anhalten</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="176"/>
+        <location filename="../qml/UserRow.qml" line="233"/>
         <source>Unfollow</source>
         <translation>Nicht mehr folgen</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>%n Foto anzeigen</numerusform>
@@ -120,7 +139,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>Show only latest photos</source>
         <translation>Nur die neuesten Fotos anzeigen</translation>
     </message>
@@ -133,17 +152,17 @@
         <translation>Ein Benutzername besteht nur aus Buchstaben, Ziffern, &quot;.&quot; und &quot;_&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="30"/>
+        <location filename="../viewmodel/querycheck.cpp" line="31"/>
         <source>A user name has at most 30 characters.</source>
         <translation>Ein Benutzername hat höchstens 30 Zeichen.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="33"/>
+        <location filename="../viewmodel/querycheck.cpp" line="34"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; und &quot;..&quot; sind keine Benutzernamen.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="35"/>
+        <location filename="../viewmodel/querycheck.cpp" line="36"/>
         <source>A user name cannot start with &quot;.&quot;.</source>
         <translation>Ein Benutzername darf nicht mit &quot;.&quot; beginnen.</translation>
     </message>
@@ -254,7 +273,7 @@
         <translation>Der Ordner des Benutzers konnte nicht angelegt werden</translation>
     </message>
     <message>
-        <location filename="../viewmodel/failureline.cpp" line="70"/>
+        <location filename="../viewmodel/failureline.cpp" line="69"/>
         <source>Some photos could not be fetched; the next update tries again</source>
         <translation>Einige Fotos konnten nicht geholt werden; die nächste Aktualisierung versucht es erneut</translation>
     </message>
@@ -298,27 +317,32 @@
         <translation>Instagram-Benutzer folgen</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="289"/>
+        <location filename="../qml/mainview.qml" line="314"/>
+        <source>Followed users</source>
+        <translation>Gefolgte Benutzer</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="374"/>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="342"/>
+        <location filename="../qml/mainview.qml" line="427"/>
         <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
         <translation>Geben Sie oben einen &lt;b&gt;Instagram-Benutzernamen&lt;/b&gt; ein und klicken Sie auf „&lt;b&gt;Folgen&lt;/b&gt;“. Sie können auch eine Adresse aus der Adressleiste des Browsers einfügen – um den Rest kümmern wir uns!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="390"/>
+        <location filename="../qml/mainview.qml" line="475"/>
         <source>Cut</source>
         <translation>Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="394"/>
+        <location filename="../qml/mainview.qml" line="479"/>
         <source>Copy</source>
         <translation>Kopieren</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="398"/>
+        <location filename="../qml/mainview.qml" line="483"/>
         <source>Paste</source>
         <translation>Einfügen</translation>
     </message>

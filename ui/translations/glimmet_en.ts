@@ -2,9 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AdvertisementBar</name>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="92"/>
+        <source>Advertisement</source>
+        <translation>Advertisement</translation>
+    </message>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="121"/>
+        <source>Close advertisement</source>
+        <translation>Close advertisement</translation>
+    </message>
+</context>
+<context>
     <name>PhotoCell</name>
     <message>
-        <location filename="../qml/PhotoCell.qml" line="75"/>
+        <location filename="../qml/PhotoCell.qml" line="40"/>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="41"/>
+        <location filename="../qml/PhotoCell.qml" line="84"/>
         <source>NEW</source>
         <translation>NEW</translation>
     </message>
@@ -82,37 +101,37 @@
 <context>
     <name>UserRow</name>
     <message>
-        <location filename="../qml/UserRow.qml" line="109"/>
+        <location filename="../qml/UserRow.qml" line="164"/>
         <source>Updating user photos</source>
         <translation>Updating user photos</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="47"/>
+        <location filename="../qml/UserRow.qml" line="54"/>
         <source>Can&apos;t update photos...</source>
         <translation>Can&apos;t update photos...</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="48"/>
+        <location filename="../qml/UserRow.qml" line="55"/>
         <source>Update stopped</source>
         <translation>Update stopped</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Update photos</source>
         <translation>Update photos</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Stop update</source>
         <translation>Stop update</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="176"/>
+        <location filename="../qml/UserRow.qml" line="233"/>
         <source>Unfollow</source>
         <translation>Unfollow</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>View %n photo</numerusform>
@@ -120,7 +139,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>Show only latest photos</source>
         <translation>Show only latest photos</translation>
     </message>
@@ -133,17 +152,17 @@
         <translation>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="30"/>
+        <location filename="../viewmodel/querycheck.cpp" line="31"/>
         <source>A user name has at most 30 characters.</source>
         <translation>A user name has at most 30 characters.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="33"/>
+        <location filename="../viewmodel/querycheck.cpp" line="34"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; and &quot;..&quot; are not user names.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="35"/>
+        <location filename="../viewmodel/querycheck.cpp" line="36"/>
         <source>A user name cannot start with &quot;.&quot;.</source>
         <translation>A user name cannot start with &quot;.&quot;.</translation>
     </message>
@@ -254,7 +273,7 @@
         <translation>The user&apos;s folder could not be made</translation>
     </message>
     <message>
-        <location filename="../viewmodel/failureline.cpp" line="70"/>
+        <location filename="../viewmodel/failureline.cpp" line="69"/>
         <source>Some photos could not be fetched; the next update tries again</source>
         <translation>Some photos could not be fetched; the next update tries again</translation>
     </message>
@@ -298,27 +317,32 @@
         <translation>Follow Instagram user</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="289"/>
+        <location filename="../qml/mainview.qml" line="314"/>
+        <source>Followed users</source>
+        <translation>Followed users</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="374"/>
         <source>Undo</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="342"/>
+        <location filename="../qml/mainview.qml" line="427"/>
         <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
         <translation>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="390"/>
+        <location filename="../qml/mainview.qml" line="475"/>
         <source>Cut</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="394"/>
+        <location filename="../qml/mainview.qml" line="479"/>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="398"/>
+        <location filename="../qml/mainview.qml" line="483"/>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>

@@ -2,9 +2,28 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>AdvertisementBar</name>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="92"/>
+        <source>Advertisement</source>
+        <translation>Реклама</translation>
+    </message>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="121"/>
+        <source>Close advertisement</source>
+        <translation>Закрыть рекламу</translation>
+    </message>
+</context>
+<context>
     <name>PhotoCell</name>
     <message>
-        <location filename="../qml/PhotoCell.qml" line="75"/>
+        <location filename="../qml/PhotoCell.qml" line="40"/>
+        <source>Photo</source>
+        <translation>Фото</translation>
+    </message>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="41"/>
+        <location filename="../qml/PhotoCell.qml" line="84"/>
         <source>NEW</source>
         <translation>НОВОЕ</translation>
     </message>
@@ -82,37 +101,37 @@
 <context>
     <name>UserRow</name>
     <message>
-        <location filename="../qml/UserRow.qml" line="109"/>
+        <location filename="../qml/UserRow.qml" line="164"/>
         <source>Updating user photos</source>
         <translation>Обновление фотографий пользователя</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="47"/>
+        <location filename="../qml/UserRow.qml" line="54"/>
         <source>Can&apos;t update photos...</source>
         <translation>Не удаётся обновить фотографии...</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="48"/>
+        <location filename="../qml/UserRow.qml" line="55"/>
         <source>Update stopped</source>
         <translation>Обновление остановлено</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Update photos</source>
         <translation>Обновить фотографии</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="149"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Stop update</source>
         <translation>Остановить обновление</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="176"/>
+        <location filename="../qml/UserRow.qml" line="233"/>
         <source>Unfollow</source>
         <translation>Отписаться</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>Показать все %n фотографию</numerusform>
@@ -121,7 +140,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="265"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>Show only latest photos</source>
         <translation>Показать только последние фото</translation>
     </message>
@@ -134,17 +153,17 @@
         <translation>Имя пользователя состоит только из букв, цифр, «.» и «_».</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="30"/>
+        <location filename="../viewmodel/querycheck.cpp" line="31"/>
         <source>A user name has at most 30 characters.</source>
         <translation>Имя пользователя — не более 30 символов.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="33"/>
+        <location filename="../viewmodel/querycheck.cpp" line="34"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; и &quot;..&quot; не могут быть именами пользователей.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/querycheck.cpp" line="35"/>
+        <location filename="../viewmodel/querycheck.cpp" line="36"/>
         <source>A user name cannot start with &quot;.&quot;.</source>
         <translation>Имя пользователя не может начинаться с &quot;.&quot;.</translation>
     </message>
@@ -255,7 +274,7 @@
         <translation>Не удалось создать папку пользователя</translation>
     </message>
     <message>
-        <location filename="../viewmodel/failureline.cpp" line="70"/>
+        <location filename="../viewmodel/failureline.cpp" line="69"/>
         <source>Some photos could not be fetched; the next update tries again</source>
         <translation>Некоторые фото не загрузились; следующее обновление попробует снова</translation>
     </message>
@@ -299,27 +318,32 @@
         <translation>Подписаться на пользователя Instagram</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="289"/>
+        <location filename="../qml/mainview.qml" line="314"/>
+        <source>Followed users</source>
+        <translation>Ваши подписки</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="374"/>
         <source>Undo</source>
         <translation>Отменить</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="342"/>
+        <location filename="../qml/mainview.qml" line="427"/>
         <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
         <translation>Введите &lt;b&gt;имя пользователя Instagram&lt;/b&gt; в поле выше и нажмите «&lt;b&gt;Подписаться&lt;/b&gt;». Можно также вставить адрес из адресной строки браузера — остальное мы сделаем сами!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="390"/>
+        <location filename="../qml/mainview.qml" line="475"/>
         <source>Cut</source>
         <translation>Вырезать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="394"/>
+        <location filename="../qml/mainview.qml" line="479"/>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="398"/>
+        <location filename="../qml/mainview.qml" line="483"/>
         <source>Paste</source>
         <translation>Вставить</translation>
     </message>
