@@ -472,6 +472,8 @@ Item {
             tryCompare(overlay, "visible", false);
             verify(hint.visible);
             compare(hint.width, 320);
+            // It names the button there is.
+            verify(findChild(hint, "hintText").text.indexOf("<b>Follow</b>") >= 0);
             compare(hint.height, doc.height * 0.97);
 
             // Opacity changes wait 350 ms, then fade: the first step comes no sooner than that.

@@ -87,6 +87,7 @@ private slots:
     void updateWithoutRecordLoadsTheQueryAgain();
     void replayThenRefresh();
     void gridIsNewestFirstWhateverTheDeliveryOrder();
+    void photosWaitingAtStopStayNew();
     void failedReplayGivesErrorState();
     void metaObjectOrder();
     void photoBatchHandsOverEveryPhotoInOrder();
@@ -356,6 +357,23 @@ void TestUserViewModel::gridIsNewestFirstWhateverTheDeliveryOrder()
     std::vector<bool> marks(expected.size(), false);
     std::fill(marks.begin() + 1, marks.begin() + 1 + std::ptrdiff_t(fromSite.size()), true);
     QCOMPARE(newMarks(vm), marks);
+}
+
+// Photos a load fetched are new even when Stop comes while they still wait to be shown.
+void TestUserViewModel::photosWaitingAtStopStayNew()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 2000;
+    site().setFault(site().listPath("vera"), slow);
+    UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    auto batch = std::make_shared<PhotoBatch>(true);
+    for (const char* id : {"200_1", "300_1"})
+        batch->add(storedPhoto(id));
+    QCoreApplication::postEvent(&vm, new LoadPhotosEvent(batch));
+    vm.stop();
+    QTRY_COMPARE(vm.photoList()->count(), 2);
+    QCOMPARE(photoIds(vm), std::vector<std::string>({"300_1", "200_1"}));
+    QCOMPARE(newMarks(vm), std::vector<bool>({true, true}));
 }
 
 void TestUserViewModel::failedReplayGivesErrorState()

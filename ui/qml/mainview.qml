@@ -415,6 +415,7 @@ Item {
         }
 
         Text {
+            objectName: "hintText"
             anchors {
                 left: hintPicture.right
                 leftMargin: 20
