@@ -85,22 +85,22 @@ void AccessibilityTest::everyControlAndPhotoIsNamed()
     QTRY_VERIFY(collect().contains(QStringLiteral("Sunset")));
 
     // Named for what they do, or for what they show.
-    for (const char* expected : {"Instagram username or address", "Follow", "Followed users", "anna", "vera",
-                                 "Update photos", "Stop update", "Unfollow", "View all 13 photos", "Sunset", "Photo",
-                                 "Updating user photos", "Try it", "Close advertisement"})
-        QVERIFY2(names.contains(QString::fromLatin1(expected)), qPrintable(QStringLiteral("no \"%1\" in: %2")
-                                                                             .arg(QString::fromLatin1(expected),
-                                                                                  names.join(QStringLiteral(" | ")))));
+    for (const char* expected :
+         {"Instagram username or address", "Follow", "Followed users", "anna", "vera", "Update photos", "Stop update",
+          "Unfollow", "View all 13 photos", "Sunset", "Photo", "Updating user photos", "Try it", "Close advertisement"})
+        QVERIFY2(names.contains(QString::fromLatin1(expected)),
+                 qPrintable(QStringLiteral("no \"%1\" in: %2")
+                                .arg(QString::fromLatin1(expected), names.join(QStringLiteral(" | ")))));
     // And nothing a person can act on, or a photo, is left without a name.
-    const QList<QAccessible::Role> needNames = {QAccessible::Button,   QAccessible::PushButton, QAccessible::EditableText,
-                                                QAccessible::Link,     QAccessible::Graphic,    QAccessible::ListItem,
-                                                QAccessible::List,     QAccessible::CheckBox};
+    const QList<QAccessible::Role> needNames = {QAccessible::Button, QAccessible::PushButton, QAccessible::EditableText,
+                                                QAccessible::Link,   QAccessible::Graphic,    QAccessible::ListItem,
+                                                QAccessible::List,   QAccessible::CheckBox};
     int photos = 0;
     for (const Node& node : found) {
         if (node.shown && needNames.contains(node.role))
             QVERIFY2(!node.name.isEmpty(), qPrintable(QStringLiteral("a nameless item of role %1").arg(node.role)));
-        photos += node.role == QAccessible::Graphic && (node.name == QLatin1String("Photo") ||
-                                                        node.name == QLatin1String("Sunset"));
+        photos += node.role == QAccessible::Graphic &&
+                  (node.name == QLatin1String("Photo") || node.name == QLatin1String("Sunset"));
     }
     QVERIFY2(photos >= 5, qPrintable(QString::number(photos))); // the cells on screen
 }
