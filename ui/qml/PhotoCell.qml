@@ -145,9 +145,11 @@ Item {
         cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
+    // Thick enough to stand out on any picture.
     FocusFrame {
         objectName: "photoFocus"
         visible: cell.selected
         anchors.margins: 0
+        border.width: 4
     }
 }
