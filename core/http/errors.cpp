@@ -137,4 +137,43 @@ std::string failureReason(const boost::system::error_code& error, const std::str
     return hostsFault && !host.empty() ? host + ": " + failureReason(error) : failureReason(error);
 }
 
+FailureKind failureKind(const boost::system::error_code& error)
+{
+    namespace asio = boost::asio;
+    if (!error)
+        return FailureKind::None;
+    if (error.category() == statusCategory())
+        return error.value() == 404 || error.value() == 410 ? FailureKind::NotFound : FailureKind::SiteError;
+    if (error.category() == certificateCategory())
+        return FailureKind::Certificate;
+    if (error.category() == clientCategory()) {
+        switch (static_cast<ClientError>(error.value())) {
+        case ClientError::ShortBody:
+        case ClientError::TooLarge:
+            return FailureKind::Incomplete;
+        case ClientError::TlsFailed:
+        case ClientError::InsecureRedirect:
+            return FailureKind::NoSecureLink;
+        case ClientError::BadAddress:
+        case ClientError::RefusedHost:
+            return FailureKind::RefusedTarget;
+        case ClientError::ProxyRefused:
+        case ClientError::ProxyUnsupported:
+            return FailureKind::Proxy;
+        default:
+            return FailureKind::Other;
+        }
+    }
+    if (error == asio::error::operation_not_supported)
+        return FailureKind::RefusedTarget;
+    if (error == asio::error::timed_out || error == asio::error::connection_reset ||
+        error == asio::error::broken_pipe || error == asio::error::connection_refused ||
+        error == asio::error::host_not_found || error == asio::error::host_not_found_try_again ||
+        error == asio::error::network_unreachable || error == asio::error::host_unreachable)
+        return FailureKind::Unreachable;
+    if (error == asio::error::eof)
+        return FailureKind::Incomplete;
+    return FailureKind::Other;
+}
+
 } // namespace brevane::http

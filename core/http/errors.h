@@ -41,6 +41,22 @@ std::string failureReason(const boost::system::error_code& error);
 // not trusted (certificate has expired)").
 std::string failureReason(const boost::system::error_code& error, const std::string& host);
 
+// What kind of fault a failed request met, so that the window can say it in the person's
+// own language; failureReason stays the technical detail.
+enum class FailureKind {
+    None,
+    NotFound,      // status 404 or 410
+    SiteError,     // any other final status
+    Unreachable,   // refused, reset, timed out, host not found
+    Certificate,   // the peer's certificate is not trusted
+    NoSecureLink,  // no TLS session, or a redirect from https down to http
+    Incomplete,    // cut short or over its cap
+    RefusedTarget, // an address or host of a kind we never fetch
+    Proxy,         // the proxy refused or is of a kind we do not speak
+    Other,
+};
+FailureKind failureKind(const boost::system::error_code& error);
+
 } // namespace brevane::http
 
 template <> struct boost::system::is_error_code_enum<brevane::http::ClientError> : std::true_type {

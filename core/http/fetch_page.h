@@ -24,6 +24,7 @@ struct FetchResult {
 
     explicit operator bool() const { return !error; }
     std::string reason() const { return failureReason(error, host); }
+    FailureKind kind() const { return failureKind(error); }
 };
 
 struct PageOptions {

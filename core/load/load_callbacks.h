@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/errors.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,8 +17,9 @@ class UserHandle;
 struct FetchFailure {
     enum Kind { Address, ListPage, PhotoPage, Picture };
     Kind kind;
-    std::string subject;      // the address of a page, the photo id of a picture
-    std::string reason;       // in a few words: "cut short", "status 404", ...
+    std::string subject; // the address of a page, the photo id of a picture
+    std::string reason;  // in a few words: "cut short", "status 404", ...
+    http::FailureKind cause = http::FailureKind::Other;
     std::string what() const; // "list page <address>", "picture <id>", ...
     std::string text() const; // what and why: "list page <address>: cut short"
 };

@@ -82,7 +82,7 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
         if (context->stopped())
             return finish(*context, LoadStopped);
         if (context->callback.onFetchFailed)
-            context->callback.onFetchFailed({FetchFailure::Address, address, fetched.reason()});
+            context->callback.onFetchFailed({FetchFailure::Address, address, fetched.reason(), fetched.kind()});
         return finish(*context, AddressFailed);
     }
     // Read as found, so that a name unfit for a folder is told from no name.

@@ -144,7 +144,7 @@ private:
             fetched = fetchList(*context_, address);
         if (!fetched.result) {
             if (!context_->stopped())
-                fetchFailed(FetchFailure::ListPage, address, fetched.result.reason());
+                fetchFailed(FetchFailure::ListPage, address, fetched.result.reason(), fetched.result.kind());
             return false;
         }
         page = std::move(fetched.page);
@@ -160,11 +160,12 @@ private:
     }
 
     // Whatever was not fetched leaves the walk incomplete: the mark stays where it is.
-    void fetchFailed(FetchFailure::Kind kind, const std::string& subject, const std::string& reason)
+    void fetchFailed(FetchFailure::Kind kind, const std::string& subject, const std::string& reason,
+                     http::FailureKind cause = http::FailureKind::Other)
     {
         result_.failed = true;
         if (context_->callback.onFetchFailed)
-            context_->callback.onFetchFailed({kind, subject, reason});
+            context_->callback.onFetchFailed({kind, subject, reason, cause});
     }
 
     void prefetchListPage(const std::string& address)

@@ -11,7 +11,7 @@ bool isAddressQuery(const std::string& query)
     return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
 }
 
-std::string queryToUserName(const std::string& query, std::string* failure)
+std::string queryToUserName(const std::string& query, std::string* failure, http::FailureKind* kind)
 {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
@@ -19,6 +19,8 @@ std::string queryToUserName(const std::string& query, std::string* failure)
     if (const auto fetched = http::fetchPage(query, headers, body); !fetched) {
         if (failure)
             *failure = fetched.reason();
+        if (kind)
+            *kind = fetched.kind();
         return {};
     }
     return userNameFromPage(body);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/errors.h"
+
 #include <string>
 
 namespace brevane::core {
@@ -10,8 +12,9 @@ namespace brevane::core {
 // calling thread, and the name is read from the page; empty when the fetch fails or the
 // page names no user.
 // `failure`, when given, tells why a pasted address gave no name: the fetch's reason,
-// or empty when the page arrived but names no user.
-std::string queryToUserName(const std::string& query, std::string* failure = nullptr);
+// or empty when the page arrived but names no user; `kind`, when given, its kind.
+std::string queryToUserName(const std::string& query, std::string* failure = nullptr,
+                            http::FailureKind* kind = nullptr);
 
 // Whether a query is a pasted address rather than a name.
 bool isAddressQuery(const std::string& query);

@@ -64,10 +64,17 @@ TEST_F(FetchTest, FailuresOfTheOpenLeaveTheOutputsAlone)
     const struct {
         std::string path;
         std::size_t requests;
-    } cases[] = {{"/missing", 1}, {"/busy", 4}, {"/loop", 21}, {"/to-file", 1}, {"/to-https", 1}};
+        FailureKind kind; // what the window tells the person
+    } cases[] = {{"/missing", 1, FailureKind::NotFound},
+                 {"/busy", 4, FailureKind::SiteError},
+                 {"/loop", 21, FailureKind::Other},
+                 {"/to-file", 1, FailureKind::RefusedTarget},
+                 {"/to-https", 1, FailureKind::RefusedTarget}};
     for (const auto& c : cases) {
         site.clearRequests();
-        EXPECT_FALSE(fetchPage(url(c.path), headers, body)) << c.path;
+        const auto result = fetchPage(url(c.path), headers, body);
+        EXPECT_FALSE(result) << c.path;
+        EXPECT_EQ(result.kind(), c.kind) << c.path;
         EXPECT_EQ(headers, "old headers") << c.path;
         EXPECT_EQ(body, "old body") << c.path;
         EXPECT_EQ(site.requests().size(), c.requests) << c.path;
@@ -195,6 +202,7 @@ TEST_F(FetchTest, BodyCutShortIsAFailedPageButGetTellsHowFarItCame)
     const auto page = fetchPage(url("/cut"), headers, body);
     EXPECT_EQ(page.error, ClientError::ShortBody);
     EXPECT_EQ(page.reason(), "cut short");
+    EXPECT_EQ(page.kind(), FailureKind::Incomplete);
     EXPECT_EQ(body, "before");
 }
 
@@ -285,7 +293,9 @@ TEST_F(FetchTest, ClosedPortFails)
     gone.start();
     const std::string address = gone.base() + "/";
     gone.stop();
-    EXPECT_FALSE(fetchPage(address, headers, body));
+    const auto result = fetchPage(address, headers, body);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.kind(), FailureKind::Unreachable);
 }
 
 TEST_F(FetchTest, ManyThreadsAtOnce)

@@ -116,6 +116,7 @@ TEST_F(Tls, UnverifiedPeersFailAndSayWhy)
         const auto result = fetchPage(site->base() + site->listPath("anna"), headers, body);
         EXPECT_EQ(result.error.category(), certificateCategory());
         EXPECT_EQ(result.reason(), std::string("127.0.0.1: certificate not trusted (") + c.problem + ")");
+        EXPECT_EQ(result.kind(), FailureKind::Certificate);
         EXPECT_EQ(body, "untouched");
         const auto outcome =
             download(site->base() + site->largePicturePath(site->photoIds("anna").front()), temp / "picture.jpg");

@@ -102,13 +102,34 @@ void MainViewModel::setQuery(const QString& query)
         return;
     m_query = query;
     emit queryChanged(m_query);
-    m_addUser.setEnabled(!m_query.isEmpty());
+    m_queryProblem.clear();
+    emit queryProblemChanged();
+    m_addUser.setEnabled(!m_query.trimmed().isEmpty());
 }
 
 void MainViewModel::addFromQuery()
 {
+    if (m_query.startsWith(QLatin1Char('!'))) {
+        m_queryProblem = QStringLiteral("A user name holds only letters, digits, \".\" and \"_\".");
+        emit queryProblemChanged();
+        return;
+    }
     m_followed << m_query;
     emit followedChanged();
+    emit userShown(0, false);
+}
+
+void MainViewModel::undoUnfollow()
+{
+    ++m_undoCount;
+    m_undoText.clear();
+    emit undoChanged();
+}
+
+void MainViewModel::commitUnfollow()
+{
+    m_undoText.clear();
+    emit undoChanged();
 }
 
 void MainViewModel::showAdvertisement()
@@ -147,6 +168,9 @@ void MainViewModel::reset()
     emit followedChanged();
     m_advertisementClicks = 0;
     emit advertisementClicksChanged();
+    m_undoText.clear();
+    m_undoCount = 0;
+    emit undoChanged();
     setState(DoneState);
 }
 

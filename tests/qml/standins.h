@@ -22,9 +22,13 @@ class PhotoViewModel : public QObject {
     Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction CONSTANT)
     Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction CONSTANT)
     Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction CONSTANT)
+    Q_PROPERTY(QString background READ background CONSTANT)
     Q_PROPERTY(QStringList triggered READ triggered NOTIFY triggeredChanged)
 public:
     PhotoViewModel(const QString& title, const QString& photo, bool isNew);
+    QString background() const { return QStringLiteral("#336699"); }
+    // Answers as a command of the real one does.
+    Q_INVOKABLE void notice(const QString& text) { emit noticed(text); }
     QString title() const { return m_title; }
     QString photo() const { return m_photo; }
     bool isNew() const { return m_isNew; }
@@ -37,6 +41,7 @@ public:
 
 signals:
     void triggeredChanged();
+    void noticed(QString text);
 
 private:
     QString m_title;
@@ -56,6 +61,8 @@ class UserViewModel : public QObject {
     Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY stateChanged)
+    Q_PROPERTY(QString errorDetail MEMBER m_errorDetail NOTIFY stateChanged)
+    Q_PROPERTY(bool incomplete MEMBER m_incomplete NOTIFY stateChanged)
     Q_PROPERTY(QAction* updateAction READ updateAction CONSTANT)
     Q_PROPERTY(QAction* stopAction READ stopAction CONSTANT)
     Q_PROPERTY(QAction* removeAction READ removeAction CONSTANT)
@@ -94,6 +101,8 @@ private:
     ComponentModel::NotifyListModel m_model{&m_list};
     State m_state = DoneState;
     QString m_errorText;
+    QString m_errorDetail;
+    bool m_incomplete = false;
     QAction m_update;
     QAction m_stop;
     QAction m_remove;
@@ -121,6 +130,10 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QAction* addUserAction READ addUserAction CONSTANT)
     Q_PROPERTY(QStringList followed READ followed NOTIFY followedChanged)
     Q_PROPERTY(int advertisementClicks READ advertisementClicks NOTIFY advertisementClicksChanged)
+    // Queries starting with "!" are refused with this problem.
+    Q_PROPERTY(QString queryProblem MEMBER m_queryProblem NOTIFY queryProblemChanged)
+    Q_PROPERTY(QString undoText MEMBER m_undoText NOTIFY undoChanged)
+    Q_PROPERTY(int undoCount MEMBER m_undoCount NOTIFY undoChanged)
 public:
     enum State { InitState = 0, DoneState = 1 };
     Q_ENUM(State)
@@ -137,6 +150,8 @@ public:
     int advertisementClicks() const { return m_advertisementClicks; }
 
     Q_INVOKABLE void showAdvertisement();
+    Q_INVOKABLE void undoUnfollow();
+    Q_INVOKABLE void commitUnfollow();
 
     // Test controls.
     Q_INVOKABLE QObject* addUser(const QString& name, int photoCount, int state);
@@ -158,6 +173,9 @@ signals:
     void messageReceived(const QString& message);
     void updateReceived(const QString& message, QObject* retVal);
     void advertisementReceived(const QString& url, const QString& text, const QString& banner);
+    void queryProblemChanged();
+    void undoChanged();
+    void userShown(int index, bool highlight);
 
 private:
     void addFromQuery();
@@ -171,6 +189,9 @@ private:
     QAction m_addUser;
     QStringList m_followed;
     int m_advertisementClicks = 0;
+    QString m_queryProblem;
+    QString m_undoText;
+    int m_undoCount = 0;
 };
 
 // Makes the stand-ins available as the "Application" 1.0 types the document names.

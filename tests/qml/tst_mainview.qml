@@ -47,6 +47,8 @@ Item {
             compare(doc.dialogMinWidth, 500);
             compare(doc.dialogMinHeight, 400);
             verify(doc.dialogMinimizeButton && doc.dialogMaximizeButton);
+            // Typing can start at once.
+            verify(child("queryField").activeFocus);
         }
 
         function test_follow_needs_text() {
@@ -133,6 +135,8 @@ Item {
             tryCompare(update, "opacity", 0);
             tryCompare(remove, "opacity", 0.15);
             verify(remove.visible);
+            // With nothing to update or stop it is not there at all: no hover, tooltip or click.
+            compare(update.visible, data.hovered === 1);
 
             var name = findChild(item, "nameText");
             mouseMove(name, name.width / 2, name.height / 2);
@@ -177,23 +181,115 @@ Item {
             tryCompare(findChild(item, "nameText"), "x", data.visible ? 30 + 16 + 7 : 30);
         }
 
-        function test_status_tooltip_data() {
+        // The line under the name says in a few words what went wrong; the tooltip, exactly what failed.
+        function test_status_line_and_tooltip_data() {
             return [
-                { tag: "loading", state: 1, reason: "", text: "Updating user photos" },
-                { tag: "failed", state: 3, reason: "", text: "Can't update photos..." },
-                { tag: "refused", state: 3, reason: "A user name cannot start with \".\".",
-                  text: "A user name cannot start with \".\"." },
+                { tag: "loading", state: 1, reason: "", detail: "", incomplete: false,
+                  line: "", tooltip: "Updating user photos" },
+                { tag: "failed", state: 3, reason: "", detail: "", incomplete: false,
+                  line: "Can't update photos...", tooltip: "Can't update photos..." },
+                { tag: "no such user", state: 3, reason: "The site has no user of this name",
+                  detail: "list page http://127.0.0.1/n/x/: status 404", incomplete: false,
+                  line: "The site has no user of this name", tooltip: "list page http://127.0.0.1/n/x/: status 404" },
+                { tag: "stopped", state: 2, reason: "", detail: "", incomplete: true,
+                  line: "Update stopped", tooltip: "Updating user photos" },
+                { tag: "stopped, updating again", state: 1, reason: "", detail: "", incomplete: true,
+                  line: "", tooltip: "Updating user photos" },
             ];
         }
 
-        function test_status_tooltip(data) {
-            var user = standin.addUser(".hidden", 0, data.state);
+        function test_status_line_and_tooltip(data) {
+            var user = standin.addUser("nobody_here", 0, data.state);
             user.errorText = data.reason;
-            var picture = findChild(entry(), "statusPicture");
-            compare(picture.tooltipText, data.text);
+            user.errorDetail = data.detail;
+            user.incomplete = data.incomplete;
+            var item = entry();
+            var line = findChild(item, "statusLine");
+            compare(line.visible, data.line !== "");
+            compare(line.text, data.line);
+            if (line.visible)
+                verify(findChild(item, "photoGrid").y >= line.y + line.height);
+            var picture = findChild(item, "statusPicture");
+            compare(picture.tooltipText, data.tooltip);
+            if (!picture.visible)
+                return;
             mouseMove(picture, 8, 8);
             tryCompare(picture.ToolTip, "visible", true);
-            compare(picture.ToolTip.text, data.text);
+            compare(picture.ToolTip.text, data.tooltip);
+        }
+
+        // A refused name stays in the field with the rule under it, until it is edited.
+        function test_refused_query_keeps_its_text() {
+            var field = child("queryField");
+            var problem = child("queryProblem");
+            field.forceActiveFocus();
+            verify(!problem.visible);
+            keyClick(Qt.Key_Exclam);
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_Return);
+            compare(standin.followed, []);
+            compare(field.text, "!b");
+            verify(field.activeFocus);
+            verify(problem.visible);
+            compare(problem.text, "A user name holds only letters, digits, \".\" and \"_\".");
+            verify(child("userArea").y > problem.y + problem.height);
+            keyClick(Qt.Key_Backspace);
+            verify(!problem.visible);
+
+            // Spaces alone follow nobody.
+            field.text = "   ";
+            verify(!child("followButton").enabled);
+        }
+
+        // A follow or a name followed again scrolls its row into view; the latter is highlighted.
+        function test_shown_row_scrolls_into_view_and_highlights() {
+            for (var i = 0; i < 8; ++i)
+                standin.addUser("user" + i, 3, 2);
+            var list = child("userList");
+            tryCompare(list, "count", 8);
+            list.positionViewAtEnd();
+            standin.userShown(0, true);
+            list.forceLayout();
+            var row = list.itemAtIndex(0);
+            verify(row !== null);
+            verify(row.y >= list.contentY - 1 && row.y < list.contentY + list.height);
+            verify(row.highlighted);
+            verify(!list.itemAtIndex(1).highlighted);
+            tryCompare(row, "highlighted", false, 3000);
+        }
+
+        // "Unfollowed NAME" with its Undo; the bar goes when the view model says so.
+        function test_undo_bar() {
+            var bar = child("undoBar");
+            verify(!bar.visible);
+            standin.undoText = "Unfollowed vera";
+            verify(bar.visible);
+            compare(findChild(bar, "noticeText").text, "Unfollowed vera");
+            var undo = findChild(bar, "noticeAction");
+            compare(undo.text, "Undo");
+            verify(child("userArea").height + child("userArea").y <= bar.y + 1);
+            mouseClick(undo);
+            compare(standin.undoCount, 1);
+            verify(!bar.visible);
+        }
+
+        // A photo's command answers in the notice bar, which goes by itself.
+        function test_photo_notice() {
+            var cells = photoCells(1);
+            var bar = child("noticeBar");
+            verify(!bar.visible);
+            cells[0].photo.notice("Address copied");
+            verify(bar.visible);
+            compare(findChild(bar, "noticeText").text, "Address copied");
+            tryCompare(bar, "visible", false, 5000);
+
+            // So does a command from the photo's menu.
+            var menu = child("photoMenu");
+            mouseClick(cells[0], 60, 60, Qt.RightButton);
+            tryCompare(menu, "opened", true);
+            menu.close();
+            menu.target.notice("The photo has not been downloaded yet.");
+            compare(findChild(bar, "noticeText").text, "The photo has not been downloaded yet.");
         }
 
         // The photo's menu and the left click reach the photo's actions, and only while enabled.
@@ -264,6 +360,7 @@ Item {
             var untitledBar = findChild(untitled, "titleBar");
             var titledBar = findChild(titled, "titleBar");
             verify(findChild(untitled, "newRibbon").visible);
+            compare(findChild(untitled, "newRibbonText").text, "NEW");
             verify(!findChild(titled, "newRibbon").visible);
 
             // The hover moves an untitled photo's bar up as well, and it stays hidden there.
@@ -275,6 +372,9 @@ Item {
             mouseMove(titled, 60, 60);
             verify(titledBar.visible);
             tryCompare(titledBar, "y", titled.height - titledBar.height);
+            // The bar cuts a long caption; the tooltip has all of it.
+            tryCompare(titled.ToolTip, "visible", true);
+            compare(titled.ToolTip.text, "Sunset");
         }
 
         function test_advertisement_without_and_with_banner() {
@@ -372,6 +472,8 @@ Item {
             tryCompare(overlay, "visible", false);
             verify(hint.visible);
             compare(hint.width, 320);
+            // It names the button there is.
+            verify(findChild(hint, "hintText").text.indexOf("<b>Follow</b>") >= 0);
             compare(hint.height, doc.height * 0.97);
 
             // Opacity changes wait 350 ms, then fade: the first step comes no sooner than that.
@@ -408,6 +510,76 @@ Item {
             compare(list.contentY, 0);
             keyClick(Qt.Key_Up);
             compare(list.contentY, 0);
+        }
+
+        // Tab reaches each row; on a row the keys do what the mouse does, and the arrows
+        // choose photos.
+        function test_keyboard_on_rows() {
+            var third = standin.addUser("third", 2, 2);
+            var second = standin.addUser("second", 7, 2);
+            var first = standin.addUser("first", 1, 1);
+            var list = child("userList");
+            tryCompare(list, "count", 3);
+            var field = child("queryField");
+            field.forceActiveFocus();
+            keyClick(Qt.Key_Tab); // past the Follow button, disabled while the field is empty
+            verify(child("userArea").activeFocus);
+            compare(list.currentIndex, 0);
+            verify(findChild(list.currentItem, "rowFocus").visible);
+            keyClick(Qt.Key_F5); // loading: nothing to update
+            compare(first.triggered, []);
+            keyClick(Qt.Key_Tab);
+            compare(list.currentIndex, 1);
+            verify(!findChild(list.itemAtIndex(0), "rowFocus").visible);
+            var row = list.currentItem;
+            keyClick(Qt.Key_F5);
+            compare(second.triggered, ["update"]);
+
+            var link = findChild(row, "expandLink");
+            compare(link.text, "View all 7 photos");
+            keyClick(Qt.Key_Return);
+            compare(link.text, "Show only latest photos");
+
+            // Arrows choose photos; Down moves by a row of the grid (three columns here).
+            keyClick(Qt.Key_Right);
+            compare(row.currentPhoto, 0);
+            keyClick(Qt.Key_Right);
+            keyClick(Qt.Key_Down);
+            compare(row.currentPhoto, 4);
+            var grid = findChild(row, "photoGrid");
+            verify(findChild(grid.itemAtIndex(4), "photoFocus").visible);
+            verify(!findChild(row, "rowFocus").visible);
+            keyClick(Qt.Key_Return);
+            compare(grid.itemAtIndex(4).photo.triggered, ["preview"]);
+
+            var photoMenu = child("photoMenu");
+            keyClick(Qt.Key_Menu);
+            tryCompare(photoMenu, "opened", true);
+            compare(photoMenu.target, grid.itemAtIndex(4).photo);
+            photoMenu.close();
+            tryCompare(photoMenu, "opened", false);
+            child("userArea").forceActiveFocus();
+
+            keyClick(Qt.Key_Escape);
+            compare(row.currentPhoto, -1);
+            var userMenu = child("userMenu");
+            keyClick(Qt.Key_F10, Qt.ShiftModifier);
+            tryCompare(userMenu, "opened", true);
+            compare(userMenu.target, second);
+            userMenu.close();
+            tryCompare(userMenu, "opened", false);
+            child("userArea").forceActiveFocus();
+
+            keyClick(Qt.Key_Delete);
+            compare(second.triggered, ["update", "remove"]);
+
+            keyClick(Qt.Key_Backtab);
+            compare(list.currentIndex, 0);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            compare(list.currentIndex, 2);
+            keyClick(Qt.Key_Tab); // on out of the list
+            verify(!child("userArea").activeFocus);
         }
 
         // The items named `name` among `parent`'s children that exist now (released ones

@@ -239,7 +239,7 @@ void DialogTest::mainWindowCentredThenGeometryRestored()
 {
     const QString view = document(QStringLiteral("main"), QStringLiteral(R"(
         Item { width: 400; height: 300; property string dialogTitle: "Main" })"));
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QRect moved;
     {
         Mvvm::Dialog host;

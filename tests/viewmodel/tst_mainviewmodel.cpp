@@ -124,8 +124,10 @@ private slots:
     void queryEnablesFollow();
     void followNameAndAddress();
     void sameNameAsksForUpdate();
-    void refusedNameShowsWhy_data();
-    void refusedNameShowsWhy();
+    void namesCheckedBeforeAnythingIsMade_data();
+    void namesCheckedBeforeAnythingIsMade();
+    void blankQueryCannotBeFollowed();
+    void unfollowCanBeUndone();
     void addressWithoutUserShowsWhy();
     void pastedAddressFetchedOffGuiThread();
     void namesBeyondLatin1();
@@ -252,52 +254,84 @@ void TestMainViewModel::sameNameAsksForUpdate()
     QTRY_COMPARE_WITH_TIMEOUT(ulla->state(), UserViewModel::DoneState, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(eve->state(), UserViewModel::ErrorState, 20000);
 
+    // Already followed: its row is shown and highlighted, and asked to update.
+    QSignalSpy shown(&vm, &MainViewModel::userShown);
     follow(vm, QStringLiteral("Ulla"));
     QCOMPARE(ulla->state(), UserViewModel::LoadState);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first(), QVariantList({1, true}));
     follow(vm, QStringLiteral("EVE"));
     QCOMPARE(eve->state(), UserViewModel::ErrorState);
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 5);
 }
 
-void TestMainViewModel::refusedNameShowsWhy_data()
+void TestMainViewModel::namesCheckedBeforeAnythingIsMade_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
-    const QString separator = QStringLiteral("A user name cannot contain \"/\" or \"\\\".");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem"); // empty: followed, under its trimmed name
+    const QString characters = QStringLiteral("A user name holds only letters, digits, \".\" and \"_\".");
     const QString dots = QStringLiteral("\".\" and \"..\" are not user names.");
-    QTest::newRow("climbs out") << "../x" << separator;
-    QTest::newRow("backslash") << "a\\b" << separator;
+    QTest::newRow("spaces around") << " vera\t" << QString();
+    QTest::newRow("dots and underscores") << "x.y_z" << QString();
+    QTest::newRow("30 characters") << QString(30, QLatin1Char('v')) << QString();
+    QTest::newRow("31 characters") << QString(31, QLatin1Char('v')) << "A user name has at most 30 characters.";
+    QTest::newRow("inner space") << "bad name" << characters;
+    QTest::newRow("punctuation") << "bad!" << characters;
+    QTest::newRow("climbs out") << "../x" << characters;
+    QTest::newRow("backslash") << "a\\b" << characters;
+    QTest::newRow("control") << QStringLiteral("a\u0001b") << characters;
     QTest::newRow("dot") << "." << dots;
     QTest::newRow("dot dot") << ".." << dots;
     QTest::newRow("hidden") << ".thumb.glimmet" << QStringLiteral("A user name cannot start with \".\".");
-    QTest::newRow("control") << QStringLiteral("a\tb") << "A user name cannot contain control characters.";
 }
 
-// Refused, the row says why instead of the field clearing silently; nothing is fetched or
-// made, and typing it again adds no second row.
-void TestMainViewModel::refusedNameShowsWhy()
+// A refused name says which rule it breaks and stays in the field; nothing is fetched or
+// made. An accepted one is followed under its trimmed name, its row scrolled into view.
+void TestMainViewModel::namesCheckedBeforeAnythingIsMade()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, reason);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    site().addUser("x.y_z", 1);
+    site().addUser(std::string(30, 'v'), 1);
     MainViewModel vm(openOutputFolder());
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
-    follow(vm, QStringLiteral("ulla"));
-    follow(vm, name);
-    follow(vm, name);
-    QCOMPARE(names(vm), QStringList({name, "ulla"}));
-    UserViewModel* refused = userAt(vm, 0);
-    QCOMPARE(refused->state(), UserViewModel::ErrorState);
-    QCOMPARE(refused->error(), UserViewModel::ParseError);
-    QCOMPARE(refused->errorText(), reason);
-    QVERIFY(!refused->updateAction()->isEnabled() && !refused->stopAction()->isEnabled());
+    QSignalSpy shown(&vm, &MainViewModel::userShown);
+    QSignalSpy problems(&vm, &MainViewModel::queryProblemChanged);
+    vm.setQuery(typed);
+    QVERIFY(vm.addUserAction()->isEnabled());
+    vm.addUserAction()->trigger();
+    QCOMPARE(vm.queryProblem(), problem);
     QVERIFY(drainLoads());
-    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
-    QCOMPARE(QDir(vm.outputPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({".glimmet.lock", ".glimmet.xml", "ulla"}));
+    const QStringList made = QDir(vm.outputPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (!problem.isEmpty()) {
+        QCOMPARE(vm.userList()->count(), 0);
+        QCOMPARE(made, QStringList({".glimmet.lock"}));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
+        // Editing the query takes the message away.
+        vm.setQuery(typed + "x");
+        QCOMPARE(vm.queryProblem(), QString());
+        QCOMPARE(problems.size(), 2);
+        return;
+    }
+    const QString name = typed.trimmed();
+    QCOMPARE(names(vm), QStringList({name}));
+    QCOMPARE(userAt(vm, 0)->state(), UserViewModel::DoneState);
+    QCOMPARE(made, QStringList({".glimmet.lock", ".glimmet.xml", name}));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first(), QVariantList({0, false}));
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
+}
 
-    refused->removeAction()->trigger();
-    QCOMPARE(names(vm), QStringList({"ulla"}));
+void TestMainViewModel::blankQueryCannotBeFollowed()
+{
+    MainViewModel vm(openOutputFolder());
+    vm.setQuery(QStringLiteral(" \t "));
+    QVERIFY(!vm.addUserAction()->isEnabled());
+    vm.addUser();
+    QCOMPARE(vm.userList()->count(), 0);
+    QCOMPARE(vm.queryProblem(), QString());
 }
 
 void TestMainViewModel::addressWithoutUserShowsWhy()
@@ -309,10 +343,10 @@ void TestMainViewModel::addressWithoutUserShowsWhy()
     QCOMPARE(names(vm), QStringList({siteAddress("/plain/")}));
     UserViewModel* row = userAt(vm, 0);
     QTRY_COMPARE_WITH_TIMEOUT(row->state(), UserViewModel::ErrorState, 20000);
-    QCOMPARE(row->errorText(), QStringLiteral("No user was found at this address."));
+    QCOMPARE(row->errorText(), QStringLiteral("No user was found at this address"));
     QCOMPARE(requestsFor("/plain/"), 1);
-    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 0);
-    QCOMPARE(requestsFor("/banner.jpg"), 0);
+    // Counted for the person's action, whatever the page turned out to hold.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 1);
 
     // An address whose page did not arrive says why, not that it names nobody.
     sample_site::Fault gone;
@@ -321,7 +355,8 @@ void TestMainViewModel::addressWithoutUserShowsWhy()
     follow(vm, siteAddress("/gone/"));
     UserViewModel* failed = userAt(vm, 0);
     QTRY_COMPARE_WITH_TIMEOUT(failed->state(), UserViewModel::ErrorState, 20000);
-    QCOMPARE(failed->errorText(), QStringLiteral("The address could not be read: status 404"));
+    QCOMPARE(failed->errorText(), QStringLiteral("The site has no page at this address"));
+    QVERIFY2(failed->errorDetail().contains("status 404"), qPrintable(failed->errorDetail()));
     site().clearFaults();
 }
 
@@ -345,10 +380,11 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     follow(vm, QStringLiteral("ULLA"));
     QVERIFY2(clock.elapsed() < 1000, "the GUI thread waited for the page");
     QCOMPARE(names(vm), QStringList({"ulla", address}));
-    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
+    // Each follow is counted when asked for, the address's before its page arrives.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
     // Once the page has named her, and while her row still shows the address (its own load
     // fetches the page again), her typed name finds that row.
-    QTRY_COMPARE_WITH_TIMEOUT(hits(QStringLiteral("5(Glimmet*Add)")), 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(vera->isUser(QStringLiteral("vera")), 20000);
     QCOMPARE(userAt(vm, 1)->name(), address);
     follow(vm, QStringLiteral("Vera"));
     QCOMPARE(vm.userList()->count(), 2);
@@ -483,11 +519,68 @@ void TestMainViewModel::unfollowWhileLoading()
     QCOMPARE(xena->state(), UserViewModel::LoadState);
 
     xena->removeAction()->trigger();
+    vm.commitUnfollow();
     QVERIFY(xena.isNull());
     QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
     QVERIFY(drainLoads());
     QCOMPARE(names(vm), QStringList({"vera", "ulla"}));
     QCOMPARE(storedNames(vm.outputPath()), std::string("ulla;vera;"));
+}
+
+// The row goes at once and comes back with its photos; nothing is fetched again, and the
+// store lets the user go only when the undo bar has gone.
+void TestMainViewModel::unfollowCanBeUndone()
+{
+    MainViewModel vm(openOutputFolder());
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
+    for (const char* name : {"ulla", "vera", "xena"}) {
+        follow(vm, QString::fromLatin1(name));
+        QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+    }
+    QVERIFY(drainLoads());
+    QPointer<UserViewModel> vera = userAt(vm, 1);
+    QPointer<UserViewModel> ulla = userAt(vm, 2);
+    const auto veraPhotos = photoIds(*vera);
+    site().clearRequests();
+    QSignalSpy undo(&vm, &MainViewModel::undoChanged);
+
+    vera->removeAction()->trigger();
+    ulla->removeAction()->trigger(); // a double click lands on the next row
+    QCOMPARE(names(vm), QStringList({"xena"}));
+    QCOMPARE(vm.undoText(), QStringLiteral("Unfollowed vera, ulla"));
+    QCOMPARE(undo.size(), 2);
+    QCOMPARE(storedNames(vm.outputPath()), std::string("ulla;vera;xena;"));
+
+    vm.undoUnfollow();
+    QCOMPARE(names(vm), QStringList({"xena", "vera", "ulla"}));
+    QCOMPARE(userAt(vm, 1), vera.data());
+    QCOMPARE(photoIds(*vera), veraPhotos);
+    QCOMPARE(vm.undoText(), QString());
+    QVERIFY(drainLoads());
+    QVERIFY(site().requests().empty());
+
+    // Following the name again while the bar shows is an undo of that user.
+    vera->removeAction()->trigger();
+    follow(vm, QStringLiteral("Vera"));
+    QCOMPARE(names(vm), QStringList({"xena", "vera", "ulla"}));
+    QCOMPARE(userAt(vm, 1), vera.data());
+    QCOMPARE(vm.undoText(), QString());
+    QVERIFY(drainLoads());
+
+    vera->removeAction()->trigger();
+    vm.commitUnfollow();
+    QVERIFY(vera.isNull());
+    QCOMPARE(vm.undoText(), QString());
+    QVERIFY(drainLoads());
+    QCOMPARE(storedNames(vm.outputPath()), std::string("ulla;xena;"));
+    vm.undoUnfollow(); // too late: nothing comes back
+    QCOMPARE(names(vm), QStringList({"xena", "ulla"}));
+
+    // The bar goes by itself.
+    ulla->removeAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ulla.isNull(), MainViewModel::undoPeriodMs * 3);
+    QVERIFY(drainLoads());
+    QCOMPARE(storedNames(vm.outputPath()), std::string("xena;"));
 }
 
 void TestMainViewModel::destroyedWhileLoading()
@@ -627,6 +720,7 @@ void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()
     QPointer<UserViewModel> first = userAt(vm, 0);
     QTRY_VERIFY_WITH_TIMEOUT(first->photoList()->count() >= 2, 20000);
     first->removeAction()->trigger();
+    vm.commitUnfollow();
     QVERIFY(first.isNull());
     follow(vm, QStringLiteral("wren"));
     QCOMPARE(names(vm), QStringList({"wren"}));
@@ -755,14 +849,14 @@ void TestMainViewModel::advertisementShownAndClicked()
     QCOMPARE(m_sink.opened, QList<QUrl>({QUrl(second.url)}));
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Click*b-2)")), 1);
 
-    // A feed must not make the program open a local file.
+    // A feed must not make the program open a local file; the click still counts.
     Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"), QStringLiteral("x"),
                        QPixmap()};
     emit service->retrieved(local);
     vm.showAdvertisement();
     QCOMPARE(m_sink.opened.size(), 1);
     QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
-    QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 0);
+    QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 1);
 }
 
 void TestMainViewModel::receiveUpdateCopiesAnswer_data()
@@ -847,17 +941,18 @@ void TestMainViewModel::metaObjectOrder()
     QStringList properties;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
-    QCOMPARE(properties,
-             QStringList({"banners", "photos", "userListModel", "query", "outputPath", "state", "addUserAction"}));
+    QCOMPARE(properties, QStringList({"banners", "photos", "userListModel", "query", "outputPath", "state",
+                                      "addUserAction", "queryProblem", "undoText"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
-    QCOMPARE(methods,
-             QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)", "fakeSignal()",
-                          "messageReceived(QString)", "updateReceived(QString,QObject*)",
-                          "advertisementReceived(QString,QString,QString)", "addUser()", "receiveMessage(QString)",
-                          "receiveUpdate(QString,bool&)", "alert(QString)", "alert()", "onItemRemoveTriggered()",
-                          "onAdvertisementReceived(Feedback::Ad)", "showAdvertisement()"}));
+    QCOMPARE(methods, QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)",
+                                   "fakeSignal()", "messageReceived(QString)", "updateReceived(QString,QObject*)",
+                                   "advertisementReceived(QString,QString,QString)", "queryProblemChanged(QString)",
+                                   "undoChanged()", "userShown(int,bool)", "addUser()", "receiveMessage(QString)",
+                                   "receiveUpdate(QString,bool&)", "alert(QString)", "alert()",
+                                   "onItemRemoveTriggered()", "onAdvertisementReceived(Feedback::Ad)",
+                                   "showAdvertisement()", "undoUnfollow()", "commitUnfollow()"}));
 }
 
 int main(int argc, char** argv)

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -30,10 +31,11 @@ std::shared_ptr<core::Bytes> jpegBytes(QColor color)
 }
 
 std::shared_ptr<core::Photo> makePhoto(std::shared_ptr<core::Bytes> thumbnail, const std::string& title = "caption",
-                                       const std::string& file = "", const std::string& thumbnailFile = "")
+                                       const std::string& file = "", const std::string& thumbnailFile = "",
+                                       const std::string& id = "1371111111_42")
 {
     core::PhotoDesc desc;
-    desc.id = "1371111111_42";
+    desc.id = id;
     desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
     desc.title_utf8 = title;
     auto impl = std::make_shared<core::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
@@ -56,6 +58,7 @@ private slots:
     void undecodableThumbnailStillGetsId();
     void propertiesAndActions();
     void copyUrlPutsOriginalUrl();
+    void backgroundFollowsThePhotoId();
     void previewAndShowWaitForDownload();
 
 private:
@@ -160,7 +163,8 @@ void TestPhotoViewModel::propertiesAndActions()
     QStringList names;
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         names << QString::fromLatin1(meta->property(i).name());
-    QCOMPARE(names, QStringList({"title", "photo", "isNew", "previewPhotoAction", "showPhotoAction", "copyUrlAction"}));
+    QCOMPARE(names, QStringList({"title", "photo", "isNew", "previewPhotoAction", "showPhotoAction", "copyUrlAction",
+                                 "background"}));
     for (auto* action : {vm.previewPhotoAction(), vm.showPhotoAction(), vm.copyUrlAction()}) {
         QVERIFY(action);
         QVERIFY(action->isEnabled());
@@ -171,10 +175,24 @@ void TestPhotoViewModel::propertiesAndActions()
 void TestPhotoViewModel::copyUrlPutsOriginalUrl()
 {
     PhotoViewModel vm(makePhoto(nullptr), false, m_photos);
+    QSignalSpy noticed(&vm, &PhotoViewModel::noticed);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     vm.copyUrlAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
              QStringLiteral("http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41"));
+    QCOMPARE(noticed.size(), 1);
+    QCOMPARE(noticed.first().first().toString(), QStringLiteral("Address copied"));
+}
+
+// A cell built again as the list scrolls must show the same colour: it follows the id.
+void TestPhotoViewModel::backgroundFollowsThePhotoId()
+{
+    PhotoViewModel first(makePhoto(nullptr), false, m_photos);
+    PhotoViewModel again(makePhoto(nullptr), false, m_photos);
+    PhotoViewModel other(makePhoto(nullptr, "caption", "", "", "1371111112_42"), false, m_photos);
+    QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(first.background()).hasMatch());
+    QCOMPARE(again.background(), first.background());
+    QVERIFY(other.background() != first.background());
 }
 
 void TestPhotoViewModel::previewAndShowWaitForDownload()
@@ -188,13 +206,18 @@ void TestPhotoViewModel::previewAndShowWaitForDownload()
     PhotoViewModel vm(photo, false, m_photos);
 
     m_sink.opened.clear();
+    QSignalSpy noticed(&vm, &PhotoViewModel::noticed);
     vm.previewPhotoAction()->trigger();
     vm.showPhotoAction()->trigger();
     QCOMPARE(m_sink.opened.size(), 0);
+    // Not silent: the person hears why nothing opened.
+    QCOMPARE(noticed.size(), 2);
+    QCOMPARE(noticed.last().first().toString(), QStringLiteral("The photo has not been downloaded yet."));
 
     photo->impl->downloaded = true;
     vm.previewPhotoAction()->trigger();
     QCOMPARE(m_sink.opened.size(), 1);
+    QCOMPARE(noticed.size(), 2);
     QCOMPARE(m_sink.opened.first().toLocalFile(), QFileInfo(file).canonicalFilePath());
 }
 

@@ -87,6 +87,8 @@ private slots:
     void lateFinishOfStoppedLoadDoesNotEndTheNextOne();
     void updateWithoutRecordLoadsTheQueryAgain();
     void replayThenRefresh();
+    void gridIsNewestFirstWhateverTheDeliveryOrder();
+    void photosWaitingAtStopStayNew();
     void failedReplayGivesErrorState();
     void metaObjectOrder();
     void photoBatchHandsOverEveryPhotoInOrder();
@@ -158,21 +160,34 @@ void TestUserViewModel::followUpdateAndNothingNew()
 void TestUserViewModel::failuresGiveErrorState_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::addColumn<QString>("reason"); // in the error text; empty: none known
-    QTest::newRow("unsafe name") << QStringLiteral("../etc") << QString();
-    QTest::newRow("address that fails") << siteAddress("/gone/") << QStringLiteral("status 404");
-    QTest::newRow("address cut short") << siteAddress("/cut/") << QStringLiteral("cut short");
-    QTest::newRow("page without a name") << siteAddress("/plain/") << QString();
-    QTest::newRow("folder unwritable") << QStringLiteral("blocked") << QString();
+    QTest::addColumn<QString>("line");   // the short line under the name
+    QTest::addColumn<QString>("detail"); // in the tooltip; empty: none known
+    QTest::newRow("unsafe name") << QStringLiteral("../etc") << "This user name cannot be used as a folder name"
+                                 << QString();
+    QTest::newRow("no such user") << QStringLiteral("nobody_here") << "The site has no user of this name"
+                                  << "status 404";
+    QTest::newRow("site error") << QStringLiteral("broken") << "The site answered with an error"
+                                << "status 500";
+    QTest::newRow("address that fails") << siteAddress("/gone/") << "The site has no page at this address"
+                                        << "status 404";
+    QTest::newRow("address cut short") << siteAddress("/cut/") << "The site's answer was cut short"
+                                       << "cut short";
+    QTest::newRow("page without a name") << siteAddress("/plain/") << "No user was found at this address" << QString();
+    QTest::newRow("folder unwritable") << QStringLiteral("blocked") << "The user's folder could not be made"
+                                       << QString();
 }
 
 void TestUserViewModel::failuresGiveErrorState()
 {
     QFETCH(QString, query);
-    QFETCH(QString, reason);
+    QFETCH(QString, line);
+    QFETCH(QString, detail);
     sample_site::Fault gone;
     gone.status = 404;
     site().setFault("/gone/", gone);
+    sample_site::Fault broken;
+    broken.status = 500;
+    site().setFault(site().listPath("broken"), broken);
     sample_site::Fault cut;
     cut.closeEarly = true;
     site().setFault("/cut/", cut);
@@ -187,10 +202,11 @@ void TestUserViewModel::failuresGiveErrorState()
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::ErrorState, 20000);
     QCOMPARE(vm.error(), UserViewModel::ParseError);
     QCOMPARE(errors.size(), 1);
-    if (reason.isEmpty())
-        QCOMPARE(vm.errorText(), QString());
+    QCOMPARE(vm.errorText(), line);
+    if (detail.isEmpty())
+        QCOMPARE(vm.errorDetail(), QString());
     else
-        QVERIFY2(vm.errorText().contains(reason), qPrintable(vm.errorText()));
+        QVERIFY2(vm.errorDetail().contains(detail), qPrintable(vm.errorDetail()));
     QCOMPARE(vm.name(), query);
     checkActions(vm, false, false);
     QCOMPARE(vm.photoList()->count(), 0);
@@ -217,6 +233,14 @@ void TestUserViewModel::stopIsImmediate()
     QCOMPARE(states.size(), 1);
     QCOMPARE(vm.state(), UserViewModel::DoneState);
     QCOMPARE(vm.error(), UserViewModel::NoError);
+    // The row says it may lack photos until an update runs to its end.
+    QVERIFY(vm.incomplete());
+    site().clearFaults();
+    vm.update();
+    QVERIFY(vm.incomplete());
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+    QVERIFY(!vm.incomplete());
+    QCOMPARE(photoIds(vm), site().photoIds("ulla"));
 }
 
 void TestUserViewModel::lateFinishOfStoppedLoadDoesNotEndTheNextOne()
@@ -310,6 +334,49 @@ void TestUserViewModel::replayThenRefresh()
     QCOMPARE(states.at(0).first().value<UserViewModel::State>(), UserViewModel::LoadState);
 }
 
+// The grid is newest first by id whatever order photos arrive in: a replay out of order, a
+// stored photo newer than the site's, and a refresh whose photos go above older ones.
+void TestUserViewModel::gridIsNewestFirstWhateverTheDeliveryOrder()
+{
+    auto handle = std::make_shared<ManualHandle>();
+    UserViewModel vm(handle, m_folder, m_photos);
+    QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.photoListModel()),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::thread replay([callback = handle->callback] {
+        callback.onStart(storedUser("ulla"));
+        for (const char* id : {"100_1", "999999999_1", "200_1"})
+            callback.onPhoto(storedPhoto(id));
+        callback.onFinish(core::LoadOk);
+    });
+    replay.join();
+    QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
+    std::vector<std::string> expected = {"999999999_1"};
+    const auto fromSite = site().photoIds("ulla");
+    expected.insert(expected.end(), fromSite.begin(), fromSite.end());
+    expected.insert(expected.end(), {"200_1", "100_1"});
+    QCOMPARE(photoIds(vm), expected);
+    std::vector<bool> marks(expected.size(), false);
+    std::fill(marks.begin() + 1, marks.begin() + 1 + std::ptrdiff_t(fromSite.size()), true);
+    QCOMPARE(newMarks(vm), marks);
+}
+
+// Photos a load fetched are new even when Stop comes while they still wait to be shown.
+void TestUserViewModel::photosWaitingAtStopStayNew()
+{
+    sample_site::Fault slow;
+    slow.headerDelayMs = 2000;
+    site().setFault(site().listPath("vera"), slow);
+    UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    auto batch = std::make_shared<PhotoBatch>(true);
+    for (const char* id : {"200_1", "300_1"})
+        batch->add(storedPhoto(id));
+    QCoreApplication::postEvent(&vm, new LoadPhotosEvent(batch));
+    vm.stop();
+    QTRY_COMPARE(vm.photoList()->count(), 2);
+    QCOMPARE(photoIds(vm), std::vector<std::string>({"300_1", "200_1"}));
+    QCOMPARE(newMarks(vm), std::vector<bool>({true, true}));
+}
+
 void TestUserViewModel::failedReplayGivesErrorState()
 {
     auto handle = std::make_shared<ManualHandle>();
@@ -328,12 +395,12 @@ void TestUserViewModel::metaObjectOrder()
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
     QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction", "stopAction",
-                                      "removeAction", "errorText"}));
+                                      "removeAction", "errorText", "errorDetail", "incomplete"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).name());
     QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered", "fakeSignal",
-                                   "update", "stop", "remove"}));
+                                   "incompleteChanged", "update", "stop", "remove"}));
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);
 }

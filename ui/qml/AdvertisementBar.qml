@@ -68,6 +68,9 @@ Item {
             color: "#FFFFFF"
             font.underline: true
             visible: !adPicture.visible
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            Accessible.onPressAction: adBar.activated()
 
             MouseArea {
                 anchors.fill: parent
@@ -85,6 +88,9 @@ Item {
             anchors.centerIn: parent
             cache: false
             visible: source != ""
+            Accessible.role: Accessible.Link
+            Accessible.name: qsTr("Advertisement")
+            Accessible.onPressAction: adBar.activated()
 
             MouseArea {
                 anchors.fill: parent
@@ -112,6 +118,7 @@ Item {
             icon.width: 16
             icon.height: 16
             icon.color: "transparent"
+            Accessible.name: qsTr("Close advertisement")
             onClicked: adBar.hide()
         }
     }

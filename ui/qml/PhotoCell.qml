@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
 
@@ -10,27 +11,36 @@ Item {
 
     // The list model's one role. A removed cell outlives its object for a moment: read through guards.
     required property Application.PhotoViewModel object
+    required property int index
+    // Chosen with the arrow keys.
+    property bool selected: false
     readonly property Application.PhotoViewModel photo: object
     readonly property string photoId: photo ? photo.photo : ""
     readonly property string title: photo ? photo.title : ""
     readonly property bool canPreview: photo !== null && photo.previewPhotoAction.enabled
-    readonly property string background: randomColor()
+    // From the photo's id, so a cell built again as the list scrolls keeps its colour.
+    readonly property string background: photo ? photo.background : "#808080"
 
     readonly property int ribbonSize: 56
     readonly property int titlePadding: 7
 
     // `area` and the point in its coordinates say where the menu opens.
     signal menuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
+    // A short answer from the photo's commands, for the window to show.
+    signal noticed(string message)
 
-    function randomColor() {
-        var digits = "0123456789ABCDEF";
-        var color = "#";
-        for (var i = 0; i < 6; ++i)
-            color += digits.charAt(Math.floor(Math.random() * 16));
-        return color;
+    Connections {
+        target: cell.photo
+        function onNoticed(message) { cell.noticed(message) }
     }
 
     clip: true
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: title !== "" ? title : qsTr("Photo")
+    Accessible.description: photo !== null && photo.isNew ? qsTr("NEW") : ""
+    Accessible.selectable: true
+    Accessible.selected: selected
 
     Rectangle {
         anchors.fill: parent
@@ -45,7 +55,8 @@ Item {
         source: cell.photoId !== "" ? "image://photos/" + cell.photoId : ""
     }
 
-    Image {
+    // A band across the top right corner, its word in the person's language.
+    Item {
         objectName: "newRibbon"
         anchors {
             top: parent.top
@@ -53,9 +64,29 @@ Item {
         }
         width: cell.ribbonSize
         height: cell.ribbonSize
-        smooth: true
-        source: "qrc:/image/new-ribbon"
+        clip: true
         visible: cell.photo !== null && cell.photo.isNew
+
+        Rectangle {
+            width: cell.ribbonSize * 1.6
+            height: 16
+            // Centred on the corner's diagonal, 16 pixels in from each edge.
+            x: parent.width - 16 - width / 2
+            y: 16 - height / 2
+            rotation: 45
+            transformOrigin: Item.Center
+            color: "#d0312d"
+            antialiasing: true
+
+            Text {
+                objectName: "newRibbonText"
+                anchors.centerIn: parent
+                text: qsTr("NEW")
+                color: "#ffffff"
+                font.bold: true
+                font.pixelSize: 10
+            }
+        }
     }
 
     Rectangle {
@@ -105,8 +136,20 @@ Item {
                 cell.photo.previewPhotoAction.trigger();
         }
     }
+    // The caption bar cuts long titles; the whole one is here.
+    ToolTip.text: cell.title
+    ToolTip.visible: photoMouse.containsMouse && cell.title !== ""
+    ToolTip.delay: 700
     CursorShapeArea {
         anchors.fill: parent
         cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    // Thick enough to stand out on any picture.
+    FocusFrame {
+        objectName: "photoFocus"
+        visible: cell.selected
+        anchors.margins: 0
+        border.width: 4
     }
 }

@@ -9,6 +9,14 @@ Menu {
 
     property Application.PhotoViewModel target: null
 
+    // A short answer from the photo's commands, for the window to show.
+    signal noticed(string message)
+
+    Connections {
+        target: menu.target
+        function onNoticed(message) { menu.noticed(message) }
+    }
+
     MenuItem {
         text: qsTr("View photo")
         enabled: menu.target !== null && menu.target.previewPhotoAction.enabled

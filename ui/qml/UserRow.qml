@@ -12,6 +12,7 @@ Item {
 
     // The list model's one role. A removed row outlives its object for a moment: read through guards.
     required property Application.UserViewModel object
+    required property int index
     readonly property Application.UserViewModel user: object
     // Pointing-hand cursors over the buttons, as on the Mac.
     property bool macStyle: false
@@ -39,6 +40,19 @@ Item {
     readonly property bool canCollapse: rows > collapsedRows
     // Set by the list, which keeps it while the row is scrolled away and built again.
     property bool collapsed: true
+    // Set for a moment when the name is followed again, to show which row it is.
+    property bool highlighted: false
+    // The row the keyboard works on, while the list has the focus.
+    property bool current: false
+    // The photo chosen with the arrow keys; -1 for none.
+    property int currentPhoto: -1
+    // Photos the arrow keys can reach: those shown.
+    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns)
+                                                                    : grid.count
+    // The one short line under the name: why the last load failed, or that it was stopped.
+    readonly property string statusText: !user ? ""
+        : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos..."))
+        : user.incomplete && !loadState ? qsTr("Update stopped") : ""
     // The part of the list's viewport this row covers, in the row's coordinates.
     readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height
@@ -47,12 +61,71 @@ Item {
     signal menuRequested(Application.UserViewModel user, Item area, real x, real y)
     signal photoMenuRequested(Application.PhotoViewModel photo, Item area, real x, real y)
     signal expandRequested(bool expand)
+    // A short answer from a photo's command, for the window to show.
+    signal noticed(string message)
+    // Asks the list to scroll the part of this row from `top` to `bottom` into view.
+    signal revealRequested(real top, real bottom)
 
+    Accessible.role: Accessible.ListItem
+    Accessible.name: user ? user.name : ""
+    Accessible.description: statusText
+    Accessible.focusable: true
+    Accessible.focused: current
+
+    onCurrentChanged: if (!current) currentPhoto = -1
+
+    // Enter: the chosen photo opens, else the whole grid shows or folds.
+    function activate() {
+        if (currentPhoto >= 0) {
+            var cell = grid.itemAtIndex(currentPhoto);
+            if (cell && cell.canPreview)
+                cell.photo.previewPhotoAction.trigger();
+        } else if (canCollapse && !initState) {
+            expandRequested(collapsed);
+        }
+    }
+
+    // The user's menu at the name, or the chosen photo's at the photo.
+    function openMenu() {
+        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) : null;
+        if (cell)
+            photoMenuRequested(cell.photo, cell, cell.width / 2, cell.height / 2);
+        else
+            menuRequested(user, nameText, 0, nameText.height);
+    }
+
+    // Moves the chosen photo by `step`; false when there is nowhere to go.
+    function movePhoto(step) {
+        if (reachablePhotos === 0 || initState)
+            return false;
+        var next = currentPhoto < 0 ? 0 : currentPhoto + step;
+        if (next < 0 || next >= reachablePhotos)
+            return currentPhoto >= 0;
+        currentPhoto = next;
+        var top = grid.y + Math.floor(next / columns) * cellSize;
+        revealRequested(top, top + cellSize);
+        return true;
+    }
     height: !grid.visible ? grid.y + spacing
                           : !link.visible ? grid.y + grid.height + spacing
                                           : link.y + link.height + spacing
 
     SystemPalette { id: systemPalette }
+
+    FocusFrame {
+        objectName: "rowFocus"
+        visible: entry.current && entry.currentPhoto < 0
+        anchors.margins: 2
+    }
+
+    Rectangle {
+        id: highlight
+        objectName: "rowHighlight"
+        anchors.fill: parent
+        color: systemPalette.highlight
+        opacity: entry.highlighted ? 0.25 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
 
     Item {
         id: nameRow
@@ -86,10 +159,12 @@ Item {
                 hoverEnabled: true
                 acceptedButtons: Qt.NoButton
             }
-            // The reason, when the view model knows it, says more than the general text.
+            // The line under the name says what went wrong; this says what exactly failed.
             readonly property string tooltipText: !entry.errorState
                 ? qsTr("Updating user photos")
-                : entry.user && entry.user.errorText ? entry.user.errorText : qsTr("Can't update photos...")
+                : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
+            Accessible.role: Accessible.Graphic
+            Accessible.name: tooltipText
             ToolTip.text: tooltipText
             ToolTip.visible: statusMouse.containsMouse
             ToolTip.delay: 700
@@ -125,9 +200,11 @@ Item {
                 leftMargin: 5
                 verticalCenter: nameText.verticalCenter
             }
+            // Not there at all while neither command can run: no hover, tooltip or click.
+            visible: entry.canUpdateOrStop
             iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
             tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
-            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0
             Behavior on opacity {
                 SequentialAnimation {
                     PauseAnimation { duration: 200 }
@@ -155,7 +232,7 @@ Item {
             iconSource: "qrc:/image/item-remove"
             tooltip: qsTr("Unfollow")
             visible: entry.canRemove
-            opacity: entry.hovered && entry.canUpdateOrStop ? 1 : 0.15
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0.15
             Behavior on opacity {
                 SequentialAnimation {
                     PauseAnimation { duration: 200 }
@@ -170,11 +247,39 @@ Item {
         }
     }
 
+    Text {
+        id: statusLine
+        objectName: "statusLine"
+        anchors {
+            top: nameRow.bottom
+            topMargin: -6
+            left: parent.left
+            leftMargin: entry.indent
+            right: parent.right
+            rightMargin: entry.spacing
+        }
+        visible: text !== ""
+        text: entry.statusText
+        elide: Text.ElideRight
+        color: entry.errorState ? "#c0392b" : systemPalette.mid
+        ToolTip.text: statusPicture.tooltipText
+        ToolTip.visible: statusLineMouse.containsMouse && entry.errorState
+        ToolTip.delay: 700
+
+        MouseArea {
+            id: statusLineMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+        }
+    }
+
     GridView {
         id: grid
         objectName: "photoGrid"
         anchors {
-            top: nameRow.bottom
+            top: statusLine.visible ? statusLine.bottom : nameRow.bottom
+            topMargin: statusLine.visible ? 8 : 0
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
@@ -197,7 +302,9 @@ Item {
         delegate: PhotoCell {
             width: entry.cellSize - entry.cellGap
             height: entry.cellSize - entry.cellGap
+            selected: entry.current && index === entry.currentPhoto
             onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
+            onNoticed: (message) => entry.noticed(message)
         }
     }
 
@@ -214,6 +321,9 @@ Item {
         color: "#08c"
         font.underline: linkMouse.containsMouse
         text: entry.collapsed ? qsTr("View all %n photos", "", grid.count) : qsTr("Show only latest photos")
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        Accessible.onPressAction: entry.expandRequested(entry.collapsed)
 
         MouseArea {
             id: linkMouse

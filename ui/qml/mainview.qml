@@ -50,8 +50,15 @@ Item {
         if (!viewModel.addUserAction.enabled)
             return;
         viewModel.addUserAction.trigger();
+        // A refused name stays in the field to be mended; the line below it says why.
+        if (viewModel.queryProblem !== "")
+            return;
         queryField.text = "";
         userArea.forceActiveFocus();
+    }
+
+    function showNotice(message) {
+        noticeBar.show(message);
     }
 
     // Opens `menu` at the point (x, y) of `area`.
@@ -64,6 +71,25 @@ Item {
         viewModel.messageReceived.connect(showMessage);
         viewModel.updateReceived.connect(showUpdate);
         viewModel.advertisementReceived.connect(showAdvertisement);
+        queryField.forceActiveFocus();
+    }
+
+    Connections {
+        target: viewModel
+        // A new row, or one already followed: scrolled into view, the latter highlighted.
+        function onUserShown(index, highlight) {
+            userList.positionViewAtIndex(index, ListView.Contain);
+            if (highlight) {
+                userList.highlightIndex = index;
+                highlightTimer.restart();
+            }
+        }
+    }
+
+    Timer {
+        id: highlightTimer
+        interval: 1500
+        onTriggered: userList.highlightIndex = -1
     }
 
     TextField {
@@ -79,6 +105,9 @@ Item {
         text: viewModel.query
         placeholderText: qsTranslate("mainview", "Enter Instagram username")
         selectByMouse: true
+        focus: true
+        Accessible.name: qsTranslate("mainview", "Instagram username or address")
+        Accessible.description: viewModel.queryProblem
         onTextChanged: viewModel.query = text
         onAccepted: view.follow()
 
@@ -106,7 +135,30 @@ Item {
         ToolTip.text: qsTranslate("mainview", "Follow Instagram user")
         ToolTip.visible: hovered
         ToolTip.delay: 700
+        Accessible.name: text
+        Accessible.description: ToolTip.text
         onClicked: view.follow()
+        Keys.onReturnPressed: view.follow()
+        Keys.onEnterPressed: view.follow()
+
+        FocusFrame { visible: followButton.visualFocus }
+    }
+
+    Text {
+        id: queryProblem
+        objectName: "queryProblem"
+        anchors {
+            left: queryField.left
+            right: followButton.right
+            top: queryField.bottom
+            topMargin: 3
+        }
+        visible: text !== ""
+        text: viewModel.queryProblem
+        wrapMode: Text.Wrap
+        color: "#c0392b"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     Rectangle {
@@ -114,7 +166,7 @@ Item {
         anchors {
             left: parent.left
             right: parent.right
-            top: queryField.bottom
+            top: queryProblem.visible ? queryProblem.bottom : queryField.bottom
             topMargin: 5
         }
         height: 1
@@ -128,7 +180,8 @@ Item {
             left: parent.left
             right: parent.right
             top: separator.bottom
-            bottom: adBar.visible ? adBar.top : parent.bottom
+            bottom: undoBar.visible ? undoBar.top : noticeBar.visible ? noticeBar.top
+                                                 : adBar.visible ? adBar.top : parent.bottom
         }
         activeFocusOnTab: true
 
@@ -141,6 +194,80 @@ Item {
             userList.contentY = Math.max(minimumValue, Math.min(maximumValue, value));
         }
 
+        // Shows the part of the current row from `top` to `bottom` (row coordinates).
+        function reveal(top, bottom) {
+            var row = userList.currentItem;
+            if (!row)
+                return;
+            if (row.y + top < userList.contentY)
+                scrollTo(row.y + top);
+            else if (row.y + bottom > userList.contentY + userList.height)
+                scrollTo(row.y + bottom - userList.height);
+        }
+
+        // Tab and Shift+Tab go from row to row, and on out of the list at either end.
+        function moveRow(step) {
+            var next = userList.currentIndex < 0 ? (step > 0 ? 0 : userList.count - 1)
+                                                 : userList.currentIndex + step;
+            if (next < 0 || next >= userList.count)
+                return false;
+            userList.currentIndex = next;
+            userList.positionViewAtIndex(next, ListView.Contain);
+            return true;
+        }
+
+        onActiveFocusChanged: {
+            if (activeFocus && (userList.currentIndex < 0 || userList.currentIndex >= userList.count)
+                    && userList.count > 0)
+                moveRow(1);
+        }
+
+        Keys.onTabPressed: (event) => { event.accepted = moveRow(1); }
+        Keys.onBacktabPressed: (event) => { event.accepted = moveRow(-1); }
+
+        // The keys of the current row: Enter opens "View all" (or the chosen photo), F5
+        // updates, Delete unfollows, the Menu key or Shift+F10 opens the menu, arrows choose
+        // a photo. Anything else falls through to scrolling.
+        function rowKey(event) {
+            var row = userList.currentItem;
+            if (!row || !row.user)
+                return false;
+            var menuKey = event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+            if (menuKey) {
+                row.openMenu();
+                return true;
+            }
+            switch (event.key) {
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                row.activate();
+                return true;
+            case Qt.Key_F5:
+                if (row.canUpdate)
+                    row.user.updateAction.trigger();
+                return true;
+            case Qt.Key_Delete:
+                if (row.canRemove)
+                    row.user.removeAction.trigger();
+                return true;
+            case Qt.Key_Escape:
+                if (row.currentPhoto < 0)
+                    return false;
+                row.currentPhoto = -1;
+                return true;
+            case Qt.Key_Left:
+                return row.movePhoto(-1);
+            case Qt.Key_Right:
+                return row.movePhoto(1);
+            case Qt.Key_Up:
+                return row.currentPhoto >= 0 && row.movePhoto(-row.columns);
+            case Qt.Key_Down:
+                return row.currentPhoto >= 0 && row.movePhoto(row.columns);
+            }
+            return false;
+        }
+
         // The last rows take their real height only once built there.
         function scrollToEnd() {
             userList.positionViewAtEnd();
@@ -149,6 +276,10 @@ Item {
         }
 
         Keys.onPressed: (event) => {
+            if (rowKey(event)) {
+                event.accepted = true;
+                return;
+            }
             switch (event.key) {
             case Qt.Key_PageUp: scrollTo(userList.contentY - userList.height); break;
             case Qt.Key_PageDown: scrollTo(userList.contentY + userList.height); break;
@@ -176,8 +307,15 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: viewModel.userListModel
+            currentIndex: -1
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            Accessible.role: Accessible.List
+            Accessible.name: qsTranslate("mainview", "Followed users")
             // The users whose whole grid is shown: rows come and go as the list scrolls.
             property var expandedUsers: []
+            // The row briefly highlighted because its name was followed again.
+            property int highlightIndex: -1
             function setExpanded(user, expand) {
                 var others = expandedUsers.filter(u => u !== null && u !== user);
                 expandedUsers = expand ? others.concat([user]) : others;
@@ -191,6 +329,9 @@ Item {
                                          ? verticalScrollBar.width : 0)
                 macStyle: view.macStyle
                 collapsed: userList.expandedUsers.indexOf(user) < 0
+                highlighted: index === userList.highlightIndex
+                current: ListView.isCurrentItem && userArea.activeFocus
+                onRevealRequested: (top, bottom) => userArea.reveal(top, bottom)
                 onExpandRequested: (expand) => userList.setExpanded(user, expand)
                 onMenuRequested: (user, area, x, y) => {
                     userMenu.target = user;
@@ -200,6 +341,7 @@ Item {
                     photoMenu.target = photo;
                     view.popupAt(photoMenu, area, x, y);
                 }
+                onNoticed: (message) => view.showNotice(message)
             }
         }
 
@@ -217,6 +359,29 @@ Item {
             border.width: 1
             opacity: 0.6
             visible: userArea.activeFocus
+        }
+    }
+
+    NoticeBar {
+        id: undoBar
+        objectName: "undoBar"
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: noticeBar.visible ? noticeBar.top : adBar.visible ? adBar.top : parent.bottom
+        }
+        text: viewModel.undoText
+        actionText: qsTranslate("mainview", "Undo")
+        onActionTriggered: viewModel.undoUnfollow()
+    }
+
+    NoticeBar {
+        id: noticeBar
+        objectName: "noticeBar"
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: adBar.visible ? adBar.top : parent.bottom
         }
     }
 
@@ -250,6 +415,7 @@ Item {
         }
 
         Text {
+            objectName: "hintText"
             anchors {
                 left: hintPicture.right
                 leftMargin: 20
@@ -259,7 +425,7 @@ Item {
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             color: systemPalette.windowText
-            text: qsTranslate("mainview", "Enter <b>Instagram username</b> to text field above and click \"<b>Add</b>\" button. Also you can use url from browser address bar, just paste it, we'll take care of the rest!")
+            text: qsTranslate("mainview", "Enter an <b>Instagram username</b> in the field above and click \"<b>Follow</b>\". You can also paste an address from the browser's address bar; we'll take care of the rest!")
         }
     }
 
@@ -322,6 +488,9 @@ Item {
 
     UserMenu { id: userMenu }
 
-    PhotoMenu { id: photoMenu }
+    PhotoMenu {
+        id: photoMenu
+        onNoticed: (message) => view.showNotice(message)
+    }
 
 }

@@ -20,33 +20,33 @@ QString existingPath(const QString& path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-void openContainingFolder(const QString& canonicalPath)
+bool openContainingFolder(const QString& canonicalPath)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(canonicalPath).absolutePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(canonicalPath).absolutePath()));
 }
 
 } // namespace
 
-void openFile(const QString& path)
+bool openFile(const QString& path)
 {
     const QString canonical = existingPath(path);
     if (canonical.isEmpty())
-        return;
+        return false;
     // Built from the path by QUrl, so characters such as '#', '%' and '?' stay part of it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(canonical));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(canonical));
 }
 
-void showFileInFolder(const QString& path)
+void showFileInFolder(const QString& path, std::function<void(bool shown)> done)
 {
+    if (!done)
+        done = [](bool) {};
     const QString canonical = existingPath(path);
     if (canonical.isEmpty())
-        return;
+        return done(false);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openContainingFolder(canonical);
-        return;
-    }
+    if (!bus.isConnected())
+        return done(openContainingFolder(canonical));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
@@ -56,9 +56,8 @@ void showFileInFolder(const QString& path)
     // Asynchronous, so that a slow or missing file manager never blocks the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [canonical](QDBusPendingCallWatcher* finished) {
-                         if (finished->isError())
-                             openContainingFolder(canonical);
+                     [canonical, done](QDBusPendingCallWatcher* finished) {
+                         done(!finished->isError() || openContainingFolder(canonical));
                          finished->deleteLater();
                      });
 }

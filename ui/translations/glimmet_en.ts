@@ -2,19 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AdvertisementBar</name>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="92"/>
+        <source>Advertisement</source>
+        <translation>Advertisement</translation>
+    </message>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="121"/>
+        <source>Close advertisement</source>
+        <translation>Close advertisement</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoCell</name>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="40"/>
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="41"/>
+        <location filename="../qml/PhotoCell.qml" line="84"/>
+        <source>NEW</source>
+        <translation>NEW</translation>
+    </message>
+</context>
+<context>
     <name>PhotoMenu</name>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="13"/>
+        <location filename="../qml/PhotoMenu.qml" line="21"/>
         <source>View photo</source>
         <translation>View photo</translation>
     </message>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="18"/>
+        <location filename="../qml/PhotoMenu.qml" line="26"/>
         <source>Show in folder</source>
         <translation>Show in folder</translation>
     </message>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="23"/>
+        <location filename="../qml/PhotoMenu.qml" line="31"/>
         <source>Copy url</source>
         <translation>Copy url</translation>
     </message>
@@ -22,17 +49,17 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="68"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="52"/>
         <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
         <translation>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="73"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="57"/>
         <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
         <translation>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="41"/>
+        <location filename="../../app/entry.cpp" line="43"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>The folder %1 is in use by another program (%2). Close it, then start %3 again.</translation>
     </message>
@@ -74,32 +101,37 @@
 <context>
     <name>UserRow</name>
     <message>
-        <location filename="../qml/UserRow.qml" line="87"/>
+        <location filename="../qml/UserRow.qml" line="164"/>
         <source>Updating user photos</source>
         <translation>Updating user photos</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="88"/>
+        <location filename="../qml/UserRow.qml" line="54"/>
         <source>Can&apos;t update photos...</source>
         <translation>Can&apos;t update photos...</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="125"/>
+        <location filename="../qml/UserRow.qml" line="55"/>
+        <source>Update stopped</source>
+        <translation>Update stopped</translation>
+    </message>
+    <message>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Update photos</source>
         <translation>Update photos</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="125"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Stop update</source>
         <translation>Stop update</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="152"/>
+        <location filename="../qml/UserRow.qml" line="233"/>
         <source>Unfollow</source>
         <translation>Unfollow</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="209"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>View %n photo</numerusform>
@@ -107,7 +139,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="209"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>Show only latest photos</source>
         <translation>Show only latest photos</translation>
     </message>
@@ -115,42 +147,140 @@
 <context>
     <name>ViewModel::MainViewModel</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="208"/>
-        <source>No user was found at this address.</source>
-        <translation>No user was found at this address.</translation>
+        <location filename="../viewmodel/querycheck.cpp" line="27"/>
+        <source>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</source>
+        <translation>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="209"/>
-        <source>The address could not be read: %1</source>
-        <translation>The address could not be read: %1</translation>
+        <location filename="../viewmodel/querycheck.cpp" line="31"/>
+        <source>A user name has at most 30 characters.</source>
+        <translation>A user name has at most 30 characters.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
+        <location filename="../viewmodel/querycheck.cpp" line="34"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; and &quot;..&quot; are not user names.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="45"/>
+        <location filename="../viewmodel/querycheck.cpp" line="36"/>
         <source>A user name cannot start with &quot;.&quot;.</source>
         <translation>A user name cannot start with &quot;.&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="47"/>
-        <source>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
-        <translation>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</translation>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="329"/>
+        <source>Unfollowed %1</source>
+        <translation>Unfollowed %1</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::PhotoViewModel</name>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="81"/>
+        <source>The photo has not been downloaded yet.</source>
+        <translation>The photo has not been downloaded yet.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
-        <source>A user name cannot contain control characters.</source>
-        <translation>A user name cannot contain control characters.</translation>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="88"/>
+        <source>This desktop has no program set to open pictures.</source>
+        <translation>This desktop has no program set to open pictures.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="97"/>
+        <source>This desktop has no file manager to show the photo in.</source>
+        <translation>This desktop has no file manager to show the photo in.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="105"/>
+        <source>The address could not be copied.</source>
+        <translation>The address could not be copied.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="109"/>
+        <source>Address copied</source>
+        <translation>Address copied</translation>
     </message>
 </context>
 <context>
     <name>ViewModel::UserViewModel</name>
     <message>
-        <location filename="../viewmodel/userviewmodel.cpp" line="270"/>
-        <source>Can&apos;t update photos: %1</source>
-        <translation>Can&apos;t update photos: %1</translation>
+        <location filename="../viewmodel/failureline.cpp" line="23"/>
+        <source>The site could not be reached</source>
+        <translation>The site could not be reached</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="25"/>
+        <source>The site&apos;s certificate is not trusted</source>
+        <translation>The site&apos;s certificate is not trusted</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="27"/>
+        <source>No secure connection to the site could be made</source>
+        <translation>No secure connection to the site could be made</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="29"/>
+        <source>The site answered with an error</source>
+        <translation>The site answered with an error</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="31"/>
+        <source>The site&apos;s answer was cut short</source>
+        <translation>The site&apos;s answer was cut short</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="33"/>
+        <source>The address leads where the program does not go</source>
+        <translation>The address leads where the program does not go</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="35"/>
+        <source>The proxy did not let the program through</source>
+        <translation>The proxy did not let the program through</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="52"/>
+        <source>The site has no user of this name</source>
+        <translation>The site has no user of this name</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="55"/>
+        <source>The user&apos;s photos could not be read</source>
+        <translation>The user&apos;s photos could not be read</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="58"/>
+        <source>The site has no page at this address</source>
+        <translation>The site has no page at this address</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="61"/>
+        <source>The address could not be read</source>
+        <translation>The address could not be read</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="63"/>
+        <source>No user was found at this address</source>
+        <translation>No user was found at this address</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="65"/>
+        <source>This user name cannot be used as a folder name</source>
+        <translation>This user name cannot be used as a folder name</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="67"/>
+        <source>The user&apos;s folder could not be made</source>
+        <translation>The user&apos;s folder could not be made</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="69"/>
+        <source>Some photos could not be fetched; the next update tries again</source>
+        <translation>Some photos could not be fetched; the next update tries again</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="72"/>
+        <source>The photos could not be updated</source>
+        <translation>The photos could not be updated</translation>
     </message>
 </context>
 <context>
@@ -167,37 +297,52 @@
         <translation>Open Site</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="80"/>
+        <location filename="../qml/mainview.qml" line="106"/>
         <source>Enter Instagram username</source>
         <translation>Enter Instagram username</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="104"/>
+        <location filename="../qml/mainview.qml" line="109"/>
+        <source>Instagram username or address</source>
+        <translation>Instagram username or address</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="133"/>
         <source>Follow</source>
         <translation>Follow</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="106"/>
+        <location filename="../qml/mainview.qml" line="135"/>
         <source>Follow Instagram user</source>
         <translation>Follow Instagram user</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="253"/>
-        <source>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</source>
-        <translation>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</translation>
+        <location filename="../qml/mainview.qml" line="314"/>
+        <source>Followed users</source>
+        <translation>Followed users</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="301"/>
+        <location filename="../qml/mainview.qml" line="374"/>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="427"/>
+        <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
+        <translation>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="475"/>
         <source>Cut</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="305"/>
+        <location filename="../qml/mainview.qml" line="479"/>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="309"/>
+        <location filename="../qml/mainview.qml" line="483"/>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>

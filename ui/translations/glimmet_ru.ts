@@ -2,19 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>AdvertisementBar</name>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="92"/>
+        <source>Advertisement</source>
+        <translation>Реклама</translation>
+    </message>
+    <message>
+        <location filename="../qml/AdvertisementBar.qml" line="121"/>
+        <source>Close advertisement</source>
+        <translation>Закрыть рекламу</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoCell</name>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="40"/>
+        <source>Photo</source>
+        <translation>Фото</translation>
+    </message>
+    <message>
+        <location filename="../qml/PhotoCell.qml" line="41"/>
+        <location filename="../qml/PhotoCell.qml" line="84"/>
+        <source>NEW</source>
+        <translation>НОВОЕ</translation>
+    </message>
+</context>
+<context>
     <name>PhotoMenu</name>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="13"/>
+        <location filename="../qml/PhotoMenu.qml" line="21"/>
         <source>View photo</source>
         <translation>Просмотреть фото</translation>
     </message>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="18"/>
+        <location filename="../qml/PhotoMenu.qml" line="26"/>
         <source>Show in folder</source>
         <translation>Показать в папке</translation>
     </message>
     <message>
-        <location filename="../qml/PhotoMenu.qml" line="23"/>
+        <location filename="../qml/PhotoMenu.qml" line="31"/>
         <source>Copy url</source>
         <translation>Копировать адрес</translation>
     </message>
@@ -22,17 +49,17 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="68"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="52"/>
         <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
         <translation>Список отслеживаемых пользователей %1 не удаётся прочитать%2. Он остаётся как есть и не перезаписывается, поэтому новые фотографии не записываются. Исправьте или переместите файл, затем запустите программу снова.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="73"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="57"/>
         <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
         <translation>Не удалось записать фотографии в %1%2. Освободите место на диске или разрешите запись в папку; программа продолжит попытки.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="41"/>
+        <location filename="../../app/entry.cpp" line="43"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Папка %1 используется другой программой (%2). Закройте её и запустите %3 снова.</translation>
     </message>
@@ -74,32 +101,37 @@
 <context>
     <name>UserRow</name>
     <message>
-        <location filename="../qml/UserRow.qml" line="87"/>
+        <location filename="../qml/UserRow.qml" line="164"/>
         <source>Updating user photos</source>
         <translation>Обновление фотографий пользователя</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="88"/>
+        <location filename="../qml/UserRow.qml" line="54"/>
         <source>Can&apos;t update photos...</source>
         <translation>Не удаётся обновить фотографии...</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="125"/>
+        <location filename="../qml/UserRow.qml" line="55"/>
+        <source>Update stopped</source>
+        <translation>Обновление остановлено</translation>
+    </message>
+    <message>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Update photos</source>
         <translation>Обновить фотографии</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="125"/>
+        <location filename="../qml/UserRow.qml" line="206"/>
         <source>Stop update</source>
         <translation>Остановить обновление</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="152"/>
+        <location filename="../qml/UserRow.qml" line="233"/>
         <source>Unfollow</source>
         <translation>Отписаться</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="209"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>Показать все %n фотографию</numerusform>
@@ -108,7 +140,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="209"/>
+        <location filename="../qml/UserRow.qml" line="323"/>
         <source>Show only latest photos</source>
         <translation>Показать только последние фото</translation>
     </message>
@@ -116,42 +148,140 @@
 <context>
     <name>ViewModel::MainViewModel</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="208"/>
-        <source>No user was found at this address.</source>
-        <translation>По этому адресу пользователь не найден.</translation>
+        <location filename="../viewmodel/querycheck.cpp" line="27"/>
+        <source>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</source>
+        <translation>Имя пользователя состоит только из букв, цифр, «.» и «_».</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="209"/>
-        <source>The address could not be read: %1</source>
-        <translation>Не удалось прочитать адрес: %1</translation>
+        <location filename="../viewmodel/querycheck.cpp" line="31"/>
+        <source>A user name has at most 30 characters.</source>
+        <translation>Имя пользователя — не более 30 символов.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="43"/>
+        <location filename="../viewmodel/querycheck.cpp" line="34"/>
         <source>&quot;.&quot; and &quot;..&quot; are not user names.</source>
         <translation>&quot;.&quot; и &quot;..&quot; не могут быть именами пользователей.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="45"/>
+        <location filename="../viewmodel/querycheck.cpp" line="36"/>
         <source>A user name cannot start with &quot;.&quot;.</source>
         <translation>Имя пользователя не может начинаться с &quot;.&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="47"/>
-        <source>A user name cannot contain &quot;/&quot; or &quot;\&quot;.</source>
-        <translation>Имя пользователя не может содержать &quot;/&quot; или &quot;\&quot;.</translation>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="329"/>
+        <source>Unfollowed %1</source>
+        <translation>Вы отписались: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ViewModel::PhotoViewModel</name>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="81"/>
+        <source>The photo has not been downloaded yet.</source>
+        <translation>Фото ещё не загружено.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="49"/>
-        <source>A user name cannot contain control characters.</source>
-        <translation>Имя пользователя не может содержать управляющие символы.</translation>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="88"/>
+        <source>This desktop has no program set to open pictures.</source>
+        <translation>На этом рабочем столе нет программы для открытия изображений.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="97"/>
+        <source>This desktop has no file manager to show the photo in.</source>
+        <translation>На этом рабочем столе нет файлового менеджера, чтобы показать фото.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="105"/>
+        <source>The address could not be copied.</source>
+        <translation>Не удалось скопировать адрес.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="109"/>
+        <source>Address copied</source>
+        <translation>Адрес скопирован</translation>
     </message>
 </context>
 <context>
     <name>ViewModel::UserViewModel</name>
     <message>
-        <location filename="../viewmodel/userviewmodel.cpp" line="270"/>
-        <source>Can&apos;t update photos: %1</source>
-        <translation>Не удаётся обновить фотографии: %1</translation>
+        <location filename="../viewmodel/failureline.cpp" line="23"/>
+        <source>The site could not be reached</source>
+        <translation>Сайт недоступен</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="25"/>
+        <source>The site&apos;s certificate is not trusted</source>
+        <translation>Сертификат сайта не вызывает доверия</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="27"/>
+        <source>No secure connection to the site could be made</source>
+        <translation>Не удалось установить защищённое соединение с сайтом</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="29"/>
+        <source>The site answered with an error</source>
+        <translation>Сайт ответил ошибкой</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="31"/>
+        <source>The site&apos;s answer was cut short</source>
+        <translation>Ответ сайта оборвался</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="33"/>
+        <source>The address leads where the program does not go</source>
+        <translation>Адрес ведёт туда, куда программа не обращается</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="35"/>
+        <source>The proxy did not let the program through</source>
+        <translation>Прокси-сервер не пропустил программу</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="52"/>
+        <source>The site has no user of this name</source>
+        <translation>На сайте нет пользователя с таким именем</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="55"/>
+        <source>The user&apos;s photos could not be read</source>
+        <translation>Не удалось прочитать фото пользователя</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="58"/>
+        <source>The site has no page at this address</source>
+        <translation>На сайте нет страницы по этому адресу</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="61"/>
+        <source>The address could not be read</source>
+        <translation>Не удалось открыть адрес</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="63"/>
+        <source>No user was found at this address</source>
+        <translation>По этому адресу пользователь не найден</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="65"/>
+        <source>This user name cannot be used as a folder name</source>
+        <translation>Это имя пользователя нельзя использовать как имя папки</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="67"/>
+        <source>The user&apos;s folder could not be made</source>
+        <translation>Не удалось создать папку пользователя</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="69"/>
+        <source>Some photos could not be fetched; the next update tries again</source>
+        <translation>Некоторые фото не загрузились; следующее обновление попробует снова</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/failureline.cpp" line="72"/>
+        <source>The photos could not be updated</source>
+        <translation>Не удалось обновить фото</translation>
     </message>
 </context>
 <context>
@@ -168,37 +298,52 @@
         <translation>Открыть сайт</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="80"/>
+        <location filename="../qml/mainview.qml" line="106"/>
         <source>Enter Instagram username</source>
         <translation>Введите имя пользователя Instagram</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="104"/>
+        <location filename="../qml/mainview.qml" line="109"/>
+        <source>Instagram username or address</source>
+        <translation>Имя пользователя Instagram или адрес</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="133"/>
         <source>Follow</source>
         <translation>Подписаться</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="106"/>
+        <location filename="../qml/mainview.qml" line="135"/>
         <source>Follow Instagram user</source>
         <translation>Подписаться на пользователя Instagram</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="253"/>
-        <source>Enter &lt;b&gt;Instagram username&lt;/b&gt; to text field above and click &quot;&lt;b&gt;Add&lt;/b&gt;&quot; button. Also you can use url from browser address bar, just paste it, we&apos;ll take care of the rest!</source>
-        <translation>Введите &lt;b&gt;имя пользователя Instagram&lt;/b&gt; в текстовое поле выше и нажмите кнопку «&lt;b&gt;Подписаться&lt;/b&gt;». Можно также вставить адрес из адресной строки браузера — об остальном мы позаботимся!</translation>
+        <location filename="../qml/mainview.qml" line="314"/>
+        <source>Followed users</source>
+        <translation>Ваши подписки</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="301"/>
+        <location filename="../qml/mainview.qml" line="374"/>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="427"/>
+        <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
+        <translation>Введите &lt;b&gt;имя пользователя Instagram&lt;/b&gt; в поле выше и нажмите «&lt;b&gt;Подписаться&lt;/b&gt;». Можно также вставить адрес из адресной строки браузера — остальное мы сделаем сами!</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="475"/>
         <source>Cut</source>
         <translation>Вырезать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="305"/>
+        <location filename="../qml/mainview.qml" line="479"/>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="309"/>
+        <location filename="../qml/mainview.qml" line="483"/>
         <source>Paste</source>
         <translation>Вставить</translation>
     </message>

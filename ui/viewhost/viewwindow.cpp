@@ -116,7 +116,8 @@ void placeMainWindow(QWidget& window, const QByteArray& geometry)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect desktop = screen->virtualGeometry();
+    // The default screen alone: across two monitors the middle of the whole desktop is a seam.
+    const QRect desktop = screen->geometry();
     window.move(desktop.x() + desktop.width() / 2 - window.width() / 2,
                 desktop.y() + desktop.height() / 2 - window.height() / 2);
 }

@@ -35,6 +35,7 @@ struct FoundName {
     quint64 fetch;
     std::string name;
     std::string failure; // why the page did not arrive, when it did not
+    brevane::http::FailureKind kind = brevane::http::FailureKind::None;
 };
 using UserNameEvent = PostedEvent<struct UserNameEventTag, FoundName>;
 
@@ -54,7 +55,8 @@ class PhotoBatch {
 public:
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
 
-    PhotoBatch() = default;
+    // `fresh`: the photos come from the site, not from a replay of the store, and are new.
+    explicit PhotoBatch(bool fresh = false) : m_fresh(fresh) {}
     PhotoBatch(const PhotoBatch&) = delete;
     PhotoBatch& operator=(const PhotoBatch&) = delete;
     ~PhotoBatch() { take(); }
@@ -81,6 +83,7 @@ public:
         std::reverse(photos.begin(), photos.end());
         return photos;
     }
+    bool fresh() const { return m_fresh; }
 
 private:
     struct Node {
@@ -88,6 +91,7 @@ private:
         Node* before;
     };
     std::atomic<Node*> m_last{nullptr};
+    const bool m_fresh;
 };
 using LoadPhotosEvent = PostedEvent<struct LoadPhotosEventTag, std::shared_ptr<PhotoBatch>>;
 
@@ -95,8 +99,8 @@ using LoadPhotosEvent = PostedEvent<struct LoadPhotosEventTag, std::shared_ptr<P
 // receiver took the batch start the next one, posted before anything the load posts later.
 class LoadPhotoFunctor {
 public:
-    explicit LoadPhotoFunctor(std::shared_ptr<GuardedTarget> target)
-        : m_target(std::move(target)), m_batch(std::make_shared<PhotoBatch>())
+    LoadPhotoFunctor(std::shared_ptr<GuardedTarget> target, bool fresh)
+        : m_target(std::move(target)), m_batch(std::make_shared<PhotoBatch>(fresh))
     {
     }
     void operator()(const std::shared_ptr<brevane::core::Photo>& photo) const
@@ -136,6 +140,8 @@ private:
 struct LoadFailure {
     unsigned load;
     std::string text;
+    brevane::core::FetchFailure::Kind kind;
+    brevane::http::FailureKind cause;
 };
 using LoadFetchFailedEvent = PostedEvent<struct LoadFetchFailedEventTag, LoadFailure>;
 
@@ -147,7 +153,7 @@ public:
     }
     void operator()(const brevane::core::FetchFailure& failure) const
     {
-        m_target->post(new LoadFetchFailedEvent({m_load, failure.text()}));
+        m_target->post(new LoadFetchFailedEvent({m_load, failure.text(), failure.kind, failure.cause}));
     }
 
 private:

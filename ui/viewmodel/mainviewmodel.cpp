@@ -6,6 +6,7 @@
 #include "ui/toolkit/notifylistmodel.h"
 #include "ui/toolkit/singleapplication.h"
 #include "core/store/folder_handle.h"
+#include "core/load/load_status.h"
 #include "core/load/output_folder.h"
 #include "core/runtime/runtime.h"
 #include "core/site/names.h"
@@ -14,7 +15,9 @@
 #include "ui/feedback/advertisement.h"
 #include "ui/feedback/externalurl.h"
 #include "ui/feedback/googleanalytics.h"
+#include "ui/viewmodel/failureline.h"
 #include "ui/viewmodel/loadevents.h"
+#include "ui/viewmodel/querycheck.h"
 #include "ui/viewmodel/updateanswer.h"
 #include "ui/viewmodel/userviewmodel.h"
 
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace ViewModel {
 
@@ -31,25 +35,6 @@ namespace runtime = brevane::runtime;
 namespace {
 
 const QString bannerId = QStringLiteral("banner");
-
-QString refusalReason(core::UserNameProblem problem)
-{
-    using Problem = core::UserNameProblem;
-    switch (problem) {
-    case Problem::None:
-    case Problem::Empty:
-        break;
-    case Problem::DotName:
-        return MainViewModel::tr("\".\" and \"..\" are not user names.");
-    case Problem::LeadingDot:
-        return MainViewModel::tr("A user name cannot start with \".\".");
-    case Problem::Separator:
-        return MainViewModel::tr("A user name cannot contain \"/\" or \"\\\".");
-    case Problem::ControlCharacter:
-        return MainViewModel::tr("A user name cannot contain control characters.");
-    }
-    return QString();
-}
 
 void sendEvent(const QString& category, const QString& action, const QString& label = QString())
 {
@@ -101,6 +86,7 @@ MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject
 
 MainViewModel::~MainViewModel()
 {
+    commitUnfollow(); // the undo bar goes with the window
     m_target->close();
     m_userListModel.reset();
     m_userList.reset();
@@ -135,35 +121,66 @@ void MainViewModel::setQuery(const QString& value)
         return;
     m_query = value;
     emit queryChanged(m_query);
-    m_addUserAction->setEnabled(!m_query.isEmpty());
+    setQueryProblem(QString());
+    // Spaces alone name nobody.
+    m_addUserAction->setEnabled(!m_query.trimmed().isEmpty());
+}
+
+void MainViewModel::setQueryProblem(const QString& problem)
+{
+    if (problem == m_queryProblem)
+        return;
+    m_queryProblem = problem;
+    emit queryProblemChanged(m_queryProblem);
 }
 
 void MainViewModel::addUser()
 {
-    const QString text = m_query;
-    const std::string query = text.toUtf8().toStdString();
-    if (core::isAddressQuery(query)) {
+    const QString text = m_query.trimmed();
+    if (text.isEmpty())
+        return;
+    if (core::isAddressQuery(text.toStdString())) {
         fetchUserName(text);
+        followed();
         return;
     }
-    const auto problem = core::userNameProblem(query);
-    if (problem == core::UserNameProblem::Empty)
-        return;
-    UserViewModel* existing = findUser(text);
-    if (problem != core::UserNameProblem::None) {
-        // Shown, not followed: the row says why until the user removes it.
-        if (!existing)
-            insertUser(UserViewModel::refused(text, refusalReason(problem), m_photos));
+    // Checked before anything is fetched or made: a refused name gets no row and no folder.
+    if (const QString problem = nameProblem(text); !problem.isEmpty()) {
+        setQueryProblem(problem);
         return;
     }
-    if (existing) {
+    if (UserViewModel* existing = followedUser(text)) {
         existing->update();
+        showExisting(existing);
         followed();
         return;
     }
     m_outputFolder->makeFolder(); // again, if it has gone
     insertUser(new UserViewModel(text, m_folder, m_photos));
+    emit userShown(0, false);
     followed();
+}
+
+UserViewModel* MainViewModel::followedUser(const QString& userName, const UserViewModel* except)
+{
+    for (qsizetype i = m_unfollowed.size() - 1; i >= 0; --i) {
+        auto* user = static_cast<UserViewModel*>(m_unfollowed.at(i).user.data());
+        if (user != except && user->isUser(userName)) {
+            // Still in the store: following it again is an undo.
+            const Unfollowed back = m_unfollowed.takeAt(i);
+            m_userList->insert(std::clamp(back.row, 0, m_userList->count()), back.user);
+            emit undoChanged();
+            return user;
+        }
+    }
+    return findUser(userName, except);
+}
+
+void MainViewModel::showExisting(UserViewModel* user)
+{
+    const int index = m_userList->indexOf(user);
+    if (index >= 0)
+        emit userShown(index, true);
 }
 
 UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewModel* except) const
@@ -181,12 +198,14 @@ void MainViewModel::fetchUserName(const QString& address)
     // The row shows at once, busy; the page is read off the GUI thread.
     auto* user = UserViewModel::awaitingName(address, m_folder, m_photos);
     insertUser(user);
+    emit userShown(0, false);
     const quint64 fetch = ++m_fetchCount;
     m_awaitingNames.insert(fetch, user);
     auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = m_target] {
         std::string failure;
-        std::string name = core::queryToUserName(query, &failure);
-        target->post(new UserNameEvent({fetch, std::move(name), std::move(failure)}));
+        brevane::http::FailureKind kind = brevane::http::FailureKind::None;
+        std::string name = core::queryToUserName(query, &failure, &kind);
+        target->post(new UserNameEvent({fetch, std::move(name), std::move(failure), kind}));
     };
     // A lookup that throws still answers, with no name.
     auto failed = [fetch, target = m_target] { target->post(new UserNameEvent({fetch, {}, {}})); };
@@ -194,7 +213,8 @@ void MainViewModel::fetchUserName(const QString& address)
         failed();
 }
 
-void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure)
+void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure,
+                                    brevane::http::FailureKind kind)
 {
     const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
     if (!user) // unfollowed meanwhile
@@ -204,19 +224,21 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
         return;
     }
     if (userName.isEmpty()) {
-        user->refuse(failure.isEmpty() ? tr("No user was found at this address.")
-                                       : tr("The address could not be read: %1").arg(failure));
+        if (failure.isEmpty())
+            user->refuse(failureLine(core::UserNameMissing, kind));
+        else
+            user->refuse(failureLine(core::AddressFailed, kind), failure);
         return;
     }
-    if (UserViewModel* existing = findUser(userName, user)) {
+    if (UserViewModel* existing = followedUser(userName, user)) {
         // Already followed: that row updates and this one goes.
         existing->update();
         m_userList->removeAt(m_userList->indexOf(user.data()));
+        showExisting(existing);
     } else {
         m_outputFolder->makeFolder(); // again, if it has gone
         user->startLoad(userName);
     }
-    followed();
 }
 
 void MainViewModel::followed()
@@ -293,8 +315,50 @@ void MainViewModel::alert(const QString& activationToken)
 void MainViewModel::onItemRemoveTriggered()
 {
     const int index = m_userList->indexOf(sender());
-    if (index >= 0)
-        m_userList->removeAt(index);
+    if (index < 0)
+        return;
+    // The row goes at once; the user stays in the store while the unfollow can be undone.
+    m_unfollowed.append({m_userList->at(index), index});
+    m_userList->removeAt(index);
+    emit undoChanged();
+    QTimer::singleShot(undoPeriodMs, this, [this, period = ++m_undoPeriod] {
+        if (period == m_undoPeriod)
+            commitUnfollow();
+    });
+}
+
+QString MainViewModel::undoText() const
+{
+    if (m_unfollowed.isEmpty())
+        return QString();
+    QStringList names;
+    for (const Unfollowed& entry : m_unfollowed)
+        names << static_cast<UserViewModel*>(entry.user.data())->name();
+    return tr("Unfollowed %1").arg(names.join(QStringLiteral(", ")));
+}
+
+void MainViewModel::undoUnfollow()
+{
+    if (m_unfollowed.isEmpty())
+        return;
+    ++m_undoPeriod;
+    // Last gone, first back: each row returns where it was.
+    while (!m_unfollowed.isEmpty()) {
+        const Unfollowed back = m_unfollowed.takeLast();
+        m_userList->insert(std::clamp(back.row, 0, m_userList->count()), back.user);
+    }
+    emit undoChanged();
+}
+
+void MainViewModel::commitUnfollow()
+{
+    if (m_unfollowed.isEmpty())
+        return;
+    ++m_undoPeriod;
+    const QList<Unfollowed> gone = std::exchange(m_unfollowed, {});
+    for (const Unfollowed& entry : gone)
+        static_cast<UserViewModel*>(entry.user.data())->forget();
+    emit undoChanged();
 }
 
 void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
@@ -313,10 +377,10 @@ void MainViewModel::showAdvertisement()
 {
     if (!m_lastAd.valid)
         return;
-    // A feed address reaches the browser only as a web page, never as a file or a program.
-    if (!Feedback::openExternalUrl(m_lastAd.url))
-        return;
+    // Counted for the person's click, whether or not the desktop can open the address.
     sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), m_lastAd.id);
+    // A feed address reaches the browser only as a web page, never as a file or a program.
+    Feedback::openExternalUrl(m_lastAd.url);
 }
 
 bool MainViewModel::event(QEvent* event)
@@ -328,7 +392,7 @@ bool MainViewModel::event(QEvent* event)
     } else if (UserNameEvent::is(event)) {
         const FoundName& found = UserNameEvent::valueOf(event);
         onUserNameFound(found.fetch, QString::fromUtf8(found.name.data(), qsizetype(found.name.size())),
-                        QString::fromStdString(found.failure));
+                        QString::fromStdString(found.failure), found.kind);
     } else if (StoreStatusEvent::is(event)) {
         showStoreStatus();
     } else if (LoadFolderFinishEvent::is(event)) {

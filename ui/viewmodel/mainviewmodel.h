@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/http/errors.h"
 #include "ui/feedback/ad.h"
 #include "ui/viewmodel/deliverypacer.h"
 #include "ui/toolkit/toolkit_fwd.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 #include <deque>
@@ -39,6 +42,9 @@ class MainViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QString outputPath READ outputPath NOTIFY fakeSignal)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QAction* addUserAction READ addUserAction NOTIFY fakeSignal)
+    // After the others, which keep their order.
+    Q_PROPERTY(QString queryProblem READ queryProblem NOTIFY queryProblemChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
 
 public:
     enum State { InitState = 0, DoneState = 1 };
@@ -58,8 +64,19 @@ public:
     State state() const { return m_state; }
     QAction* addUserAction() const { return m_addUserAction; }
     Feedback::Ad lastAd() const { return m_lastAd; }
+    // Why the last query could not be followed, naming the rule; empty once it is edited.
+    QString queryProblem() const { return m_queryProblem; }
+    // "Unfollowed NAME" while the unfollow can be undone; empty otherwise.
+    QString undoText() const;
 
     Q_INVOKABLE void showAdvertisement();
+    // Brings back the users unfollowed since the undo bar appeared, photos and all.
+    Q_INVOKABLE void undoUnfollow();
+    // The undo bar has gone: those users leave the store for good.
+    Q_INVOKABLE void commitUnfollow();
+
+    // How long an unfollow can be undone.
+    static constexpr int undoPeriodMs = 6000;
 
 signals:
     void queryChanged(QString query);
@@ -68,6 +85,10 @@ signals:
     void messageReceived(QString message);
     void updateReceived(QString message, QObject* retVal);
     void advertisementReceived(QString url, QString text, QString banner);
+    void queryProblemChanged(QString problem);
+    void undoChanged();
+    // The view scrolls the row at `index` into view; `highlight`: it was already followed.
+    void userShown(int index, bool highlight);
 
 public slots:
     void addUser();
@@ -88,8 +109,13 @@ private:
     void showStoreStatus();
     bool deliverNext() override;
     UserViewModel* findUser(const QString& userName, const UserViewModel* except = nullptr) const;
+    // The followed user of that name, brought back first when its unfollow is still undoable.
+    UserViewModel* followedUser(const QString& userName, const UserViewModel* except = nullptr);
+    void setQueryProblem(const QString& problem);
+    void showExisting(UserViewModel* user);
     void fetchUserName(const QString& address);
-    void onUserNameFound(quint64 fetch, const QString& userName, const QString& failure);
+    void onUserNameFound(quint64 fetch, const QString& userName, const QString& failure,
+                         brevane::http::FailureKind kind);
     void followed();
 
     std::shared_ptr<ComponentModel::ImageProvider> m_banners;
@@ -113,6 +139,15 @@ private:
     // The store problem last told to the user, so that each is told once.
     QString m_storeProblem;
     bool m_otherJournalTold = false;
+    QString m_queryProblem;
+    // Unfollowed users while the unfollow can be undone, with the rows they left.
+    struct Unfollowed {
+        QSharedPointer<QObject> user;
+        int row;
+    };
+    QList<Unfollowed> m_unfollowed;
+    // Counts undo periods, so that the end of an earlier one does not end a later one.
+    quint64 m_undoPeriod = 0;
 };
 
 } // namespace ViewModel

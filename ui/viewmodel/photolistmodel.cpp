@@ -1,7 +1,10 @@
 #include "ui/viewmodel/photolistmodel.h"
 
+#include "core/site/photo_desc.h"
 #include "core/store/photo.h"
 #include "ui/viewmodel/photoviewmodel.h"
+
+#include <algorithm>
 
 namespace ViewModel {
 
@@ -12,7 +15,16 @@ PhotoListModel::PhotoListModel(ImageProviderPointer photos, QObject* parent)
 
 PhotoListModel::~PhotoListModel() = default;
 
-void PhotoListModel::insert(int row, std::span<const PhotoPointer> records, bool isNew)
+namespace {
+
+bool newer(const PhotoListModel::PhotoPointer& a, const PhotoListModel::PhotoPointer& b)
+{
+    return brevane::core::newerId(a->impl->desc.id(), b->impl->desc.id());
+}
+
+} // namespace
+
+void PhotoListModel::add(std::span<const PhotoPointer> records, bool isNew)
 {
     std::vector<Entry> entries;
     entries.reserve(records.size());
@@ -26,13 +38,26 @@ void PhotoListModel::insert(int row, std::span<const PhotoPointer> records, bool
             entry.view = new PhotoViewModel(record, isNew, m_photos, this);
         entries.push_back(std::move(entry));
     }
-    if (entries.empty())
-        return;
-    row = std::clamp(row, 0, count());
-    beginInsertRows({}, row, row + int(entries.size()) - 1);
-    m_entries.insert(m_entries.begin() + row, std::make_move_iterator(entries.begin()),
-                     std::make_move_iterator(entries.end()));
-    endInsertRows();
+    // A stopped walk taken up again delivers older photos after newer ones; equal ids keep
+    // the order they came in.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return newer(a.record, b.record); });
+    std::size_t first = 0;
+    while (first < entries.size()) {
+        // After every row as new as this photo or newer.
+        const auto place =
+            std::upper_bound(m_entries.begin(), m_entries.end(), entries[first],
+                             [](const Entry& a, const Entry& row) { return newer(a.record, row.record); });
+        std::size_t end = first + 1;
+        while (end < entries.size() && (place == m_entries.end() || newer(entries[end].record, place->record)))
+            ++end;
+        const int row = int(place - m_entries.begin());
+        beginInsertRows({}, row, row + int(end - first) - 1);
+        m_entries.insert(place, std::make_move_iterator(entries.begin() + std::ptrdiff_t(first)),
+                         std::make_move_iterator(entries.begin() + std::ptrdiff_t(end)));
+        endInsertRows();
+        first = end;
+    }
 }
 
 PhotoViewModel* PhotoListModel::photoAt(int row) const

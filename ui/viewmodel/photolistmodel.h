@@ -17,7 +17,8 @@ namespace ViewModel {
 
 class PhotoViewModel;
 
-// A user's photos for the grid: one row per photo, its view model under the role "object".
+// A user's photos for the grid: one row per photo, its view model under the role "object",
+// newest first by the site's order of ids whatever order loads deliver them in.
 // A restored user brings thousands of photos and the grid shows a few, so a photo's view
 // model is made when a view first asks for its row and kept from then on.
 class PhotoListModel : public QAbstractListModel {
@@ -30,8 +31,9 @@ public:
     explicit PhotoListModel(ImageProviderPointer photos, QObject* parent = nullptr);
     ~PhotoListModel() override;
 
-    // The photos go in as rows `row` onwards, in their order, as one change.
-    void insert(int row, std::span<const PhotoPointer> records, bool isNew);
+    // Each photo goes in at its place in the order; photos that land together go in as
+    // one change.
+    void add(std::span<const PhotoPointer> records, bool isNew);
 
     int count() const { return int(m_entries.size()); }
     // The view model of a row, made now if no view has asked for it yet.

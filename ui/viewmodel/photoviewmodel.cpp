@@ -7,9 +7,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QByteArray>
 #include <QUuid>
+
+#include <cstdint>
 
 namespace ViewModel {
 
@@ -54,25 +58,56 @@ QString PhotoViewModel::title() const
     return QString::fromUtf8(m_record->title());
 }
 
+QString PhotoViewModel::background() const
+{
+    // FNV-1a: the same on every run, unlike the seeded qHash.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : m_record->impl->desc.id()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return QStringLiteral("#%1").arg(hash & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
 QString PhotoViewModel::localFile() const
 {
     return ComponentModel::fromPath(m_record->localFile());
 }
 
+bool PhotoViewModel::downloaded()
+{
+    const QString file = localFile();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        return true;
+    emit noticed(tr("The photo has not been downloaded yet."));
+    return false;
+}
+
 void PhotoViewModel::previewPhoto()
 {
-    ComponentModel::openFile(localFile());
+    if (downloaded() && !ComponentModel::openFile(localFile()))
+        emit noticed(tr("This desktop has no program set to open pictures."));
 }
 
 void PhotoViewModel::showPhoto()
 {
-    ComponentModel::showFileInFolder(localFile());
+    if (!downloaded())
+        return;
+    ComponentModel::showFileInFolder(localFile(), [self = QPointer<PhotoViewModel>(this)](bool shown) {
+        if (self && !shown)
+            emit self->noticed(tr("This desktop has no file manager to show the photo in."));
+    });
 }
 
 void PhotoViewModel::copyUrl()
 {
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QString::fromStdString(m_record->originalUrl()), QClipboard::Clipboard);
+    auto* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        emit noticed(tr("The address could not be copied."));
+        return;
+    }
+    clipboard->setText(QString::fromStdString(m_record->originalUrl()), QClipboard::Clipboard);
+    emit noticed(tr("Address copied"));
 }
 
 } // namespace ViewModel

@@ -30,6 +30,8 @@ class PhotoViewModel : public QObject {
     Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction NOTIFY fakeSignal)
     Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction NOTIFY fakeSignal)
+    // After the others, which keep their order.
+    Q_PROPERTY(QString background READ background NOTIFY fakeSignal)
 
 public:
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
@@ -47,9 +49,14 @@ public:
     QAction* showPhotoAction() const { return action(m_showPhotoAction, &PhotoViewModel::showPhoto); }
     QAction* copyUrlAction() const { return action(m_copyUrlAction, &PhotoViewModel::copyUrl); }
     const PhotoPointer& record() const { return m_record; }
+    // The colour shown around and before the thumbnail ("#rrggbb"), the same every time for
+    // the same photo id.
+    QString background() const;
 
 signals:
     void fakeSignal();
+    // A short answer to the person's command ("Address copied", or why it could not be done).
+    void noticed(QString text);
 
 public slots:
     void previewPhoto();
@@ -61,6 +68,8 @@ private:
     // few on screen or under the menu ever need theirs.
     QAction* action(QAction*& made, void (PhotoViewModel::*slot)()) const;
     QString localFile() const;
+    // Whether the photo's file is there; says so when not.
+    bool downloaded();
     void takeThumbnail();
 
     ImageProviderPointer m_photos;

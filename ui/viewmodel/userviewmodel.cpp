@@ -8,6 +8,7 @@
 #include "core/store/folder_handle.h"
 #include "core/load/user_handle.h"
 #include "core/http/controller.h"
+#include "ui/viewmodel/failureline.h"
 #include "ui/viewmodel/loadevents.h"
 #include "ui/viewmodel/photolistmodel.h"
 
@@ -49,13 +50,6 @@ UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer fo
     return user;
 }
 
-UserViewModel* UserViewModel::refused(const QString& text, const QString& reason, ImageProviderPointer photos)
-{
-    auto* user = new UserViewModel(ErrorState, text, nullptr, std::move(photos), nullptr);
-    user->setError(ParseError, reason);
-    return user;
-}
-
 void UserViewModel::startLoad(const QString& userName)
 {
     setFoundName(userName);
@@ -66,18 +60,18 @@ void UserViewModel::startLoad(const QString& userName)
     m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
 }
 
-void UserViewModel::refuse(const QString& reason)
+void UserViewModel::refuse(const QString& reason, const QString& detail)
 {
     m_awaitingName = false;
     setState(ErrorState);
-    setError(ParseError, reason);
+    setError(ParseError, reason, detail);
 }
 
 UserViewModel::UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos, QObject* parent)
     : UserViewModel(InitState, QString(), std::move(folder), std::move(photos), parent)
 {
     if (handle)
-        handle->load(callbacks());
+        handle->load(callbacks(false));
 }
 
 UserViewModel::~UserViewModel()
@@ -94,13 +88,14 @@ QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)()
     return action;
 }
 
-core::LoadUserCallback UserViewModel::callbacks()
+core::LoadUserCallback UserViewModel::callbacks(bool fresh)
 {
     m_currentLoad = ++m_loadCount;
     m_lastFailure.clear();
+    m_failureCause = brevane::http::FailureKind::Other;
     core::LoadUserCallback callback;
     callback.onStart = LoadUserStartFunctor(m_target);
-    callback.onPhoto = LoadPhotoFunctor(m_target);
+    callback.onPhoto = LoadPhotoFunctor(m_target, fresh);
     callback.onFinish = LoadUserFinishFunctor(m_target, m_currentLoad);
     callback.onFetchFailed = LoadFetchFailedFunctor(m_target, m_currentLoad);
     return callback;
@@ -149,6 +144,7 @@ void UserViewModel::stop()
     if (m_awaitingName) {
         // Nothing runs yet; the name, when it comes, starts nothing.
         m_awaitingName = false;
+        setIncomplete(true);
         setState(DoneState);
         return;
     }
@@ -157,6 +153,7 @@ void UserViewModel::stop()
     m_controller->stop();
     // The stopped load's own finish comes later and must not count any more.
     m_currentLoad = 0;
+    setIncomplete(true);
     setState(DoneState);
 }
 
@@ -164,34 +161,48 @@ void UserViewModel::remove()
 {
     if (!m_removeAction->isEnabled())
         return;
-    // An unfollowed user's load must not go on recording into the record being dropped.
+    // The person wants the user gone: the load stops now, though the store keeps the user
+    // until the unfollow can no longer be undone (forget()).
+    if (m_state == LoadState)
+        stop();
+    // The receiver may delete this object: nothing may follow the emission.
+    emit removeTriggered();
+}
+
+void UserViewModel::forget()
+{
     if (m_controller)
         m_controller->stop();
     if (m_user)
         core::removeUserInBackground(m_folder, m_user);
-    // The receiver deletes this object: nothing may follow the emission.
-    emit removeTriggered();
 }
 
 void UserViewModel::setState(State state)
 {
     if (state == m_state)
         return;
-    if (m_state == LoadState)
-        m_newPhotoCount = 0;
     m_state = state;
     m_updateAction->setEnabled(state == DoneState);
     m_stopAction->setEnabled(state == LoadState);
     emit stateChanged(m_state);
 }
 
-void UserViewModel::setError(Error error, const QString& text)
+void UserViewModel::setError(Error error, const QString& text, const QString& detail)
 {
-    if (error == m_error && text == m_errorText)
+    if (error == m_error && text == m_errorText && detail == m_errorDetail)
         return;
     m_error = error;
     m_errorText = text;
+    m_errorDetail = detail;
     emit errorChanged(m_error);
+}
+
+void UserViewModel::setIncomplete(bool incomplete)
+{
+    if (incomplete == m_incomplete)
+        return;
+    m_incomplete = incomplete;
+    emit incompleteChanged(m_incomplete);
 }
 
 bool UserViewModel::event(QEvent* event)
@@ -199,12 +210,16 @@ bool UserViewModel::event(QEvent* event)
     if (LoadUserStartEvent::is(event)) {
         queue({.user = LoadUserStartEvent::valueOf(event)});
     } else if (LoadPhotosEvent::is(event)) {
-        queue({.photos = LoadPhotosEvent::valueOf(event)->take()});
+        const auto& batch = LoadPhotosEvent::valueOf(event);
+        queue({.photos = batch->take(), .isNew = batch->fresh()});
     } else if (LoadFetchFailedEvent::is(event)) {
-        // Kept for the error tooltip: what the site failed to send, and why.
+        // Kept for the error line and tooltip: what the site failed to send, and why.
         const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
-        if (failure.load == m_currentLoad)
+        if (failure.load == m_currentLoad) {
             m_lastFailure = QString::fromStdString(failure.text);
+            if (failure.kind == core::FetchFailure::Address || failure.kind == core::FetchFailure::ListPage)
+                m_failureCause = failure.cause;
+        }
     } else if (LoadUserFinishEvent::is(event)) {
         const LoadFinish result = LoadUserFinishEvent::valueOf(event);
         queue({.finish = true, .load = result.load, .status = result.status});
@@ -249,11 +264,7 @@ void UserViewModel::addPhotos(Delivery& delivery)
     const std::size_t count = std::min(perSlice, delivery.photos.size() - delivery.next);
     const std::span<const std::shared_ptr<core::Photo>> photos(delivery.photos.data() + delivery.next, count);
     delivery.next += count;
-    // New photos go above the stored ones, in the order the load found them.
-    const bool isNew = m_state == LoadState;
-    m_photoList->insert(isNew ? m_newPhotoCount : m_photoList->count(), photos, isNew);
-    if (isNew)
-        m_newPhotoCount += int(count);
+    m_photoList->add(photos, delivery.isNew);
 }
 
 void UserViewModel::finish(unsigned load, int status)
@@ -263,9 +274,11 @@ void UserViewModel::finish(unsigned load, int status)
     m_currentLoad = 0;
     if (!isSuccess(status)) {
         setState(ErrorState);
-        setError(ParseError, m_lastFailure.isEmpty() ? QString() : tr("Can't update photos: %1").arg(m_lastFailure));
+        setError(ParseError, failureLine(status, m_failureCause), m_lastFailure);
         return;
     }
+    if (status != core::LoadStopped)
+        setIncomplete(false);
     // A replayed user is brought up to date from the site at once.
     if (m_state != InitState || !startUpdate())
         setState(DoneState);

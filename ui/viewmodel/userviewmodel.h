@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/http/errors.h"
 #include "ui/viewmodel/deliverypacer.h"
 #include "ui/toolkit/toolkit_fwd.h"
 
@@ -46,6 +47,8 @@ class UserViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
     // After the others, which keep their order.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorChanged)
+    Q_PROPERTY(bool incomplete READ incomplete NOTIFY incompleteChanged)
 
 public:
     enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
@@ -62,8 +65,6 @@ public:
     // A pasted address whose page is being read for the user's name: busy until
     // startLoad() or refuse().
     static UserViewModel* awaitingName(const QString& text, FolderPointer folder, ImageProviderPointer photos);
-    // What the user typed cannot be followed; the row says why until it is unfollowed.
-    static UserViewModel* refused(const QString& text, const QString& reason, ImageProviderPointer photos);
     // A user restored from the folder: replays the stored data, then refreshes from the site.
     UserViewModel(HandlePointer handle, FolderPointer folder, ImageProviderPointer photos, QObject* parent = nullptr);
     ~UserViewModel() override;
@@ -78,13 +79,21 @@ public:
     bool isAwaitingName() const { return m_awaitingName; }
     // The name behind the pasted address is known: the load starts, unless stopped meanwhile.
     void startLoad(const QString& userName);
-    void refuse(const QString& reason);
+    // The pasted address gave no user: the row says why (`reason`, one short line; `detail`,
+    // the technical one) until it is unfollowed.
+    void refuse(const QString& reason, const QString& detail = QString());
+    // The unfollow can no longer be undone: the user leaves the store.
+    void forget();
     QObject* photoListModel() const;
     PhotoListModel* photoList() const { return m_photoList.get(); }
     State state() const { return m_state; }
     Error error() const { return m_error; }
-    // Why the row is in its error state, when known; empty otherwise.
+    // Why the row is in its error state, in one short line; empty otherwise.
     QString errorText() const { return m_errorText; }
+    // The technical detail behind it (what was fetched and how it failed), when known.
+    QString errorDetail() const { return m_errorDetail; }
+    // An update was stopped and no complete one has run since: photos may be missing.
+    bool incomplete() const { return m_incomplete; }
     QAction* updateAction() const { return m_updateAction; }
     QAction* stopAction() const { return m_stopAction; }
     QAction* removeAction() const { return m_removeAction; }
@@ -95,6 +104,7 @@ signals:
     void errorChanged(ViewModel::UserViewModel::Error value);
     void removeTriggered();
     void fakeSignal();
+    void incompleteChanged(bool value);
 
 public slots:
     void update();
@@ -107,16 +117,19 @@ protected:
 private:
     UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent);
     QAction* createAction(bool enabled, void (UserViewModel::*slot)());
-    brevane::core::LoadUserCallback callbacks();
+    // `fresh`: the load fetches from the site, so its photos are new (a replay's are not).
+    brevane::core::LoadUserCallback callbacks(bool fresh = true);
     bool startUpdate();
     void setState(State state);
-    void setError(Error error, const QString& text = QString());
+    void setError(Error error, const QString& text = QString(), const QString& detail = QString());
+    void setIncomplete(bool incomplete);
     bool deliverNext() override;
     void finish(unsigned load, int status);
 
     struct Delivery {
         std::shared_ptr<brevane::core::User> user{}; // a load's start
         std::vector<std::shared_ptr<brevane::core::Photo>> photos{};
+        bool isNew = false;   // decided by the load that fetched them, when they are received
         std::size_t next = 0; // the first of `photos` not added yet
         bool finish = false;
         unsigned load = 0;
@@ -130,14 +143,17 @@ private:
     State m_state;
     Error m_error = NoError;
     QString m_errorText;
-    QString m_lastFailure; // of the current load, for the error text
+    QString m_errorDetail;
+    QString m_lastFailure; // of the current load, for the error detail
+    // What kind of fault the current load's address or list page met.
+    brevane::http::FailureKind m_failureCause = brevane::http::FailureKind::Other;
+    bool m_incomplete = false;
     bool m_awaitingName = false;
     QAction* m_updateAction;
     QAction* m_stopAction;
     QAction* m_removeAction;
     QString m_queryText;
     QString m_foundName;
-    int m_newPhotoCount = 0;
     std::shared_ptr<brevane::core::User> m_user;
     FolderPointer m_folder;
     std::shared_ptr<brevane::Controller> m_controller;

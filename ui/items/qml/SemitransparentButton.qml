@@ -20,6 +20,8 @@ AbstractButton {
     padding: 0
     focusPolicy: Qt.NoFocus
 
+    // An icon-only button is named by its tooltip for screen readers.
+    Accessible.name: text !== "" ? text : tooltip
     ToolTip.text: tooltip
     ToolTip.visible: containsMouse && tooltip.length > 0
     ToolTip.delay: 700

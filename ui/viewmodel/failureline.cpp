@@ -1,0 +1,76 @@
+#include "ui/viewmodel/failureline.h"
+
+#include "core/load/load_status.h"
+
+#include <QCoreApplication>
+
+namespace ViewModel {
+
+namespace {
+
+using Kind = brevane::http::FailureKind;
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("ViewModel::UserViewModel", source);
+}
+
+// A fetch that failed, whatever was being fetched; empty for kinds that need the subject.
+QString fetchLine(Kind cause)
+{
+    switch (cause) {
+    case Kind::Unreachable:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site could not be reached"));
+    case Kind::Certificate:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site's certificate is not trusted"));
+    case Kind::NoSecureLink:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "No secure connection to the site could be made"));
+    case Kind::SiteError:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site answered with an error"));
+    case Kind::Incomplete:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site's answer was cut short"));
+    case Kind::RefusedTarget:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The address leads where the program does not go"));
+    case Kind::Proxy:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The proxy did not let the program through"));
+    case Kind::NotFound:
+    case Kind::None:
+    case Kind::Other:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString failureLine(int loadStatus, Kind cause)
+{
+    namespace core = brevane::core;
+    switch (loadStatus) {
+    case core::ListPageFailed:
+        if (cause == Kind::NotFound)
+            return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site has no user of this name"));
+        if (const QString line = fetchLine(cause); !line.isEmpty())
+            return line;
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The user's photos could not be read"));
+    case core::AddressFailed:
+        if (cause == Kind::NotFound)
+            return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site has no page at this address"));
+        if (const QString line = fetchLine(cause); !line.isEmpty())
+            return line;
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The address could not be read"));
+    case core::UserNameMissing:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "No user was found at this address"));
+    case core::UserNameInvalid:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "This user name cannot be used as a folder name"));
+    case core::FolderUnwritable:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The user's folder could not be made"));
+    case core::LoadIncomplete:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel",
+                                      "Some photos could not be fetched; the next update tries again"));
+    default:
+        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The photos could not be updated"));
+    }
+}
+
+} // namespace ViewModel

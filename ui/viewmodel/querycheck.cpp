@@ -1,0 +1,42 @@
+#include "ui/viewmodel/querycheck.h"
+
+#include "core/site/names.h"
+
+#include <QCoreApplication>
+
+namespace ViewModel {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("ViewModel::MainViewModel", source);
+}
+
+} // namespace
+
+QString nameProblem(const QString& name)
+{
+    const QList<uint> characters = name.toUcs4();
+    if (characters.isEmpty())
+        return QString();
+    for (const uint c : characters) {
+        // Letters of any script: the site shows names as it has them, not only Latin ones.
+        const bool allowed = QChar::isLetter(char32_t(c)) || QChar::isDigit(char32_t(c)) || c == '.' || c == '_';
+        if (!allowed)
+            return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel",
+                                          "A user name holds only letters, digits, \".\" and \"_\"."));
+    }
+    if (characters.size() > maxUserNameLength)
+        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "A user name has at most 30 characters."));
+    switch (brevane::core::userNameProblem(name.toStdString())) {
+    case brevane::core::UserNameProblem::DotName:
+        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "\".\" and \"..\" are not user names."));
+    case brevane::core::UserNameProblem::LeadingDot:
+        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "A user name cannot start with \".\"."));
+    default:
+        return QString();
+    }
+}
+
+} // namespace ViewModel
