@@ -13,7 +13,7 @@ QString instanceKey()
 
 QString siteBase()
 {
-    QString base = qEnvironmentVariable("GLIMMET_SITE_BASE", QStringLiteral("http://www.glimmet.example"));
+    QString base = qEnvironmentVariable("GLIMMET_SITE_BASE", QStringLiteral("https://www.glimmet.example"));
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <malloc.h>
+
 namespace {
 
 std::atomic<bool> stopRequest{false};
@@ -28,6 +30,11 @@ void onStopSignal(int signal)
 int main(int argc, char** argv)
 {
     using namespace brevane::sync;
+    // Buffers of 256 KiB and more (thumbnails, pictures, pages) are mapped and unmapped
+    // whole. glibc would otherwise raise that threshold after the first such free and keep
+    // later ones in its per-thread heaps: a run of 4 MiB thumbnails then held about twice
+    // what it needs at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "glimmet-sync: " << parsed.error << "\n"

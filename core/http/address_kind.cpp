@@ -1,5 +1,10 @@
 #include "core/http/address_kind.h"
 
+#include "core/http/url.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include <cstdint>
 
 namespace brevane::http {
@@ -60,6 +65,34 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
     if (kind == AddressKind::Public)
         return true;
     return kind == viewer && (kind == AddressKind::Loopback || kind == AddressKind::Private);
+}
+
+std::vector<boost::asio::ip::address> resolveHost(const std::string& host)
+{
+    namespace asio = boost::asio;
+    boost::system::error_code error;
+    if (const auto address = asio::ip::make_address(host, error); !error)
+        return {address};
+    asio::io_context io;
+    asio::ip::tcp::resolver resolver(io);
+    const auto results = resolver.resolve(host, "", error);
+    std::vector<asio::ip::address> addresses;
+    if (!error)
+        for (const auto& entry : results)
+            addresses.push_back(entry.endpoint().address());
+    return addresses;
+}
+
+AddressKind hostKind(const std::string& address)
+{
+    const auto url = Url::tryParse(address);
+    const auto addresses = url ? resolveHost(url->host) : std::vector<boost::asio::ip::address>{};
+    return addresses.empty() ? AddressKind::Public : addressKind(addresses.front());
+}
+
+AddressRule sameKindRule(AddressKind home)
+{
+    return [home](const boost::asio::ip::address& address) { return contentAddressAllowed(address, home); };
 }
 
 } // namespace brevane::http

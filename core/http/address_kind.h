@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/http/request.h"
+
 #include <boost/asio/ip/address.hpp>
+
+#include <string>
+#include <vector>
 
 namespace brevane::http {
 
@@ -20,5 +25,18 @@ AddressKind addressKind(const boost::asio::ip::address& address);
 // kind when that is loopback or private (a site on this machine or in this network
 // serves its pictures from there too). Everything else stays out of reach of a page.
 bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind viewer);
+
+// Every address `host` stands for now (a literal address stands for itself); empty when the
+// name does not resolve.
+std::vector<boost::asio::ip::address> resolveHost(const std::string& host);
+
+// The kind of the host of `address` (a whole address, "https://host/..."), resolved now:
+// that of its first address; Public when it does not parse or resolve, so that only public
+// hosts are allowed then.
+AddressKind hostKind(const std::string& address);
+
+// The rule of requests on behalf of a site of kind `home`, on every hop: public addresses,
+// and those of home's own kind when that is loopback or private (contentAddressAllowed).
+AddressRule sameKindRule(AddressKind home);
 
 } // namespace brevane::http

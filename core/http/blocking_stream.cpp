@@ -119,7 +119,7 @@ std::size_t BlockingStream::readSome(char* data, std::size_t size, error_code& r
     return stored;
 }
 
-error_code BlockingStream::readAll(std::string& body, std::size_t limit)
+template <class Buffer> error_code BlockingStream::readAllInto(Buffer& body, std::size_t limit)
 {
     error_code result;
     const std::size_t before = body.size();
@@ -132,7 +132,7 @@ error_code BlockingStream::readAll(std::string& body, std::size_t limit)
         body.resize(before + length);
         std::size_t offset = 0;
         while (!result && offset < length)
-            offset += readSome(body.data() + before + offset, length - offset, result);
+            offset += readSome(reinterpret_cast<char*>(body.data()) + before + offset, length - offset, result);
         body.resize(before + offset);
     }
     std::vector<char> chunk(64 * 1024);
@@ -146,11 +146,21 @@ error_code BlockingStream::readAll(std::string& body, std::size_t limit)
             break;
         }
         const std::size_t stored = readSome(chunk.data(), std::min(chunk.size(), room), result);
-        body.append(chunk.data(), stored);
+        body.insert(body.end(), chunk.data(), chunk.data() + stored);
         if (stored == chunk.size() && chunk.size() < (1u << 20))
             chunk.resize(chunk.size() * 2);
     }
     return result;
+}
+
+error_code BlockingStream::readAll(std::string& body, std::size_t limit)
+{
+    return readAllInto(body, limit);
+}
+
+error_code BlockingStream::readAll(std::vector<unsigned char>& body, std::size_t limit)
+{
+    return readAllInto(body, limit);
 }
 
 } // namespace brevane::http

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brevane::http {
 
@@ -32,10 +33,14 @@ public:
     // TooLarge at once when the announced length passes `limit`, or once more than `limit`
     // bytes came (`body` then ends at the limit).
     boost::system::error_code readAll(std::string& body, std::size_t limit = std::numeric_limits<std::size_t>::max());
+    // The same into bytes: a picture's body needs no second copy to become them.
+    boost::system::error_code readAll(std::vector<unsigned char>& body,
+                                      std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 private:
     boost::system::error_code openOnce(const Url& url, const Request& request);
     void drop(); // closes the reader and lets its cancelled handlers finish
+    template <class Buffer> boost::system::error_code readAllInto(Buffer& body, std::size_t limit);
     std::size_t readSome(char* data, std::size_t size, boost::system::error_code& result);
     void runUntil(const bool& done);
     bool waitUnlessStopped(std::chrono::milliseconds delay);

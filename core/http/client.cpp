@@ -28,8 +28,11 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
     return true;
 }
 
-error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
-                 const std::function<bool()>& stopped, std::string* failedHost)
+namespace {
+
+template <class Buffer>
+error_code fetchInto(const std::string& url, const Request& request, std::string& headers, Buffer& body,
+                     const std::function<bool()>& stopped, std::string* failedHost)
 {
     BlockingStream stream(stopped);
     const auto failed = [&](error_code error) {
@@ -39,7 +42,7 @@ error_code fetch(const std::string& url, const Request& request, std::string& he
     };
     if (const error_code opened = stream.open(url, request))
         return failed(opened);
-    std::string content;
+    Buffer content;
     const error_code read =
         request.bodyLimit > 0 ? stream.readAll(content, request.bodyLimit) : stream.readAll(content);
     if (read != boost::asio::error::eof)
@@ -47,6 +50,20 @@ error_code fetch(const std::string& url, const Request& request, std::string& he
     headers = stream.headerBlock();
     body = std::move(content);
     return {};
+}
+
+} // namespace
+
+error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
+                 const std::function<bool()>& stopped, std::string* failedHost)
+{
+    return fetchInto(url, request, headers, body, stopped, failedHost);
+}
+
+error_code fetch(const std::string& url, const Request& request, std::string& headers, std::vector<unsigned char>& body,
+                 const std::function<bool()>& stopped, std::string* failedHost)
+{
+    return fetchInto(url, request, headers, body, stopped, failedHost);
 }
 
 bool open(const std::string& url, const Request& request, error_code* error)

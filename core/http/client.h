@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brevane::http {
 
@@ -41,6 +42,10 @@ bool get(const std::string& url, const Request& request, std::string& headers, s
 // `failedHost`, when given, is set to the host the failing step talked to.
 boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
                                 const std::function<bool()>& stopped = {}, std::string* failedHost = nullptr);
+// The same into bytes, for a picture.
+boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers,
+                                std::vector<unsigned char>& body, const std::function<bool()>& stopped = {},
+                                std::string* failedHost = nullptr);
 
 // Opens `url` (request sent, response header accepted) and closes without reading the body.
 bool open(const std::string& url, const Request& request, boost::system::error_code* error = nullptr);

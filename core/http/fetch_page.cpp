@@ -19,7 +19,10 @@ void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds r
     readTimeoutMs = read.count();
 }
 
-FetchResult fetchPage(const std::string& url, std::string& headers, std::string& body, const PageOptions& options)
+namespace {
+
+template <class Buffer>
+FetchResult fetchPageInto(const std::string& url, std::string& headers, Buffer& body, const PageOptions& options)
 {
     Request request;
     request.connectionType.clear(); // no Connection header at all
@@ -33,6 +36,19 @@ FetchResult fetchPage(const std::string& url, std::string& headers, std::string&
     FetchResult result;
     result.error = fetch(url, request, headers, body, options.stopped, &result.host);
     return result;
+}
+
+} // namespace
+
+FetchResult fetchPage(const std::string& url, std::string& headers, std::string& body, const PageOptions& options)
+{
+    return fetchPageInto(url, headers, body, options);
+}
+
+FetchResult fetchPage(const std::string& url, std::string& headers, std::vector<unsigned char>& body,
+                      const PageOptions& options)
+{
+    return fetchPageInto(url, headers, body, options);
 }
 
 } // namespace brevane::http

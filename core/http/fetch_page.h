@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brevane::http {
 
@@ -44,6 +45,9 @@ struct PageOptions {
 // port only (and from http up to https on the same host), all within one open time-out.
 // Safe to call from any number of threads at once.
 FetchResult fetchPage(const std::string& url, std::string& headers, std::string& body, const PageOptions& options = {});
+// The same into bytes, for a picture: no copy of the body on the way.
+FetchResult fetchPage(const std::string& url, std::string& headers, std::vector<unsigned char>& body,
+                      const PageOptions& options);
 
 // Time-outs of every later page request: the open (redirects included), and each read of
 // the body as well as the whole body (300 s each unless changed). Tests shorten them.

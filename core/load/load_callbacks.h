@@ -43,7 +43,10 @@ struct LoadUserCallback {
     // Each list page of the walk that arrived whole, with its address.
     std::function<void(const std::string& address)> onPage;
     // A page or picture of this load that did not arrive whole; the load goes on. Pages
-    // report on the load's thread, pictures on the I/O thread.
+    // report on the load's thread, pictures on the I/O thread. A walk that ends early at a
+    // bound reports the list page it does not read, with the bound as the reason; a photo
+    // page whose photo cannot be recorded (its id) reports a reason that begins "skipped: ",
+    // and only that one leaves the load complete.
     std::function<void(const FetchFailure&)> onFetchFailed;
     // Once for every picture this load asked for (a new photo's, or a stored photo's
     // whose file had gone), when its download has ended: on the I/O thread, or on the

@@ -13,10 +13,9 @@ http::FetchResult fetchText(const std::string& address, std::string& body, const
 std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
 {
     auto bytes = std::make_shared<Bytes>();
-    std::string body, headers;
-    if (isPictureAddressAllowed(address) &&
-        http::fetchPage(address, headers, body, {http::kThumbnailLimit, stopped, pictureAddressRule()}))
-        bytes->assign(body.begin(), body.end());
+    std::string headers;
+    if (isPictureAddressAllowed(address))
+        http::fetchPage(address, headers, *bytes, {http::kThumbnailLimit, stopped, pictureAddressRule()});
     return bytes;
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace brevane::core {
@@ -59,7 +60,7 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
     }
     fetched.desc = parsePhotoPage(page);
     fetched.state = FetchedPhoto::State::Read;
-    if (!record.hasPhoto(fetched.desc.id) && !context.stopped())
+    if (photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
         fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
     return fetched;
 }
@@ -73,8 +74,8 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
 class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-         const UserFolders& folders)
-        : context_(context), record_(record), folders_(folders)
+         const UserFolders& folders, const WalkLimits& limits)
+        : context_(context), record_(record), folders_(folders), limits_(limits)
     {
         stop_.id = record->newestComplete();
         hasStop_ = !stop_.id.empty();
@@ -84,10 +85,15 @@ public:
     {
         bool complete = false;
         std::set<std::string> visited;
+        int barren = 0; // list pages in a row that brought no photo new to this walk
         while (!context_->stopped()) {
             // A next link back to a page already read ends the walk as the last page would.
             if (!visited.insert(address).second) {
                 complete = true;
+                break;
+            }
+            if (result_.pagesRead >= limits_.listPages) {
+                endEarly(address, walkBoundReason(std::size_t(limits_.listPages), "list pages"));
                 break;
             }
             std::string page;
@@ -98,12 +104,23 @@ public:
                 context_->callback.onPage(address);
             const std::string next = nextPageLink(page);
             const std::string nextAddress = next.empty() ? std::string() : webViewerBase() + next;
-            if (scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress)) {
+            broughtNew_ = false;
+            const PageEnd end = scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress);
+            if (end == PageEnd::Reached) {
                 complete = true;
+                break;
+            }
+            if (end == PageEnd::Bound) {
+                endEarly(address, walkBoundReason(limits_.photos, "photos"));
                 break;
             }
             if (next.empty()) {
                 complete = !context_->stopped();
+                break;
+            }
+            barren = broughtNew_ ? 0 : barren + 1;
+            if (barren >= limits_.barrenPages) {
+                endEarly(nextAddress, kNothingNew);
                 break;
             }
             address = nextAddress;
@@ -159,6 +176,14 @@ private:
         return fetched;
     }
 
+    // A walk that meets one of its bounds ends as one with a page missing: the list page
+    // it does not read is reported with the reason.
+    void endEarly(const std::string& address, const std::string& reason)
+    {
+        if (!context_->stopped())
+            fetchFailed(FetchFailure::ListPage, address, reason);
+    }
+
     // Whatever was not fetched leaves the walk incomplete: the mark stays where it is.
     void fetchFailed(FetchFailure::Kind kind, const std::string& subject, const std::string& reason,
                      http::FailureKind cause = http::FailureKind::Other)
@@ -182,43 +207,56 @@ private:
             [context = context_, record = record_, address] { return fetchPhoto(*context, *record, address); });
     }
 
-    // True when the walk ends on this page. `nextAddress` is the following list page,
-    // empty when there is none to read.
-    bool scanListPage(const std::string& page, const std::string& nextAddress)
+    enum class PageEnd {
+        Continue, // on to the next list page, if any
+        Reached,  // a known photo the last complete walk began at, or older: the walk is done
+        Bound,    // the walk has taken as many photo links as it may
+    };
+
+    // How the walk goes on after this page. `nextAddress` is the following list page,
+    // empty when there is none to read. Sets broughtNew_ when a photo page of an id not
+    // seen before in this walk was read.
+    PageEnd scanListPage(const std::string& page, const std::string& nextAddress)
     {
         std::vector<std::string> links;
         walkPhotoLinks(page, [&](const std::string& address) {
             links.push_back(address);
             return true;
         });
+        // Links beyond the walk's bound of photos are not fetched.
+        const bool bound = links.size() > limits_.photos - photosTaken_;
+        if (bound)
+            links.resize(limits_.photos - photosTaken_);
+        photosTaken_ += links.size();
         std::deque<PendingPhoto> ahead; // started for links [next - ahead.size(), next)
         std::size_t next = 0;
         bool allNew = true;
         for (std::size_t i = 0; i < links.size(); ++i) {
             // After a stop the rest of the links are passed over, unfetched.
             if (context_->stopped())
-                return false;
-            PhotoStep step;
+                return PageEnd::Continue;
+            FetchedPhoto fetched;
             if (!overlapping_) {
-                step = recordPhoto(fetchPhoto(*context_, *record_, links[i]), links[i]);
+                fetched = fetchPhoto(*context_, *record_, links[i]);
             } else {
                 next = std::max(next, i);
                 while (next < links.size() && next < i + kPhotosAtOnce && !context_->stopped())
                     ahead.push_back(startPhoto(links[next++]));
                 if (ahead.empty())
-                    return false;
-                step = recordPhoto(takeFetched(ahead.front()), links[i]);
+                    return PageEnd::Continue;
+                fetched = takeFetched(ahead.front());
                 ahead.pop_front();
             }
-            switch (step) {
+            noteSeen(fetched);
+            switch (recordPhoto(std::move(fetched), links[i])) {
             case PhotoStep::Added:
                 ++result_.added;
                 overlapping_ = true;
-                if (allNew)
+                if (allNew && !bound)
                     prefetchListPage(nextAddress);
                 break;
             case PhotoStep::Reached:
-                return true; // what was fetched ahead is dropped
+                return PageEnd::Reached; // what was fetched ahead is dropped
             case PhotoStep::Failed:
                 break; // reported; the walk goes on but ends incomplete
             case PhotoStep::Passed:
@@ -228,7 +266,15 @@ private:
                 break;
             }
         }
-        return false;
+        return bound ? PageEnd::Bound : PageEnd::Continue;
+    }
+
+    // Only ids a photo may have are kept: at most kMaxIdBytes each.
+    void noteSeen(const FetchedPhoto& fetched)
+    {
+        if (fetched.state == FetchedPhoto::State::Read && photoIdProblem(fetched.desc.id).empty() &&
+            seenIds_.insert(fetched.desc.id).second)
+            broughtNew_ = true;
     }
 
     PhotoStep recordPhoto(FetchedPhoto fetched, const std::string& address)
@@ -243,6 +289,12 @@ private:
             break;
         }
         PhotoDesc& desc = fetched.desc;
+        // An id that cannot name a file is not recorded; the walk goes on, complete.
+        if (const std::string problem = photoIdProblem(desc.id); !problem.empty()) {
+            if (context_->callback.onFetchFailed)
+                context_->callback.onFetchFailed({FetchFailure::PhotoPage, address, "skipped: " + problem});
+            return PhotoStep::Skipped;
+        }
         if (firstSeen_.empty())
             firstSeen_ = desc.id;
         if (record_->hasPhoto(desc.id))
@@ -257,8 +309,10 @@ private:
         const std::string id = desc.id;
         auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),
                                                   folders_.pictureFile(id));
-        if (context_->folder)
-            impl->writeThumbnail();
+        // Once the file holds the bytes they are let go: a run of many photos keeps none
+        // of them, and the view reads the file when it shows the photo.
+        if (context_->folder && impl->writeThumbnail())
+            impl->thumbnailData.reset();
         auto photo = record_->addPhoto(impl);
         if (context_->folder) {
             context_->storeChanged = true;
@@ -295,21 +349,30 @@ private:
     std::shared_ptr<UserLoadContext> context_;
     std::shared_ptr<User::Impl> record_;
     UserFolders folders_;
+    WalkLimits limits_;
     PhotoDesc stop_;
     bool hasStop_ = false;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
     WalkResult result_;
-    std::string firstSeen_; // the id of the first photo page read in this walk
+    std::string firstSeen_;                   // the id of the first photo page read in this walk
+    std::unordered_set<std::string> seenIds_; // of every photo page read in this walk
+    std::size_t photosTaken_ = 0;             // photo links the walk has taken up
+    bool broughtNew_ = false;                 // the current list page held an id not in seenIds_
     Pending<FetchedList> nextList_;
     std::string nextListAddress_;
 };
 
 } // namespace
 
-WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const UserFolders& folders, const std::string& listAddress)
+std::string walkBoundReason(std::size_t bound, const char* what)
 {
-    return Walk(context, record, folders).run(listAddress);
+    return "the walk met its bound of " + std::to_string(bound) + " " + what;
+}
+
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
+                    const UserFolders& folders, const std::string& listAddress, const WalkLimits& limits)
+{
+    return Walk(context, record, folders, limits).run(listAddress);
 }
 
 void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)

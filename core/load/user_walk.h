@@ -6,6 +6,7 @@
 #include "core/load/site_fetch.h"
 #include "core/load/user_folders.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,14 +18,28 @@ using UserLoadContext = LoadContext<LoadUserCallback>;
 // does not have yet. Known photos newer than the newest one of the last complete walk
 // are passed over; the walk ends at the first known photo that is that one or older,
 // or after the last page. Only a walk that got there moves the remembered id, so a
-// walk cut short (stop, failed page) is resumed by the next one.
+// walk cut short (stop, failed page, a bound met) is resumed by the next one.
+//
+// Whatever a site's pages say, a walk ends: after `barrenPages` list pages in a row that
+// hold no photo not already seen in this walk, after `listPages` list pages and after
+// `photos` photo links. A walk ended so is incomplete, with the reason reported as the
+// failure of the next list page (kNothingNew, or the bound's text).
+struct WalkLimits {
+    int listPages = 20'000;
+    std::size_t photos = 1'000'000;
+    int barrenPages = 3;
+};
+inline constexpr char kNothingNew[] = "the site's pages bring nothing new";
+// "the walk met its bound of 20000 list pages", "... of 1000000 photos".
+std::string walkBoundReason(std::size_t bound, const char* what);
+
 struct WalkResult {
     int added = 0;       // photos added
     int pagesRead = 0;   // list pages that arrived whole
     bool failed = false; // a list or photo page did not arrive: the walk is not complete
 };
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const UserFolders& folders, const std::string& listAddress);
+                    const UserFolders& folders, const std::string& listAddress, const WalkLimits& limits = {});
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.

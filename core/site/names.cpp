@@ -25,7 +25,7 @@ std::string webViewerBase()
     }
     const char* configured = std::getenv("GLIMMET_VIEWER_BASE");
     if (base.empty())
-        base = configured && *configured ? configured : "http://viewer.glimmet.example";
+        base = configured && *configured ? configured : "https://viewer.glimmet.example";
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base;

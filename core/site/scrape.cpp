@@ -89,6 +89,15 @@ void walkPhotoLinks(const std::string& page, const std::function<bool(const std:
     });
 }
 
+std::string photoIdProblem(const std::string& id)
+{
+    if (id.empty())
+        return "its page names no id";
+    if (id.size() > kMaxIdBytes)
+        return "its id is longer than " + std::to_string(kMaxIdBytes) + " characters";
+    return {};
+}
+
 std::string captionFromTitle(const std::string& title)
 {
     const auto first = title.find('|');

@@ -30,6 +30,11 @@ extern const char* const title;
 // Caps on what a page can put into a record.
 constexpr std::size_t kMaxCaptionBytes = 16 * 1024;
 constexpr std::size_t kMaxAddressBytes = 8 * 1024;
+// A photo id names the photo's files: 1 to kMaxIdBytes characters.
+constexpr std::size_t kMaxIdBytes = 64;
+
+// Why a photo of this id cannot be recorded, in a few words; empty when it can.
+std::string photoIdProblem(const std::string& id);
 
 // The links (capture 1) of a list page's photo elements, in page order, as found.
 std::vector<std::string> photoLinks(const std::string& page);

@@ -15,6 +15,7 @@ void usage()
 {
     std::cerr << "usage: glimmet-sample-site [--port N] [--users name:count[,name:count...]]\n"
                  "                           [--page-size N] [--latency-ms N] [--seed N] [--tls]\n"
+                 "                           [--thumbnail-bytes N] [--large-bytes N]\n"
                  "  --tls  serve HTTPS with a certificate of a test authority made at start and\n"
                  "         written beside this program (trust it with SSL_CERT_FILE=<that file>)\n";
 }
@@ -81,6 +82,10 @@ int main(int argc, char** argv)
                 options.latencyMs = std::stoi(value);
             else if (arg == "--seed")
                 options.seed = static_cast<unsigned>(std::stoul(value));
+            else if (arg == "--thumbnail-bytes")
+                options.thumbnailBytes = std::stoul(value);
+            else if (arg == "--large-bytes")
+                options.largeBytes = std::stoul(value);
             else {
                 usage();
                 return 2;

@@ -59,6 +59,7 @@ struct SampleSite::Impl : SiteHandler {
     Catalog catalog;
     std::map<std::string, Fault> faults;
     std::map<std::string, std::pair<std::string, std::string>> statics;
+    std::map<std::string, std::pair<std::string, PageMaker>> made;
     std::map<std::string, std::pair<std::size_t, std::size_t>> pictureSizes; // user -> large, thumbnail
     std::vector<RecordedRequest> recorded;
     std::set<int> sockets;
@@ -306,6 +307,14 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
         return reply;
     }
 
+    if (auto maker = made.find(request.path); maker != made.end()) {
+        reply.contentType = maker->second.first;
+        const PageMaker make = maker->second.second;
+        lock.unlock();
+        reply.body = make(request.target);
+        return reply;
+    }
+
     const std::string base = (options.tls ? "https://" : "http://") + options.address + ":" + std::to_string(boundPort);
     const std::string& path = request.path;
     if (path == "/") {
@@ -382,6 +391,12 @@ void SampleSite::serve(const std::string& path, std::string contentType, std::st
 {
     std::lock_guard lock(impl_->mutex);
     impl_->statics[path] = {std::move(contentType), std::move(body)};
+}
+
+void SampleSite::serveMade(const std::string& path, std::string contentType, PageMaker make)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->made[path] = {std::move(contentType), std::move(make)};
 }
 
 void SampleSite::addUser(const std::string& name, int photoCount)

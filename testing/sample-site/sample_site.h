@@ -2,6 +2,7 @@
 
 #include "testing/sample-site/test_authority.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -80,6 +81,10 @@ public:
     void clearFaults(); // also ends the delays of requests still waiting
     // Static content for any path (feeds, banners, custom pages): served with status 200.
     void serve(const std::string& path, std::string contentType, std::string body);
+    // Content made for each request of a path (query excluded) from its whole target, for
+    // sites of any number of pages ("/n/x/?page=N"). Called without the site's lock.
+    using PageMaker = std::function<std::string(const std::string& target)>;
+    void serveMade(const std::string& path, std::string contentType, PageMaker make);
 
     void addUser(const std::string& name, int photoCount);
     void addPhotos(const std::string& name, int count); // new photos appear at the top

@@ -102,3 +102,30 @@ TEST(FeedAdmissible, SizeCapInclusive)
     EXPECT_TRUE(feed_admissible(atCap));
     EXPECT_FALSE(feed_admissible(atCap + " "));
 }
+
+// Our site's requests, redirects included, reach public addresses and those of the kind of
+// the site's own host; judged on the rule alone, nothing is connected to.
+TEST(SiteRequest, AddressRuleFollowsTheKindOfOurSite)
+{
+    using boost::asio::ip::make_address;
+    struct Case {
+        const char* site;
+        const char* address;
+        bool allowed;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"http://127.0.0.1:8080/feed.xml", "127.0.0.2", true},
+             {"http://127.0.0.1:8080/feed.xml", "93.184.216.34", true},
+             {"http://127.0.0.1:8080/feed.xml", "0.0.0.0", false},
+             {"http://127.0.0.1:8080/feed.xml", "192.168.1.5", false},
+             {"http://192.168.1.2/feed.xml", "192.168.1.5", true},
+             {"http://192.168.1.2/feed.xml", "127.0.0.1", false},
+             {"https://www.glimmet.example/feed.xml", "127.0.0.1", false},
+             {"https://www.glimmet.example/feed.xml", "10.0.0.1", false},
+             {"https://www.glimmet.example/feed.xml", "93.184.216.34", true},
+         }) {
+        const auto request = brevane::feedlimits::site_request("ua", 1024, c.site);
+        ASSERT_TRUE(request.allowAddress);
+        EXPECT_EQ(request.allowAddress(make_address(c.address)), c.allowed) << c.site << " -> " << c.address;
+    }
+}

@@ -6,7 +6,10 @@
 #include "testing/sample-site/maker_site.h"
 #include "testing/sample-site/sample_site.h"
 
+#include <QBuffer>
 #include <QFutureWatcherBase>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +36,7 @@ private slots:
     void deliversTheAdWithItsBanner();
     void bannerProblemsStillDeliver_data();
     void bannerProblemsStillDeliver();
+    void largeBannerFittedIntoItsBox();
     void localeFilters_data();
     void localeFilters();
     void failedLoadsDeliverNothing_data();
@@ -104,7 +108,25 @@ void AdvertisementTest::bannerProblemsStillDeliver_data()
     QTest::newRow("not http") << QStringLiteral("file:///etc/hostname");
     QTest::newRow("cut short of its length") << QStringLiteral("/cut.jpg");
     QTest::newRow("over the size cap") << QStringLiteral("/huge.jpg");
+    QTest::newRow("9000 x 10 pixels") << QStringLiteral("/wide.png");
+    QTest::newRow("7000 x 7000 pixels") << QStringLiteral("/square.png");
 }
+
+namespace {
+
+// A picture of few bytes that decodes to `size`.
+std::string bomb(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data.toStdString();
+}
+
+} // namespace
 
 void AdvertisementTest::bannerProblemsStillDeliver()
 {
@@ -118,6 +140,10 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     site->setFault("/cut.jpg", longer);
     site->serve("/huge.jpg", "image/jpeg",
                 picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
+    site->serve("/wide.png", "image/png", bomb({9000, 10}));
+    site->serve("/square.png", "image/png", bomb({7000, 7000}));
+    if (image.endsWith(QLatin1String(".png")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^banner .* not shown: .* pixels")));
     const std::string address =
         image.startsWith(QLatin1Char('/')) ? site->base() + image.toStdString() : image.toStdString();
     site->serve(feedPath, "text/xml",
@@ -128,6 +154,25 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     QCOMPARE(ads.size(), 1);
     QVERIFY(ads.front().valid);
     QVERIFY(ads.front().banner.isNull());
+}
+
+void AdvertisementTest::largeBannerFittedIntoItsBox()
+{
+    QImage wide(3000, 300, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    site->serve("/wide.png", "image/png", data.toStdString());
+    site->serve(feedPath, "text/xml",
+                "<ads><g><p><c>" + entry("a", "http://x.test/", "t", site->base() + "/wide.png") +
+                    "</c></p></g></ads>");
+    Advertisement service(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath), nullptr,
+                          QStringLiteral("en_GB"));
+    const QList<Ad> ads = askOnce(service);
+    QCOMPARE(ads.size(), 1);
+    QCOMPARE(ads.front().banner.size(), QSize(1024, 102));
 }
 
 void AdvertisementTest::localeFilters_data()

@@ -223,19 +223,21 @@ TEST(LoadUser, UnusualPhotoPages)
     auto folder = core::createFolderHandle(out.path());
     auto first = follow(folder, "erin");
     EXPECT_EQ(first->status, core::LoadOk);
-    EXPECT_EQ(first->ids(), (std::vector<std::string>{"", "200_1", "100_1"}));
+    EXPECT_EQ(first->ids(), (std::vector<std::string>{"200_1", "100_1"}));
     ASSERT_TRUE(waitForLoads());
-    // The photo without an id has no name for its files: nothing is written for it.
+    // The photo without an id is skipped with its reason: no file can be named after it.
+    EXPECT_EQ(first->failures, std::vector<std::string>{"photo page " + site().base() + staticPhotoPath("erin", 1) +
+                                                        ": skipped: its page names no id"});
     EXPECT_FALSE(fs::exists(out.path() / "erin" / ".jpg"));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / ".thumb.glimmet" / ".jpg"));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / "300_1.jpg"));
 
-    // The skipped photo is looked at again; the walk ends at the newest known photo.
+    // The skipped photos are looked at again; the walk ends at the newest known photo.
     site().clearRequests();
     auto again = update(folder, first->user);
     EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
-    EXPECT_EQ(folder->userList->records().front()->photoList().size(), 3u);
+    EXPECT_EQ(folder->userList->records().front()->photoList().size(), 2u);
 }
 
 // Ids without a place in time cannot be compared, yet after one complete walk an update

@@ -52,11 +52,35 @@ desktop-file-validate "$root/usr/share/applications/example.glimmet.Glimmet.desk
 # The whole tree: the metainfo file, and the desktop file and icon it names.
 appstreamcli validate-tree --no-net --pedantic "$root" || fail "appstreamcli validate-tree"
 
-grep -qx 'ExecStart=/usr/bin/glimmet-sync --quiet update' "$root/usr/lib/systemd/user/glimmet-sync.service" ||
+service=$root/usr/lib/systemd/user/glimmet-sync.service
+timer=$root/usr/lib/systemd/user/glimmet-sync.timer
+grep -qx 'ExecStart=/usr/bin/glimmet-sync --quiet update' "$service" ||
     fail "the service does not run the installed glimmet-sync"
+# A run that cannot end is stopped; the hardening a user manager applies without namespaces.
+for line in 'TimeoutStartSec=6h' 'NoNewPrivileges=yes' 'LockPersonality=yes' 'RestrictRealtime=yes' \
+    'RestrictSUIDSGID=yes' 'SystemCallArchitectures=native' 'RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6' \
+    'RestrictNamespaces=yes' 'MemoryDenyWriteExecute=yes' 'SystemCallFilter=@system-service'; do
+    grep -qx "$line" "$service" || fail "the service lacks $line"
+done
+# Nothing that would keep --output from naming any folder the user can write to.
+! grep -Eq '^(ProtectSystem|ProtectHome|PrivateTmp|ReadOnlyPaths|InaccessiblePaths|TemporaryFileSystem)=' "$service" ||
+    fail "the service hides or protects folders an output folder may be in"
 if command -v systemd-analyze >/dev/null; then
-    SYSTEMD_LOG_LEVEL=err systemd-analyze --user verify --man=no "$root/usr/lib/systemd/user/glimmet-sync.timer" ||
-        fail "systemd-analyze verify"
+    # Both units as installed, the service naming the extracted program (verify wants it to
+    # be executable); a warning, an unknown key say, fails as an error does.
+    units=$work/units
+    mkdir -p "$units"
+    sed "s#^ExecStart=/usr/bin/#ExecStart=$root/usr/bin/#" "$service" >"$units/glimmet-sync.service"
+    cp "$timer" "$units/glimmet-sync.timer"
+    said=$(systemd-analyze --user verify --man=no "$units/glimmet-sync.service" "$units/glimmet-sync.timer" 2>&1) ||
+        fail "systemd-analyze verify: $said"
+    [ -z "$said" ] || fail "systemd-analyze verify: $said"
+    # The exposure of the hardened service (9.8 without it), where the review works offline.
+    if systemd-analyze --help 2>&1 | grep -q -- '--offline'; then
+        systemd-analyze --user security --offline=true --threshold=70 "$units/glimmet-sync.service" \
+            >"$work/security.txt" 2>&1 || fail "exposure over 7.0: $(tail -1 "$work/security.txt")"
+        echo "service $(tail -1 "$work/security.txt")"
+    fi
 fi
 for page in glimmet glimmet-sync; do
     file=$root/usr/share/man/man1/$page.1.gz

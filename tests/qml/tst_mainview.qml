@@ -214,8 +214,8 @@ Item {
             if (!picture.visible)
                 return;
             mouseMove(picture, 8, 8);
-            tryCompare(picture.ToolTip, "visible", true);
-            compare(picture.ToolTip.text, data.tooltip);
+            tryCompare(picture.tip, "visible", true);
+            compare(picture.tip.text, data.tooltip);
         }
 
         // A refused name stays in the field with the rule under it, until it is edited.
@@ -373,8 +373,63 @@ Item {
             verify(titledBar.visible);
             tryCompare(titledBar, "y", titled.height - titledBar.height);
             // The bar cuts a long caption; the tooltip has all of it.
-            tryCompare(titled.ToolTip, "visible", true);
-            compare(titled.ToolTip.text, "Sunset");
+            tryCompare(titled.captionTip, "visible", true);
+            compare(titled.captionTip.text, "Sunset");
+        }
+
+        // A cell's picture is asked for at the cell's size in device pixels: the provider
+        // hands over the 150 x 120 thumbnail fitted into it.
+        function test_cell_picture_at_the_cell_size() {
+            var user = standin.addUser("sizes", 0, 2);
+            user.addPhotos(1, "", false, "#3366cc");
+            var grid = findChild(entry(), "photoGrid");
+            tryCompare(grid, "count", 1);
+            grid.forceLayout();
+            var cell = grid.itemAtIndex(0);
+            var picture = cell.children[1];
+            tryCompare(picture, "status", Image.Ready);
+            var side = cell.width * Screen.devicePixelRatio;
+            compare(picture.sourceSize.width, side);
+            compare(picture.implicitWidth, side);
+            compare(picture.implicitHeight, Math.floor(side * 120 / 150));
+        }
+
+        // A caption or a user name holding markup shows it as characters, and the window
+        // contacts nobody for it: not the host its <img> names, neither when the row is
+        // shown nor when the photo is hovered and its caption slides in.
+        function test_site_text_is_plain() {
+            var captionPath = "/caption.png";
+            var namePath = "/name.png";
+            var caption = "<img src=\"" + secondSite.base + captionPath + "\"> <b>Sunset</b>";
+            var name = "<img src=\"" + secondSite.base + namePath + "\">";
+            var user = standin.addUser(name, 0, 2);
+            user.addPhotos(1, caption, false, "#3366cc");
+            var item = entry();
+            var nameText = findChild(item, "nameText");
+            compare(nameText.text, name);
+            compare(nameText.textFormat, Text.PlainText);
+            verify(nameText.contentWidth > 100); // the tag's characters take room
+            var grid = findChild(item, "photoGrid");
+            tryCompare(grid, "count", 1);
+            grid.forceLayout();
+            var cell = grid.itemAtIndex(0);
+            var bar = findChild(cell, "titleBar");
+            mouseMove(cell, 60, 60);
+            tryCompare(bar, "y", cell.height - bar.height);
+            var title = bar.children[0];
+            compare(title.text, caption);
+            compare(title.textFormat, Text.PlainText);
+            verify(title.truncated); // the tag's characters fill the bar; "Sunset" alone would not
+
+            // Any fetch the engine had started for the texts came before this one's.
+            var sentinel = Qt.createQmlObject("import QtQuick; Image { source: \"" + secondSite.base +
+                                              "/sentinel.png\" }", root);
+            tryVerify(function() { return secondSite.requests("/sentinel.png") === 1; });
+            sentinel.destroy();
+            compare(secondSite.requests(captionPath), 0);
+            compare(secondSite.requests(namePath), 0);
+            compare(secondSite.requests(), 1);
+            mouseMove(root, 1, root.height - 1);
         }
 
         function test_advertisement_without_and_with_banner() {

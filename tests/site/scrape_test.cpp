@@ -272,7 +272,7 @@ TEST(Names, SafeNamesAndListAddresses)
 TEST(Names, DefaultViewerIsTheBuiltInSite)
 {
     unsetenv("GLIMMET_VIEWER_BASE");
-    EXPECT_EQ(webViewerBase(), "http://viewer.glimmet.example");
+    EXPECT_EQ(webViewerBase(), "https://viewer.glimmet.example");
 }
 
 } // namespace

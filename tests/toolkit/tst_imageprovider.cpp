@@ -1,8 +1,11 @@
+#include "ui/toolkit/boundedimage.h"
 #include "ui/toolkit/imageprovider.h"
 #include "ui/toolkit/proxyimageprovider.h"
 #include "tests/support/encoded_image.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -56,6 +59,12 @@ private slots:
     void fetchedBytesThenFile_data();
     void fetchedBytesThenFile();
     void requestsFromManyThreads();
+    void decodeSizes_data();
+    void decodeSizes();
+    void bombsRefusedFromTheirHeader_data();
+    void bombsRefusedFromTheirHeader();
+    void decodedAtTheSizeShownAndKept();
+    void cellsAskForTheirSize();
 };
 
 void ImageProviderTest::requests_data()
@@ -69,8 +78,9 @@ void ImageProviderTest::requests_data()
     QTest::newRow("ids are case-sensitive") << "P1" << QSize() << QSize(0, 0) << QSize();
     QTest::newRow("unknown id with a size") << "nobody" << QSize(60, 40) << QSize(0, 0) << QSize();
     QTest::newRow("no requested size") << "p1" << QSize() << QSize(120, 120) << QSize(120, 120);
-    QTest::newRow("scaled, aspect ignored") << "p1" << QSize(60, 40) << QSize(120, 120) << QSize(60, 40);
-    QTest::newRow("one side zero") << "p1" << QSize(60, 0) << QSize(120, 120) << QSize(120, 120);
+    QTest::newRow("fitted, aspect kept") << "p1" << QSize(60, 40) << QSize(120, 120) << QSize(40, 40);
+    QTest::newRow("one side zero") << "p1" << QSize(60, 0) << QSize(120, 120) << QSize(60, 60);
+    QTest::newRow("never enlarged") << "p1" << QSize(240, 300) << QSize(120, 120) << QSize(120, 120);
     QTest::newRow("id with slashes") << "user/p 2.jpg" << QSize() << QSize(10, 20) << QSize(10, 20);
 }
 
@@ -120,7 +130,7 @@ void ImageProviderTest::proxyForwards()
     QCOMPARE(proxy.requestImage("p", nullptr, {}).size(), QSize(120, 120));
 
     QSize size;
-    QCOMPARE(proxy.requestPixmap("p", &size, {60, 40}).size(), QSize(60, 40));
+    QCOMPARE(proxy.requestPixmap("p", &size, {60, 40}).size(), QSize(40, 40));
     QCOMPARE(size, QSize(120, 120));
     QVERIFY(proxy.requestPixmap("q", &size, {}).isNull());
     QCOMPARE(size, QSize(0, 0));
@@ -182,7 +192,7 @@ void ImageProviderTest::sourcesReadWhenAsked()
     QSize size;
     QCOMPARE(colorOf(provider.requestImage("a", &size, {})), QColor(Qt::red));
     QCOMPARE(size, QSize(30, 20));
-    QCOMPARE(provider.requestImage("a", &size, {15, 15}).size(), QSize(15, 15));
+    QCOMPARE(provider.requestImage("a", &size, {15, 15}).size(), QSize(15, 10));
     QCOMPARE(provider.decodeCount(), 1); // the second came from the cache
     QCOMPARE(provider.cachedBytes(), QImage(30, 20, QImage::Format_RGB32).sizeInBytes());
 
@@ -285,6 +295,142 @@ void ImageProviderTest::requestsFromManyThreads()
     }
     pool.waitForDone();
     QCOMPARE(failures.loadRelaxed(), 0);
+}
+
+void ImageProviderTest::decodeSizes_data()
+{
+    QTest::addColumn<QSize>("original");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("nothing asked") << QSize(300, 200) << QSize() << QSize(300, 200);
+    QTest::newRow("both sides: fitted") << QSize(300, 200) << QSize(150, 150) << QSize(150, 100);
+    QTest::newRow("tall into wide") << QSize(100, 400) << QSize(200, 100) << QSize(25, 100);
+    QTest::newRow("width only") << QSize(300, 200) << QSize(60, 0) << QSize(60, 40);
+    QTest::newRow("height only") << QSize(300, 200) << QSize(-1, 50) << QSize(75, 50);
+    QTest::newRow("larger asked") << QSize(30, 20) << QSize(150, 150) << QSize(30, 20);
+    QTest::newRow("a line stays a pixel high") << QSize(8000, 2) << QSize(100, 100) << QSize(100, 1);
+}
+
+void ImageProviderTest::decodeSizes()
+{
+    QFETCH(QSize, original);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, decoded);
+    QCOMPARE(decodeSize(original, requested), decoded);
+}
+
+namespace {
+
+// A picture of few bytes that decodes to `size`: one bit a pixel, one colour.
+QByteArray bomb(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+} // namespace
+
+void ImageProviderTest::bombsRefusedFromTheirHeader_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("9000 x 10, bytes") << QSize(9000, 10) << false;
+    QTest::newRow("10 x 9000, file") << QSize(10, 9000) << true;
+    QTest::newRow("7000 x 7000, bytes") << QSize(7000, 7000) << false;
+    QTest::newRow("7000 x 7000, file") << QSize(7000, 7000) << true;
+}
+
+void ImageProviderTest::bombsRefusedFromTheirHeader()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, fromFile);
+    const QByteArray bytes = bomb(size);
+    QVERIFY(bytes.size() < 200 * 1024);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ImageProvider provider;
+    if (fromFile) {
+        QVERIFY(writeFile(dir.filePath("bomb.png"), bytes));
+        provider.setSource("bomb", dir.filePath("bomb.png"));
+    } else {
+        provider.setSource("bomb", QString(), bytes);
+    }
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^picture bomb not shown: %1 x %2 pixels").arg(size.width()).arg(size.height())));
+    QSize reported(1, 1);
+    QVERIFY(provider.requestImage("bomb", &reported, {120, 120}).isNull());
+    QCOMPARE(reported, QSize(0, 0));
+    // The refusal is kept: the header is not read again, and nothing is logged again.
+    QVERIFY(provider.requestImage("bomb", &reported, {}).isNull());
+    QCOMPARE(provider.decodeCount(), 1);
+    QVERIFY(provider.cachedBytes() <= 1);
+}
+
+void ImageProviderTest::decodedAtTheSizeShownAndKept()
+{
+    // Within the bounds (36 megapixels), but only ever decoded at the cell's size.
+    const QSize big(6000, 6000);
+    ImageProvider provider(false, 1024 * 1024);
+    provider.setSource("big", QString(), bomb(big));
+    provider.setSource("jpeg", QString(), encoded(QSize(2000, 1000), Qt::red));
+
+    QSize reported;
+    const QImage cell = provider.requestImage("big", &reported, {150, 150});
+    QCOMPARE(cell.size(), QSize(150, 150));
+    QCOMPARE(reported, big);
+    QVERIFY(provider.cachedBytes() <= QImage(150, 150, QImage::Format_ARGB32).sizeInBytes());
+    // Shown again, or smaller: from the cache.
+    QCOMPARE(provider.requestImage("big", &reported, {150, 150}).size(), QSize(150, 150));
+    QCOMPARE(provider.requestImage("big", &reported, {75, 100}).size(), QSize(75, 75));
+    QCOMPARE(provider.decodeCount(), 1);
+
+    // A JPEG is decoded scaled by its reader.
+    QCOMPARE(provider.requestImage("jpeg", &reported, {300, 300}).size(), QSize(300, 150));
+    QCOMPARE(reported, QSize(2000, 1000));
+    QCOMPARE(provider.decodeCount(), 2);
+    QVERIFY(provider.cachedBytes() <= 1024 * 1024);
+}
+
+void ImageProviderTest::cellsAskForTheirSize()
+{
+    // The photo cell of the window asks for its own size in device pixels, and the bomb
+    // among its pictures shows as missing.
+    auto provider = QSharedPointer<ImageProvider>::create(true);
+    provider->setSource("big", QString(), bomb({6000, 6000}));
+    provider->setSource("bomb", QString(), bomb({9000, 10}));
+    QQuickView view;
+    view.engine()->addImageProvider("photos", new ProxyImageProvider(provider.data()));
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\n"
+                      "Item {\n"
+                      "  property alias big: big; property alias bomb: bomb\n"
+                      "  Image { id: big; width: 120; height: 120; source: \"image://photos/big\"\n"
+                      "          sourceSize.width: width; sourceSize.height: height }\n"
+                      "  Image { id: bomb; width: 120; height: 120; source: \"image://photos/bomb\"\n"
+                      "          sourceSize.width: width; sourceSize.height: height }\n"
+                      "}\n",
+                      QUrl());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("picture bomb not shown")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to get image from provider")));
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    root->setParentItem(view.contentItem());
+    auto* big = root->property("big").value<QQuickItem*>();
+    auto* bomb = root->property("bomb").value<QQuickItem*>();
+    QTRY_COMPARE(big->property("status").toInt(), 1);  // Image.Ready
+    QTRY_COMPARE(bomb->property("status").toInt(), 3); // Image.Error: a missing picture
+    // What the cache holds: the cell-sized picture and the refusal.
+    QVERIFY(provider->cachedBytes() > 1);
+    QVERIFY(provider->cachedBytes() <= QImage(120, 120, QImage::Format_ARGB32).sizeInBytes() + 1);
+    QCOMPARE(provider->decodeCount(), 2);
+    delete root;
 }
 
 QTEST_MAIN(ImageProviderTest)

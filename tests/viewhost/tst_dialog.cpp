@@ -1,6 +1,7 @@
 #include "ui/toolkit/imageprovider.h"
 #include "modalhelper.h"
 #include "ui/viewhost/dialog.h"
+#include "testing/sample-site/sample_site.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -76,6 +77,7 @@ private slots:
     void fixedSizeAndNoPropertiesKeepDefaults();
     void unloadableDocumentShowsNothing();
     void viewModelAndProxyProviders();
+    void documentsReachNoNetwork();
     void mainWindowCentredThenGeometryRestored();
     void toolBarEntries();
     void modalDialogReturnsAfterClose();
@@ -233,6 +235,31 @@ void DialogTest::viewModelAndProxyProviders()
     QVERIFY(window.isNull());
     QSize size;
     QCOMPARE(viewModel.m_photos.requestPixmap(QStringLiteral("a"), &size, {}).size(), QSize(30, 20));
+}
+
+void DialogTest::documentsReachNoNetwork()
+{
+    // Another host on this machine: a rich text's <img> and an Image name it.
+    sample_site::Options options;
+    options.address = "127.0.0.2";
+    sample_site::SampleSite other(options);
+    other.start();
+    const QString base = QString::fromStdString(other.base());
+    const QString view = document(QStringLiteral("offline"), QStringLiteral(R"(
+        Item {
+            width: 200; height: 100
+            property alias pictureStatus: picture.status
+            Text { textFormat: Text.RichText; text: "<img src=\"%1/rich.png\"> rich" }
+            Image { id: picture; source: "%1/plain.png" }
+        })")
+                                                                 .arg(base));
+    Mvvm::Dialog host;
+    QVERIFY(host.showDialog(view, Mvvm::Dialog::FloatingDialog));
+    auto* window = onlyTopLevel<QDialog>();
+    QVERIFY(window);
+    QQuickItem* root = quickOf(window)->rootObject();
+    QTRY_COMPARE(root->property("pictureStatus").toInt(), 3); // Image.Error, at once
+    QCOMPARE(other.requests().size(), 0u);
 }
 
 void DialogTest::mainWindowCentredThenGeometryRestored()

@@ -35,7 +35,7 @@ Advertisement* Advertisement::get()
 
 Advertisement::Advertisement(const QString& product, const QString& version, const QString& feedAddress,
                              QObject* parent, const QString& localeName)
-    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this))
+    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this)), feedAddress(feedAddress.toStdString())
 {
     qRegisterMetaType<Feedback::Ad>();
     const qsizetype cut = localeName.indexOf(QLatin1Char('_'));
@@ -72,8 +72,8 @@ void Advertisement::retrieve(const QString& context)
     QFutureInterface<FetchedAd> promise;
     promise.reportStarted();
     watcher->setFuture(promise.future());
-    runInBackground([promise, chosen = std::move(chosen)]() mutable {
-        promise.reportAndMoveResult(fetchAd(std::move(chosen)));
+    runInBackground([promise, chosen = std::move(chosen), site = feedAddress]() mutable {
+        promise.reportAndMoveResult(fetchAd(std::move(chosen), site));
         promise.reportFinished();
     });
 }

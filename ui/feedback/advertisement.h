@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace ComponentModel {
 class GuardedTarget;
@@ -46,6 +47,7 @@ protected slots:
 private:
     std::shared_ptr<ComponentModel::GuardedTarget> guard;
     std::shared_ptr<brevane::advertisement::provider> provider;
+    std::string feedAddress; // banners are fetched under the rule of the feed's site
 };
 
 } // namespace Feedback

@@ -3,10 +3,13 @@
 #include "core/feeds/limits/feed_limits.h"
 #include "core/http/client.h"
 #include "core/http/user_agent.h"
+#include "ui/toolkit/boundedimage.h"
+
+#include <QDebug>
 
 namespace Feedback {
 
-FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
+FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site)
 {
     FetchedAd result;
     if (!chosen)
@@ -19,7 +22,7 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     if (chosen->image_url().empty())
         return result;
 
-    auto request = brevane::feedlimits::site_request(brevane::http::userAgent, brevane::feedlimits::kBannerLimit);
+    auto request = brevane::feedlimits::site_request(brevane::http::userAgent, brevane::feedlimits::kBannerLimit, site);
     request.connectionType = "Keep-Alive";
     std::string headers;
     std::string body;
@@ -27,8 +30,13 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen)
     // Half a picture, one over the cap or an address that cannot be read: no banner.
     if (!brevane::http::get(chosen->image_url(), request, headers, body, nullptr, &readError) || readError)
         return result;
-    if (!body.empty())
-        result.banner.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()));
+    if (body.empty())
+        return result;
+    const auto read =
+        ComponentModel::readBoundedImage(QByteArray::fromRawData(body.data(), qsizetype(body.size())), kBannerBox);
+    if (read.image.isNull() && read.original.isValid())
+        qWarning().noquote() << "banner" << QString::fromStdString(chosen->image_url()) << "not shown:" << read.refusal;
+    result.banner = read.image;
     return result;
 }
 

@@ -4,8 +4,10 @@
 #include "ui/feedback/ad.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <memory>
+#include <string>
 
 namespace Feedback {
 
@@ -16,8 +18,14 @@ struct FetchedAd {
     QImage banner;
 };
 
-// Fills the advertisement from the chosen entry and downloads its banner (pool thread).
+// A banner is shown at its own size; a larger one is decoded fitted into this box.
+inline constexpr QSize kBannerBox(1024, 256);
+
+// Fills the advertisement from the chosen entry and downloads its banner (pool thread),
+// under the address rule of `site`, the feed's address (feedlimits::site_request). The
+// banner is read header first: one beyond ComponentModel's picture bounds is refused (the
+// reason logged), others are decoded fitted into kBannerBox.
 // Invalid when `chosen` is null; valid without banner when the picture cannot be had.
-FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen);
+FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site);
 
 } // namespace Feedback

@@ -53,6 +53,8 @@ Item {
         smooth: true
         visible: cell.photoId !== ""
         source: cell.photoId !== "" ? "image://photos/" + cell.photoId : ""
+        sourceSize.width: width * Screen.devicePixelRatio
+        sourceSize.height: height * Screen.devicePixelRatio
     }
 
     // A band across the top right corner, its word in the person's language.
@@ -117,6 +119,7 @@ Item {
             }
             color: "#fff"
             elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: wanted ? cell.title : ""
         }
     }
@@ -137,9 +140,13 @@ Item {
         }
     }
     // The caption bar cuts long titles; the whole one is here.
-    ToolTip.text: cell.title
-    ToolTip.visible: photoMouse.containsMouse && cell.title !== ""
-    ToolTip.delay: 700
+    readonly property alias captionTip: captionTip
+    PlainToolTip {
+        id: captionTip
+        text: cell.title
+        visible: photoMouse.containsMouse && cell.title !== ""
+        delay: 700
+    }
     CursorShapeArea {
         anchors.fill: parent
         cursorShape: cell.canPreview ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -165,9 +165,13 @@ Item {
                 : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
             Accessible.role: Accessible.Graphic
             Accessible.name: tooltipText
-            ToolTip.text: tooltipText
-            ToolTip.visible: statusMouse.containsMouse
-            ToolTip.delay: 700
+            readonly property alias tip: statusTip
+            PlainToolTip {
+                id: statusTip
+                text: parent.tooltipText
+                visible: statusMouse.containsMouse
+                delay: 700
+            }
         }
 
         MouseArea {
@@ -187,6 +191,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 10
             text: entry.user ? entry.user.name : ""
+            textFormat: Text.PlainText
             color: systemPalette.text
             font.pointSize: Qt.application.font.pointSize + 4
             Behavior on x { SmoothedAnimation { duration: 100; velocity: -1 } }
@@ -262,9 +267,11 @@ Item {
         text: entry.statusText
         elide: Text.ElideRight
         color: entry.errorState ? "#c0392b" : systemPalette.mid
-        ToolTip.text: statusPicture.tooltipText
-        ToolTip.visible: statusLineMouse.containsMouse && entry.errorState
-        ToolTip.delay: 700
+        PlainToolTip {
+            text: statusPicture.tooltipText
+            visible: statusLineMouse.containsMouse && entry.errorState
+            delay: 700
+        }
 
         MouseArea {
             id: statusLineMouse

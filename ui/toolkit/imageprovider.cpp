@@ -1,5 +1,8 @@
 #include "ui/toolkit/imageprovider.h"
 
+#include "ui/toolkit/boundedimage.h"
+
+#include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
 #include <QUrl>
@@ -8,14 +11,26 @@ namespace ComponentModel {
 
 namespace {
 
-QImage decode(const QByteArray& bytes, const QString& file)
+BoundedImage decode(const QByteArray& bytes, const QString& file, QSize requested)
 {
-    QImage image;
     if (!bytes.isEmpty())
-        image.loadFromData(bytes);
-    else if (!file.isEmpty())
-        image.load(file);
-    return image;
+        return readBoundedImage(bytes, requested);
+    BoundedImage none;
+    if (file.isEmpty())
+        return none;
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly)) {
+        none.refusal = opened.errorString();
+        return none;
+    }
+    return readBoundedImage(&opened, requested);
+}
+
+QImage scaledTo(const QImage& image, QSize size)
+{
+    if (image.isNull() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -45,24 +60,42 @@ void ImageProvider::setSource(const QString& id, const QString& file, const QByt
     m_sources.insert(id, Source{file, bytes});
 }
 
-QImage ImageProvider::find(const QString& id)
+QImage ImageProvider::find(const QString& id, QSize requested, QSize* original)
 {
     Source source;
     {
         QMutexLocker lock(&m_mutex);
-        if (const auto kept = m_kept.constFind(id); kept != m_kept.constEnd())
-            return *kept;
-        if (const QImage* cached = m_cache.object(id))
-            return *cached;
+        QImage ready; // scaled without the lock
+        if (const auto kept = m_kept.constFind(id); kept != m_kept.constEnd()) {
+            ready = *kept;
+            *original = kept->size();
+        } else if (const Decoded* cached = m_cache.object(id)) {
+            *original = cached->original;
+            if (cached->image.isNull())
+                return QImage(); // refused: its header said too much
+            // A decode at this size or larger is scaled down, never decoded again.
+            const QSize wanted = decodeSize(cached->original, requested);
+            if (cached->image.width() >= wanted.width() && cached->image.height() >= wanted.height())
+                ready = cached->image;
+        }
+        if (!ready.isNull()) {
+            lock.unlock();
+            return scaledTo(ready, decodeSize(*original, requested));
+        }
         const auto found = m_sources.constFind(id);
         if (found == m_sources.constEnd())
             return QImage();
         source = *found;
     }
     // Decoded without the lock: other requests need not wait for this one.
-    const QImage image = decode(source.bytes, source.file);
+    const BoundedImage decoded = decode(source.bytes, source.file, requested);
     const bool fromBytes = !source.bytes.isEmpty();
     const bool fileThere = fromBytes && !source.file.isEmpty() && QFile::exists(source.file);
+    // A missing file or bytes that are no picture say nothing: the file may come later.
+    const bool refused = decoded.image.isNull() && decoded.original.isValid();
+    if (refused)
+        qWarning().noquote() << "picture" << id << "not shown:" << decoded.refusal;
+    *original = decoded.image.isNull() ? QSize() : decoded.original;
 
     QMutexLocker lock(&m_mutex);
     ++m_decodes;
@@ -70,23 +103,24 @@ QImage ImageProvider::find(const QString& id)
     // The source may have been replaced meanwhile; then this picture is stale.
     if (current == m_sources.end() || current->file != source.file ||
         current->bytes.constData() != source.bytes.constData())
-        return image;
+        return decoded.image;
     if (fileThere)
         current->bytes = QByteArray(); // the file holds them; they need not stay in memory
-    if (!image.isNull())
-        m_cache.insert(id, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
-    return image;
+    // A refusal is kept too, so that its header is not read again each time.
+    if (!decoded.image.isNull() || refused)
+        m_cache.insert(id, new Decoded{decoded.image, decoded.original},
+                       qMax<qsizetype>(1, decoded.image.sizeInBytes()));
+    return decoded.image;
 }
 
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     // The engine hands over the id as it stands in the address: "{" and "}" of a braced
     // UUID arrive percent-encoded.
-    QImage image = find(QUrl::fromPercentEncoding(id.toUtf8()));
+    QSize original;
+    const QImage image = find(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize, &original);
     if (size)
-        *size = image.isNull() ? QSize(0, 0) : image.size();
-    if (image.width() > 0 && image.height() > 0 && requestedSize.width() > 0 && requestedSize.height() > 0)
-        image = image.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        *size = image.isNull() ? QSize(0, 0) : original;
     return image;
 }
 

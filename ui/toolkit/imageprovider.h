@@ -15,6 +15,9 @@ namespace ComponentModel {
 // (setPixmap) or named by its source (setSource): encoded bytes and/or a file, decoded when
 // the view asks for it and kept in a cache bounded in bytes; a picture
 // that falls out of the cache is read again from its file when it is needed.
+// A source is read header first (readBoundedImage): a picture larger than the bounds is
+// refused, shown as missing and its reason logged; others are decoded at the size asked
+// for, and that decode serves every request of that size or smaller.
 // Owners share the provider by shared pointer and hand views a ProxyImageProvider, since an
 // engine deletes the providers registered with it.
 class ImageProvider : public QQuickImageProvider {
@@ -32,9 +35,10 @@ public:
     // after that; bytes are dropped once decoded if the file is there to read again.
     void setSource(const QString& id, const QString& file, const QByteArray& bytes = QByteArray());
 
-    // Safe on any thread. An unknown id or a picture that
-    // cannot be read gives a null image. `size` receives the picture's own size; a requested
-    // size with both sides positive scales to exactly that size.
+    // Safe on any thread. An unknown id or a picture that cannot be read or is refused
+    // gives a null image. `size` receives the picture's own size; a requested size (the
+    // Image's sourceSize) gives the picture at decodeSize(own size, requested): fitted
+    // inside it keeping the aspect ratio, never enlarged.
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 
@@ -48,12 +52,18 @@ private:
         QByteArray bytes;
     };
 
-    QImage find(const QString& id);
+    // A source's picture as decoded last, or a refusal (null image, size as its header said).
+    struct Decoded {
+        QImage image;
+        QSize original;
+    };
+
+    QImage find(const QString& id, QSize requested, QSize* original);
 
     mutable QMutex m_mutex;
     QHash<QString, QImage> m_kept;
     QHash<QString, Source> m_sources;
-    QCache<QString, QImage> m_cache;
+    QCache<QString, Decoded> m_cache;
     int m_decodes = 0;
 };
 

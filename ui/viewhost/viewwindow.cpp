@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/proxyimageprovider.h"
 #include "ui/viewhost/dialogstate.h"
+#include "ui/viewhost/offlineengine.h"
 #include "ui/viewhost/viewproperties.h"
 
 #include <QDialog>
@@ -85,6 +86,7 @@ std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewMode
     auto* quick = new QQuickWidget(content);
 
     QQmlEngine& engine = *quick->engine();
+    keepOffline(engine);
     if (viewModel)
         addProxyProviders(engine, *viewModel);
     const DialogState& state = dialogState();

@@ -15,7 +15,7 @@ void load(const std::string& address, const std::string& product, const std::str
           const std::string& version, const std::string& country, const std::string& language,
           const load_handler& handler, const std::string& userAgent)
 {
-    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit, address);
     std::string headers;
     std::string body;
     boost::system::error_code readError;

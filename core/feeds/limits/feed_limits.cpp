@@ -1,5 +1,7 @@
 #include "core/feeds/limits/feed_limits.h"
 
+#include "core/http/address_kind.h"
+
 namespace brevane::feedlimits {
 
 namespace {
@@ -127,9 +129,10 @@ bool feed_admissible(std::string_view body)
     return true;
 }
 
-http::Request site_request(const std::string& userAgent, std::size_t bodyLimit)
+http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, const std::string& site)
 {
     http::Request request;
+    request.allowAddress = http::sameKindRule(http::hostKind(site));
     request.userAgent = userAgent;
     request.bodyTimeout = request.readTimeout; // a body trickling in is not waited for without end
     request.bodyLimit = bodyLimit;             // nor one that never ends kept in memory

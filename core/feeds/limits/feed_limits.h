@@ -22,7 +22,11 @@ inline constexpr int kFeedDepthLimit = 64;
 // document type) is refused.
 bool feed_admissible(std::string_view body);
 
-// A request to our site with the time-outs of a page request and a cap on the body.
-http::Request site_request(const std::string& userAgent, std::size_t bodyLimit);
+// A request to our site with the time-outs of a page request and a cap on the body, under
+// the address rule of our site: `site` is the address of one of its pages (a feed's, the
+// collector's); the request, and every redirect, may connect to public addresses and to
+// those of the kind of that page's host when it is loopback or private
+// (http::sameKindRule). A banner the feed names is fetched under the feed's rule.
+http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, const std::string& site);
 
 } // namespace brevane::feedlimits

@@ -12,7 +12,7 @@ namespace brevane::appnotification {
 
 bool check(const std::string& url, const check_handler& handler, const std::string& userAgent)
 {
-    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit);
+    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit, url);
     std::string headers;
     std::string body;
     boost::system::error_code readError;
