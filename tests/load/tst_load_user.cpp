@@ -325,18 +325,32 @@ TEST(LoadUser, NullFolderReportsButStoresNothing)
     }
 }
 
-TEST(LoadUser, FolderThatCannotBeMade)
+// A folder that cannot be made, or a user folder or thumbnail folder that is a link (a
+// synced folder may hold one), takes nothing: nothing is fetched, nothing written through it.
+TEST(LoadUser, FolderThatCannotBeMadeOrIsALink)
 {
     site().addUser("hank", 2);
     TempDir root;
-    auto folder = core::createFolderHandle((root.path() / "missing" / "deeper"));
-    const std::size_t before = site().requests().size();
-    auto load = follow(folder, "hank");
-    EXPECT_EQ(load->status, core::FolderUnwritable);
-    EXPECT_EQ(load->starts, 0);
-    EXPECT_EQ(load->finishes, 1);
-    EXPECT_EQ(site().requests().size(), before);
-    EXPECT_TRUE(folder->userList->records().empty());
+    const fs::path out = root.path() / "out";
+    const fs::path elsewhere = root.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(out / "thumbs_linked");
+    fs::create_directory_symlink(elsewhere, out / "hank");
+    fs::create_directory_symlink(elsewhere, out / "thumbs_linked" / ".thumb.glimmet");
+    site().addUser("thumbs_linked", 2);
+    for (const auto& [where, name] :
+         {std::pair{root.path() / "missing" / "deeper", std::string("hank")}, std::pair{out, std::string("hank")},
+          std::pair{out, std::string("thumbs_linked")}}) {
+        auto folder = core::createFolderHandle(where);
+        const std::size_t before = site().requests().size();
+        auto load = follow(folder, name);
+        EXPECT_EQ(load->status, core::FolderUnwritable) << where << " " << name;
+        EXPECT_EQ(load->starts, 0);
+        EXPECT_EQ(load->finishes, 1);
+        EXPECT_EQ(site().requests().size(), before);
+        EXPECT_TRUE(folder->userList->records().empty());
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
