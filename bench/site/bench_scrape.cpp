@@ -4,8 +4,9 @@
 // element and a run of "<a ") against an ordinary list page of the same size, and
 // the written list patterns on smaller hostile pages. Last, the pages the scraping tests
 // read: their cost per MiB at 4 MiB against the same at 1 MiB, about 1 while it is linear.
-#include "core/site/find_first.h"
+#include "testing/oracles/find_first.h"
 #include "core/site/scrape.h"
+#include "testing/oracles/scrape_patterns.h"
 #include "testing/sample-site/pages.h"
 #include "tests/site/large_pages.h"
 

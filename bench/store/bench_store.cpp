@@ -6,6 +6,7 @@
 #include "core/store/folder_handle.h"
 #include "core/store/photo_places.h"
 #include "core/store/store_archive.h"
+#include "testing/oracles/store_archive_reader.h"
 #include "core/store/store_reader.h"
 #include "core/store/users.h"
 #include "core/common/utf8.h"

@@ -1,6 +1,5 @@
 #include "core/store/store_reader.h"
 
-#include "core/store/store_archive.h"
 #include "core/common/utf8.h"
 #include "core/store/newest_photo.h"
 #include "core/store/users.h"

@@ -3,6 +3,7 @@
 #include "fuzz/harness/store_description.h"
 
 #include "core/store/store_archive.h"
+#include "testing/oracles/store_archive_reader.h"
 #include "core/store/store_reader.h"
 #include "core/common/utf8.h"
 #include "core/store/users.h"

@@ -5,6 +5,7 @@
 #include "core/site/names.h"
 #include "core/site/query.h"
 #include "core/site/scrape.h"
+#include "testing/oracles/scrape_patterns.h"
 
 #include <boost/regex.hpp>
 

@@ -2,6 +2,7 @@
 // these tests hold the two to the same results wherever the patterns complete.
 #include "core/site/list_scan.h"
 #include "core/site/scrape.h"
+#include "testing/oracles/scrape_patterns.h"
 #include "testing/sample-site/pages.h"
 #include "random_pages.h"
 

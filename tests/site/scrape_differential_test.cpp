@@ -1,7 +1,8 @@
 // The photo page fields are found by linear scans instead of the written patterns;
 // these tests hold the two to the same results wherever the patterns complete.
-#include "core/site/find_first.h"
+#include "testing/oracles/find_first.h"
 #include "core/site/scrape.h"
+#include "testing/oracles/scrape_patterns.h"
 #include "large_pages.h"
 #include "random_pages.h"
 

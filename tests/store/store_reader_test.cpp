@@ -1,6 +1,7 @@
 // The store is read straight from its text; the archive reader stays the reference
 // for what a read must leave, on sound stores and on damaged ones alike.
 #include "core/store/store_archive.h"
+#include "testing/oracles/store_archive_reader.h"
 #include "core/store/store_reader.h"
 #include "fuzz/harness/store_description.h"
 #include "store_helpers.h"

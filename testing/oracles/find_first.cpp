@@ -1,4 +1,4 @@
-#include "core/site/find_first.h"
+#include "testing/oracles/find_first.h"
 
 namespace brevane::core {
 

@@ -1,0 +1,151 @@
+#include "testing/oracles/store_archive_reader.h"
+
+#include "core/store/store_archive_layout.h"
+#include "core/store/store_reader.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace core = brevane::core;
+
+namespace brevane::core {
+namespace {
+
+struct DamagedStore : std::runtime_error {
+    DamagedStore() : std::runtime_error("damaged store") {}
+};
+
+// Reads a list written as a vector of shared pointers, in the vector's place
+// (same class information, hence the same class ids). Unlike the library's vector
+// reader it does not reserve what the count claims, and it refuses null entries,
+// which the records cannot hold.
+template <class T> struct PointerListReader {
+    explicit PointerListReader(std::vector<std::shared_ptr<T>>& list) : list(list) {}
+
+    template <class Archive> void serialize(Archive& ar, const unsigned int)
+    {
+        boost::serialization::collection_size_type count;
+        ar >> BOOST_SERIALIZATION_NVP(count);
+        boost::serialization::item_version_type item_version(0);
+        if (boost::serialization::library_version_type(3) < ar.get_library_version())
+            ar >> BOOST_SERIALIZATION_NVP(item_version);
+        list.reserve(std::min<std::size_t>(count, 4096));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::shared_ptr<T> item;
+            ar >> boost::serialization::make_nvp("item", item);
+            if (!item)
+                throw DamagedStore();
+            list.push_back(std::move(item));
+        }
+    }
+
+    std::vector<std::shared_ptr<T>>& list;
+};
+
+// Whether only the closing root tag is left after the users.
+bool onlyRootEndLeft(std::string_view text, std::istream& stream)
+{
+    const auto at = stream.tellg();
+    if (at < 0)
+        return false;
+    std::size_t i = static_cast<std::size_t>(at);
+    const auto skipSpace = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+    };
+    skipSpace();
+    static constexpr std::string_view rootEnd = "</boost_serialization>";
+    if (text.compare(i, rootEnd.size(), rootEnd) != 0)
+        return false;
+    i += rootEnd.size();
+    skipSpace();
+    return i == text.size();
+}
+
+} // namespace
+} // namespace brevane::core
+
+namespace boost::serialization {
+
+template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsigned int)
+{
+    core::PhotoDesc desc;
+    ar >> make_nvp("desc", desc);
+    p.desc = core::CompactPhotoDesc(desc);
+    ar >> make_nvp("thumbnail", p.thumbnailPath);
+    ar >> make_nvp("file", p.filePath);
+    p.downloaded = true;
+    // Thumbnails stay on disk: the view reads the few it shows when it shows them.
+}
+
+template <class Archive> void load(Archive& ar, core::User::Impl& u, const unsigned int version)
+{
+    ar >> make_nvp("ParsedUrl", u.parsedUrl);
+    ar >> make_nvp("Title", u.title);
+    // Read before the record is shared with anyone.
+    const auto unshared = u.unshared();
+    core::PointerListReader<core::Photo::Impl> photos(unshared.photoRecords);
+    ar >> make_nvp("Photos", photos);
+    u.linkReadPhotos(version >= 2);
+    if (version >= 2)
+        ar >> make_nvp("NewestComplete", unshared.newestComplete);
+}
+
+template <class Archive> void load(Archive& ar, core::Users& users, const unsigned int)
+{
+    // What was read before damage is kept: the list is handed over however the read ends.
+    struct HandOver {
+        core::Users& users;
+        std::vector<std::shared_ptr<core::User::Impl>> records;
+        ~HandOver() { users.assign(std::move(records)); }
+    } read{users, {}};
+    core::PointerListReader<core::User::Impl> list(read.records);
+    ar >> make_nvp("Users", list);
+}
+
+template <class Archive> void load_construct_data(Archive&, core::User::Impl* u, const unsigned int)
+{
+    ::new (u) core::User::Impl(std::string(), std::string());
+}
+
+template <class Archive> void load_construct_data(Archive&, core::Photo::Impl* p, const unsigned int)
+{
+    ::new (p) core::Photo::Impl(core::PhotoDesc(), nullptr, std::string(), std::string());
+}
+
+} // namespace boost::serialization
+
+BOOST_SERIALIZATION_SPLIT_FREE(core::Photo::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(core::User::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(core::Users)
+
+namespace brevane::core {
+
+bool readStoreTextWithArchive(std::string_view text, Users& users)
+{
+    bool whole = false;
+    std::string readable = readableStoreText(text, whole);
+    bool ok = false;
+    try {
+        if (!readable.empty()) {
+            // Moved in: a large store is not copied once more.
+            std::istringstream stream(std::move(readable));
+            boost::archive::xml_iarchive archive(stream);
+            archive >> boost::serialization::make_nvp("Users", users);
+            // The archive checks its closing tag when destroyed and would throw from
+            // the destructor; it skips that while an exception is in flight.
+            if (!onlyRootEndLeft(stream.view(), stream))
+                throw DamagedStore();
+        }
+        ok = whole;
+    } catch (const std::exception&) { // the archive library's errors, and a damaged list
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace brevane::core
