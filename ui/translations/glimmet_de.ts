@@ -23,7 +23,7 @@
     </message>
     <message>
         <location filename="../qml/PhotoCell.qml" line="41"/>
-        <location filename="../qml/PhotoCell.qml" line="84"/>
+        <location filename="../qml/PhotoCell.qml" line="86"/>
         <source>NEW</source>
         <translation>NEU</translation>
     </message>
@@ -49,19 +49,24 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="52"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="53"/>
         <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
         <translation>Die Liste der gefolgten Benutzer %1 kann nicht gelesen werden%2. Sie bleibt, wie sie ist, und wird nicht überschrieben; neue Fotos werden daher nicht vermerkt. Reparieren oder verschieben Sie die Datei und starten Sie das Programm dann erneut.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="57"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="58"/>
         <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
         <translation>Fotos konnten nicht in %1 vermerkt werden%2. Schaffen Sie Platz auf dem Datenträger oder machen Sie den Ordner beschreibbar; das Programm versucht es weiter.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="43"/>
+        <location filename="../../app/entry.cpp" line="48"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Der Ordner %1 wird von einem anderen Programm verwendet (%2). Schließen Sie es und starten Sie %3 dann erneut.</translation>
+    </message>
+    <message>
+        <location filename="../../app/entry.cpp" line="51"/>
+        <source>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</source>
+        <translation>Der Ordner %1 kann nicht verwendet werden (%2). Prüfen Sie, ob er Ihnen gehört und beschreibbar ist, und starten Sie %3 dann erneut.</translation>
     </message>
     <message>
         <location filename="../toolkit/transform.cpp" line="21"/>
@@ -116,22 +121,22 @@
         <translation>Aktualisierung angehalten</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="206"/>
+        <location filename="../qml/UserRow.qml" line="211"/>
         <source>Update photos</source>
         <translation>Fotos aktualisieren</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="206"/>
+        <location filename="../qml/UserRow.qml" line="211"/>
         <source>Stop update</source>
         <translation>Aktualisierung anhalten</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="233"/>
+        <location filename="../qml/UserRow.qml" line="238"/>
         <source>Unfollow</source>
         <translation>Nicht mehr folgen</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="323"/>
+        <location filename="../qml/UserRow.qml" line="330"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>%n Foto anzeigen</numerusform>
@@ -139,7 +144,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="323"/>
+        <location filename="../qml/UserRow.qml" line="330"/>
         <source>Show only latest photos</source>
         <translation>Nur die neuesten Fotos anzeigen</translation>
     </message>
@@ -167,7 +172,12 @@
         <translation>Ein Benutzername darf nicht mit &quot;.&quot; beginnen.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="329"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="257"/>
+        <source>The changes kept in %1 belong to another copy of the list of followed users (one restored from a backup, or removed), so they were not applied. They are kept there in case you want them.</source>
+        <translation>Die in %1 gespeicherten Änderungen gehören zu einer anderen Kopie der Liste gefolgter Benutzer (aus einer Sicherung wiederhergestellt oder entfernt) und wurden daher nicht übernommen. Sie bleiben dort erhalten, falls Sie sie brauchen.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="337"/>
         <source>Unfollowed %1</source>
         <translation>Nicht mehr gefolgt: %1</translation>
     </message>
@@ -175,27 +185,27 @@
 <context>
     <name>ViewModel::PhotoViewModel</name>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="81"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="82"/>
         <source>The photo has not been downloaded yet.</source>
         <translation>Das Foto ist noch nicht heruntergeladen.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="88"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="89"/>
         <source>This desktop has no program set to open pictures.</source>
         <translation>Auf diesem Desktop ist kein Programm zum Öffnen von Bildern eingerichtet.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="97"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="98"/>
         <source>This desktop has no file manager to show the photo in.</source>
         <translation>Auf diesem Desktop gibt es keinen Dateimanager, der das Foto zeigen kann.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="105"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="106"/>
         <source>The address could not be copied.</source>
         <translation>Die Adresse konnte nicht kopiert werden.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="109"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="110"/>
         <source>Address copied</source>
         <translation>Adresse kopiert</translation>
     </message>
@@ -327,22 +337,22 @@
         <translation>Rückgängig</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="427"/>
+        <location filename="../qml/mainview.qml" line="428"/>
         <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
         <translation>Geben Sie oben einen &lt;b&gt;Instagram-Benutzernamen&lt;/b&gt; ein und klicken Sie auf „&lt;b&gt;Folgen&lt;/b&gt;“. Sie können auch eine Adresse aus der Adressleiste des Browsers einfügen – um den Rest kümmern wir uns!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="475"/>
+        <location filename="../qml/mainview.qml" line="476"/>
         <source>Cut</source>
         <translation>Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="479"/>
+        <location filename="../qml/mainview.qml" line="480"/>
         <source>Copy</source>
         <translation>Kopieren</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="483"/>
+        <location filename="../qml/mainview.qml" line="484"/>
         <source>Paste</source>
         <translation>Einfügen</translation>
     </message>

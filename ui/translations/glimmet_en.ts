@@ -23,7 +23,7 @@
     </message>
     <message>
         <location filename="../qml/PhotoCell.qml" line="41"/>
-        <location filename="../qml/PhotoCell.qml" line="84"/>
+        <location filename="../qml/PhotoCell.qml" line="86"/>
         <source>NEW</source>
         <translation>NEW</translation>
     </message>
@@ -49,19 +49,24 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="52"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="53"/>
         <source>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</source>
         <translation>The list of followed users %1 cannot be read%2. It is left as it is and nothing is written over it, so new photos are not recorded. Mend or move the file, then start the program again.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="57"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="58"/>
         <source>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</source>
         <translation>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="43"/>
+        <location filename="../../app/entry.cpp" line="48"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>The folder %1 is in use by another program (%2). Close it, then start %3 again.</translation>
+    </message>
+    <message>
+        <location filename="../../app/entry.cpp" line="51"/>
+        <source>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</source>
+        <translation>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</translation>
     </message>
     <message>
         <location filename="../toolkit/transform.cpp" line="21"/>
@@ -116,22 +121,22 @@
         <translation>Update stopped</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="206"/>
+        <location filename="../qml/UserRow.qml" line="211"/>
         <source>Update photos</source>
         <translation>Update photos</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="206"/>
+        <location filename="../qml/UserRow.qml" line="211"/>
         <source>Stop update</source>
         <translation>Stop update</translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="233"/>
+        <location filename="../qml/UserRow.qml" line="238"/>
         <source>Unfollow</source>
         <translation>Unfollow</translation>
     </message>
     <message numerus="yes">
-        <location filename="../qml/UserRow.qml" line="323"/>
+        <location filename="../qml/UserRow.qml" line="330"/>
         <source>View all %n photos</source>
         <translation>
             <numerusform>View %n photo</numerusform>
@@ -139,7 +144,7 @@
         </translation>
     </message>
     <message>
-        <location filename="../qml/UserRow.qml" line="323"/>
+        <location filename="../qml/UserRow.qml" line="330"/>
         <source>Show only latest photos</source>
         <translation>Show only latest photos</translation>
     </message>
@@ -167,7 +172,12 @@
         <translation>A user name cannot start with &quot;.&quot;.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/mainviewmodel.cpp" line="329"/>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="257"/>
+        <source>The changes kept in %1 belong to another copy of the list of followed users (one restored from a backup, or removed), so they were not applied. They are kept there in case you want them.</source>
+        <translation>The changes kept in %1 belong to another copy of the list of followed users (one restored from a backup, or removed), so they were not applied. They are kept there in case you want them.</translation>
+    </message>
+    <message>
+        <location filename="../viewmodel/mainviewmodel.cpp" line="337"/>
         <source>Unfollowed %1</source>
         <translation>Unfollowed %1</translation>
     </message>
@@ -175,27 +185,27 @@
 <context>
     <name>ViewModel::PhotoViewModel</name>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="81"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="82"/>
         <source>The photo has not been downloaded yet.</source>
         <translation>The photo has not been downloaded yet.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="88"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="89"/>
         <source>This desktop has no program set to open pictures.</source>
         <translation>This desktop has no program set to open pictures.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="97"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="98"/>
         <source>This desktop has no file manager to show the photo in.</source>
         <translation>This desktop has no file manager to show the photo in.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="105"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="106"/>
         <source>The address could not be copied.</source>
         <translation>The address could not be copied.</translation>
     </message>
     <message>
-        <location filename="../viewmodel/photoviewmodel.cpp" line="109"/>
+        <location filename="../viewmodel/photoviewmodel.cpp" line="110"/>
         <source>Address copied</source>
         <translation>Address copied</translation>
     </message>
@@ -327,22 +337,22 @@
         <translation>Undo</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="427"/>
+        <location filename="../qml/mainview.qml" line="428"/>
         <source>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</source>
         <translation>Enter an &lt;b&gt;Instagram username&lt;/b&gt; in the field above and click &quot;&lt;b&gt;Follow&lt;/b&gt;&quot;. You can also paste an address from the browser&apos;s address bar; we&apos;ll take care of the rest!</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="475"/>
+        <location filename="../qml/mainview.qml" line="476"/>
         <source>Cut</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="479"/>
+        <location filename="../qml/mainview.qml" line="480"/>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location filename="../qml/mainview.qml" line="483"/>
+        <location filename="../qml/mainview.qml" line="484"/>
         <source>Paste</source>
         <translation>Paste</translation>
     </message>
