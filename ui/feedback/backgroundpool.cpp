@@ -1,34 +1,19 @@
 #include "ui/feedback/backgroundpool.h"
 
+#include "core/common/outstanding_work.h"
 #include "core/runtime/runtime.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace Feedback {
 namespace {
 
 // Tasks posted and not yet over, so that a caller can await the requests it caused.
 // Never destroyed: a task may end after the application object is gone.
-struct Outstanding {
-    std::mutex mutex;
-    std::condition_variable settled;
-    int count = 0;
-};
-
-Outstanding& outstanding()
+brevane::core::OutstandingWork& outstanding()
 {
-    static auto* const tasks = new Outstanding;
+    static auto* const tasks = new brevane::core::OutstandingWork;
     return *tasks;
-}
-
-void settle()
-{
-    Outstanding& tasks = outstanding();
-    std::lock_guard lock(tasks.mutex);
-    --tasks.count;
-    tasks.settled.notify_all();
 }
 
 // Counts the task as over once it and what it holds are gone, however it ended.
@@ -37,7 +22,7 @@ struct CountedTask {
     ~CountedTask()
     {
         task = nullptr;
-        settle();
+        outstanding().end();
     }
 };
 
@@ -48,11 +33,7 @@ struct CountedTask {
 // be reported as a race.
 void runInBackground(std::function<void()> task)
 {
-    {
-        Outstanding& tasks = outstanding();
-        std::lock_guard lock(tasks.mutex);
-        ++tasks.count;
-    }
+    outstanding().begin();
     auto counted = std::make_shared<CountedTask>();
     counted->task = std::move(task);
     // With no worker to be had the request is dropped, as a failed one would be.
@@ -64,9 +45,7 @@ void runInBackground(std::function<void()> task)
 
 bool waitForBackgroundTasks(std::chrono::milliseconds limit)
 {
-    Outstanding& tasks = outstanding();
-    std::unique_lock lock(tasks.mutex);
-    return tasks.settled.wait_for(lock, limit, [&tasks] { return tasks.count == 0; });
+    return outstanding().waitUntilIdle(limit);
 }
 
 } // namespace Feedback
