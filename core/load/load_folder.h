@@ -15,8 +15,9 @@ namespace brevane::core {
 struct FolderHandle;
 
 // Reads the folder's store as a job of the runtime and hands out one UserHandle per
-// stored user. Start user loads only after its onFinish: the read replaces the folder's
-// user list. OutputFolder::restore is the way in for a folder's owner.
+// stored user. When the folder's lock is held, what a killed run left there is removed
+// first. Start user loads only after its onFinish: the read replaces the folder's user
+// list. OutputFolder::restore is the way in for a folder's owner.
 std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback);
 
 } // namespace brevane::core

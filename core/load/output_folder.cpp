@@ -32,9 +32,9 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
     case FolderLock::Result::Failed:
         return Opened::Failed;
     }
+    // Ours alone now: what a killed run left goes before the store is read, on the
+    // thread that reads it (a walk through every user folder must not hold up a window).
     handle_->lockHeld = true;
-    // Ours alone now: nothing of ours writes there yet.
-    removeLeftovers(folder_);
     return Opened::Ready;
 }
 
@@ -46,6 +46,8 @@ void OutputFolder::makeFolder() const
 
 bool OutputFolder::readStore()
 {
+    if (handle_->lockHeld)
+        removeLeftovers(folder_);
     return loadStore(*handle_);
 }
 

@@ -33,8 +33,8 @@ public:
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
 
-    // Makes the folder when `create` (and it is missing), takes its lock for `holder`
-    // ("glimmet-sync") and removes what a killed run left there.
+    // Makes the folder when `create` (and it is missing) and takes its lock for `holder`
+    // ("glimmet-sync"). What a killed run left there is removed when the store is read.
     Opened open(const std::string& holder, bool create);
     const std::string& lockDetail() const { return lock_.detail(); }
     bool isOpen() const { return lock_.locked(); }
@@ -45,9 +45,10 @@ public:
     // The store's records; for loads that take the handle.
     const std::shared_ptr<FolderHandle>& handle() const { return handle_; }
 
-    // Reads the store here. False when it is there but could not be read.
+    // Removes what a killed run left, then reads the store here. False when it is there
+    // but could not be read.
     bool readStore();
-    // Reads the store as a job of the runtime and hands out the stored users.
+    // The same as a job of the runtime, handing out the stored users.
     std::shared_ptr<Controller> restore(LoadFolderCallback callback);
 
     std::shared_ptr<Controller> follow(const std::string& query, LoadUserCallback callback);

@@ -16,20 +16,33 @@ std::string fileName(std::string_view id)
     return name;
 }
 
-// The bytes of the path a record keeps: replaced only when they differ.
-void place(std::string& stored, const std::filesystem::path& worked)
+// The bytes of the path a record keeps: replaced only when they differ. `prefix` ends
+// with the folder's separator; the id and ".jpg" follow it.
+void place(std::string& stored, std::string& prefix, std::string_view id)
 {
     if (stored.empty())
         return;
-    if (stored != worked.native())
-        stored = worked.native();
+    const std::size_t base = prefix.size();
+    prefix.append(id);
+    prefix.append(".jpg");
+    if (stored != prefix)
+        stored = prefix;
+    prefix.resize(base);
 }
 
 } // namespace
 
 bool isSafePhotoId(std::string_view id)
 {
-    return id.size() <= longestId && isSafeUserName(std::string(id));
+    // The rule of a safe user name, without a copy: a start asks it 10^5 times.
+    if (id.empty() || id.size() > longestId || id.front() == '.')
+        return false;
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 PhotoPlaces::PhotoPlaces(std::filesystem::path outputFolder, const std::string& userName)
@@ -52,17 +65,20 @@ std::filesystem::path PhotoPlaces::thumbnailFile(const std::string& id) const
 
 void placePhotoFiles(const std::filesystem::path& outputFolder, std::vector<std::shared_ptr<User::Impl>>& users)
 {
+    // Built as text, not as paths: a start places 10^5 records.
     for (const auto& user : users) {
         const PhotoPlaces places(outputFolder, user->title);
+        std::string pictures = places.pictureFolder().native() + '/';
+        std::string thumbnails = places.thumbnailFolder().native() + '/';
         for (const auto& photo : user->unshared().photoRecords) {
-            const std::string id(photo->desc.id());
+            const std::string_view id = photo->desc.id();
             if (!places.usable() || !isSafePhotoId(id)) {
                 photo->filePath.clear();
                 photo->thumbnailPath.clear();
                 continue;
             }
-            place(photo->filePath, places.pictureFile(id));
-            place(photo->thumbnailPath, places.thumbnailFile(id));
+            place(photo->filePath, pictures, id);
+            place(photo->thumbnailPath, thumbnails, id);
         }
     }
 }

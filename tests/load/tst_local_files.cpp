@@ -144,6 +144,7 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
     }
     core::OutputFolder folder(out.path());
     ASSERT_EQ(folder.open("test", false), core::OutputFolder::Opened::Ready);
+    folder.readStore();
     for (const auto& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept)
