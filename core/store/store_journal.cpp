@@ -331,17 +331,24 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
 
 StoreIdentity storeIdentity(std::string_view text)
 {
-    // FNV-1a over 8-byte words: a store of 10^5 photos is read at every start, and this
-    // only tells one store file from another, it guards against no one.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+    // FNV-1a over 8-byte words in four lanes that do not wait for each other: a store of
+    // 10^5 photos is read at every start, and this only tells one store file from
+    // another, it guards against no one.
     constexpr std::uint64_t prime = 0x100000001b3ull;
+    std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull,
+                              0x2325cbf29ce48422ull};
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        hash = (hash ^ word) * prime;
-        hash ^= hash >> 29;
+    for (; i + 32 <= text.size(); i += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * prime;
+            lanes[lane] ^= lanes[lane] >> 29;
+        }
     }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        hash = (hash ^ lanes[lane]) * prime;
     for (; i < text.size(); ++i)
         hash = (hash ^ static_cast<unsigned char>(text[i])) * prime;
     return {text.size(), text.empty() ? 0 : hash};
