@@ -50,6 +50,12 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
     std::uint64_t size = 0;
     if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, handle.written.store, size)) {
         error = errno;
+        if (error == ENOENT && handle.written.journalBytes > 0) {
+            // The journal went meanwhile, and with it what it held beyond the store file:
+            // the whole store is to be written instead.
+            handle.written.journalBytes = 0;
+            handle.written.rewriteWanted = true;
+        }
         return SaveOutcome::Failed;
     }
     handle.bytesWritten += size - handle.written.journalBytes;
@@ -66,7 +72,9 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     // A kill after the store file is replaced and before the journal is removed leaves
     // the journal to be replayed over the new file: it must hold nothing the file does not.
     if (handle.written.journalBytes > 0) {
-        if (const SaveOutcome outcome = appendLocked(handle, error); outcome != SaveOutcome::Written)
+        const SaveOutcome outcome = appendLocked(handle, error);
+        // A journal gone meanwhile holds nothing to be replayed over the new file.
+        if (outcome != SaveOutcome::Written && handle.written.journalBytes > 0)
             return outcome;
     }
     // Taken before the text: the text holds at least this, and what it holds beyond is
@@ -81,8 +89,10 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     // of the old file: this record tells that the new one holds all of it.
     if (handle.written.journalBytes > 0) {
         std::uint64_t size = 0;
+        // A journal gone meanwhile needs no mark.
         if (!appendJournal(journalPath(handle), handle.written.journalBytes, mergedRecord(identity),
-                           handle.written.store, size)) {
+                           handle.written.store, size) &&
+            errno != ENOENT) {
             error = errno;
             return SaveOutcome::Failed;
         }
@@ -107,7 +117,8 @@ SaveOutcome saveChangesLocked(FolderHandle& handle, int& error)
     const StoreWritten& written = handle.written;
     if (written.rewriteWanted || written.storeBytes == 0 || written.journalBytes >= written.storeBytes)
         return rewriteLocked(handle, error);
-    return appendLocked(handle, error);
+    const SaveOutcome outcome = appendLocked(handle, error);
+    return outcome == SaveOutcome::Failed && written.rewriteWanted ? rewriteLocked(handle, error) : outcome;
 }
 
 SaveOutcome finishLocked(FolderHandle& handle, int& error)
@@ -115,7 +126,7 @@ SaveOutcome finishLocked(FolderHandle& handle, int& error)
     if (handle.written.rewriteWanted || handle.written.storeBytes == 0)
         return rewriteLocked(handle, error);
     if (const SaveOutcome outcome = appendLocked(handle, error); outcome != SaveOutcome::Written)
-        return outcome;
+        return outcome == SaveOutcome::Failed && handle.written.rewriteWanted ? rewriteLocked(handle, error) : outcome;
     const StoreWritten& written = handle.written;
     const bool due = written.storeBytes <= smallStore || written.journalBytes * 8 >= written.storeBytes;
     return written.journalBytes > 0 && due ? rewriteLocked(handle, error) : SaveOutcome::Written;

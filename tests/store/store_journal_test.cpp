@@ -188,4 +188,18 @@ TEST_F(Journal, AJournalMergedBeforeAKillIsDroppedQuietly)
     EXPECT_FALSE(hasJournal(*back));
 }
 
+// Someone removes the journal during a run: what it held beyond the store file is
+// written with the whole store at the next save, not lost and not refused for ever.
+TEST_F(Journal, AJournalRemovedDuringARunIsMadeGoodByTheNextSave)
+{
+    addUser(*handle, "anna", {"1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    addUser(*handle, "bob", {"2_2"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    std::filesystem::remove(journalFile);
+    addUser(*handle, "carl", {"3_3"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    EXPECT_EQ(describe(*reread()->userList), "anna:1_1,[];bob:2_2,[];carl:3_3,[];");
+}
+
 } // namespace
