@@ -265,6 +265,8 @@ Item {
         }
         visible: text !== ""
         text: entry.statusText
+        // A refusal may quote what a page said: never markup.
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: entry.errorState ? "#c0392b" : systemPalette.mid
         PlainToolTip {

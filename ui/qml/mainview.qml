@@ -155,6 +155,7 @@ Item {
         }
         visible: text !== ""
         text: viewModel.queryProblem
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: "#c0392b"
         Accessible.role: Accessible.AlertMessage
