@@ -181,6 +181,8 @@ void TestMainViewModel::init()
 {
     freshHome();
     site().clearFaults();
+    // An analytics hit of the test before may still be on its way; it must not count here.
+    QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     site().clearRequests();
     m_sink.opened.clear();
 }
