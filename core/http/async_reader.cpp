@@ -48,9 +48,24 @@ bool supported(const Url& url)
     return url.scheme == "http" || url.scheme == "https";
 }
 
+// Bytes read ahead of the parser: a header section (capped at 1 MiB) or a chunk's framing.
+// Beast sets no limit on a chunk-size line or a trailer, so without this one a peer could
+// grow the buffer for as long as it sends.
+constexpr std::size_t kReadAheadLimit = (1u << 20) + (64u << 10);
+
+// The parser's and the buffer's limits are size caps like the body's.
+bool overCap(error_code error)
+{
+    return error == beast::http::error::header_limit || error == beast::http::error::body_limit ||
+           error == beast::http::error::buffer_overflow;
+}
+
 } // namespace
 
-AsyncReader::AsyncReader(asio::io_context& io) : io_(io), resolver_(io), socket_(io), deadline_(io) {}
+AsyncReader::AsyncReader(asio::io_context& io)
+    : io_(io), resolver_(io), socket_(io), deadline_(io), buffer_(kReadAheadLimit)
+{
+}
 
 void AsyncReader::close()
 {
@@ -82,6 +97,8 @@ error_code AsyncReader::translate(error_code error) const
 {
     if (error && timedOut_)
         return asio::error::timed_out;
+    if (overCap(error))
+        return ClientError::TooLarge;
     return error;
 }
 
