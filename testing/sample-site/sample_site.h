@@ -20,7 +20,7 @@ struct Fault {                    // per exact path (without query), for tests
     bool closeEarly = false;      // send half the body then close
     bool resetEarly = false;      // send half the body then reset the connection
     long long contentLength = -2; // -2 = correct, -1 = send none, else this value
-    bool keepOpen = false;        // keep the connection open after the body
+    bool keepOpen = false;        // keep the connection open after a body without a length
     std::string retryAfter;       // Retry-After header value when non-empty
     int times = -1;               // how many requests the fault applies to (-1 = always)
     int after = 0;                // requests of the path answered normally before it applies
