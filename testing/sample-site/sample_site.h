@@ -62,6 +62,7 @@ struct Options {
     std::string address = "127.0.0.1";           // where to listen: 127.0.0.2 or .3 stand for other hosts
     std::shared_ptr<const TlsIdentity> tls = {}; // serve HTTPS with this certificate and key
     std::string pictureBase = {}; // pictures linked from pages are served there (a content host), not here
+    std::string linkBase = {};    // pages link here instead of the site's own address (a relay in front)
 };
 
 class SampleSite {
