@@ -374,7 +374,8 @@ bool TransferImpl::setUp()
             headers_ = curl_slist_append(headers_, ("Host: " + url_.hostHeader()).c_str());
         } else {
             const std::string host = url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
-            connectTo_ = curl_slist_append(connectTo_, (host + ":" + port + ":" + literal(*target_) + ":" + port).c_str());
+            connectTo_ =
+                curl_slist_append(connectTo_, (host + ":" + port + ":" + literal(*target_) + ":" + port).c_str());
             curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
         }
     }
@@ -389,9 +390,8 @@ bool TransferImpl::setUp()
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
     curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // libcurl does not read these by itself; OpenSSL's own users expect them honoured.
-    for (const auto& [name, option, proxyOption] :
-         {std::tuple{"SSL_CERT_FILE", CURLOPT_CAINFO, CURLOPT_PROXY_CAINFO},
-          std::tuple{"SSL_CERT_DIR", CURLOPT_CAPATH, CURLOPT_PROXY_CAPATH}}) {
+    for (const auto& [name, option, proxyOption] : {std::tuple{"SSL_CERT_FILE", CURLOPT_CAINFO, CURLOPT_PROXY_CAINFO},
+                                                    std::tuple{"SSL_CERT_DIR", CURLOPT_CAPATH, CURLOPT_PROXY_CAPATH}}) {
         const std::string value = environment(name);
         if (!value.empty()) {
             curl_easy_setopt(easy_, option, value.c_str());
@@ -705,9 +705,9 @@ void Engine::loop()
         for (auto& transfer : running_)
             if (transfer->running())
                 transfer->sweep(multi_, now);
-        running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                      [](const auto& transfer) { return !transfer->running(); }),
-                       running_.end());
+        running_.erase(
+            std::remove_if(running_.begin(), running_.end(), [](const auto& transfer) { return !transfer->running(); }),
+            running_.end());
         curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleTickMs : kTickMs, nullptr);
     }
 }

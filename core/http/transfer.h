@@ -25,8 +25,7 @@ struct TransferEnd {
 struct TransferEvents {
     // The final 200 answer: its header block (status line and fields, an empty line at
     // the end) and the length it announced. An error ends the transfer with it.
-    std::function<boost::system::error_code(const std::string& headerBlock, std::optional<std::uint64_t> length)>
-        head;
+    std::function<boost::system::error_code(const std::string& headerBlock, std::optional<std::uint64_t> length)> head;
     // Body bytes as they arrive, never past `Request::bodyLimit`. An error ends the transfer.
     std::function<boost::system::error_code(const char* data, std::size_t size)> body;
     std::function<void(const TransferEnd&)> end; // once, last
