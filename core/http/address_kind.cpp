@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace brevane::http {
 
@@ -29,15 +30,46 @@ AddressKind kindOf(const boost::asio::ip::address_v4& address)
     if (inPrefix(v, 0xE0000000, 4) || v == 0xFFFFFFFF)
         return AddressKind::Multicast;
     if (inPrefix(v, 0x0A000000, 8) || inPrefix(v, 0xAC100000, 12) || inPrefix(v, 0xC0A80000, 16) ||
-        inPrefix(v, 0x64400000, 10) || inPrefix(v, 0xF0000000, 4))
+        inPrefix(v, 0x64400000, 10) || inPrefix(v, 0xF0000000, 4) || inPrefix(v, 0xC6120000, 15) ||
+        inPrefix(v, 0xC0000000, 24))
         return AddressKind::Private;
     return AddressKind::Public;
 }
 
+boost::asio::ip::address_v4 v4At(const boost::asio::ip::address_v6::bytes_type& bytes, std::size_t at)
+{
+    return boost::asio::ip::address_v4({bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]});
+}
+
+bool zeros(const boost::asio::ip::address_v6::bytes_type& bytes, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+// The IPv4 address an IPv6 form carries to an IPv4 host: mapped (::ffff:a.b.c.d),
+// compatible (::a.b.c.d), NAT64 (64:ff9b::/96) and 6to4 (2002::/16). Such a form reaches
+// what the IPv4 address reaches, so it is judged as that.
+std::optional<boost::asio::ip::address_v4> embeddedV4(const boost::asio::ip::address_v6& address)
+{
+    const auto bytes = address.to_bytes();
+    if (zeros(bytes, 0, 10) && bytes[10] == 0xFF && bytes[11] == 0xFF)
+        return v4At(bytes, 12);
+    if (zeros(bytes, 0, 12) && !address.is_unspecified() && !address.is_loopback())
+        return v4At(bytes, 12);
+    if (bytes[0] == 0x00 && bytes[1] == 0x64 && bytes[2] == 0xFF && bytes[3] == 0x9B && zeros(bytes, 4, 12))
+        return v4At(bytes, 12);
+    if (bytes[0] == 0x20 && bytes[1] == 0x02)
+        return v4At(bytes, 2);
+    return std::nullopt;
+}
+
 AddressKind kindOf(const boost::asio::ip::address_v6& address)
 {
-    if (address.is_v4_mapped())
-        return kindOf(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address));
+    if (const auto v4 = embeddedV4(address))
+        return kindOf(*v4);
     if (address.is_unspecified())
         return AddressKind::Unspecified;
     if (address.is_loopback())

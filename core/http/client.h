@@ -10,7 +10,8 @@
 
 namespace brevane::http {
 
-// One blocking request on the calling thread, with its own I/O context:
+// One blocking request: it runs on the HTTP engine (transfer.h) while the calling thread
+// waits:
 // - only "http" and "https" are fetched: any other scheme ("file", ...), also on a
 //   redirect, fails with boost::asio::error::operation_not_supported before any traffic;
 // - https verifies the peer's certificate and name; a failure is an error of
@@ -20,8 +21,8 @@ namespace brevane::http {
 // - 429 and 503 are asked again after their Retry-After (at most 60 s, 5 s when not
 //   given), at most 3 times; then, like any other final status than 200, they fail
 //   (statusError(status));
-// - the request waits for one of the 6 connection slots of its host (shared with the
-//   downloads) and holds it until the body is read;
+// - the request waits for one of the 6 request slots of its host (shared with the
+//   downloads) and holds it until the body is read; connections are kept for later ones;
 // - the body ends at its Content-Length when given, else when the peer closes.
 // An unparsable address (also a redirect's Location) fails with BadAddress.
 

@@ -58,8 +58,8 @@ struct DownloadStart {
 // Reports, on the I/O thread: Failed alone; or Started, progress calls with growing
 // totals, then one of Finished, Stopped or Failed. The body goes to a temporary file
 // beside `path`, renamed to `path` just before Finished is reported and removed
-// otherwise, so a file under its final name is always whole. At most six connections
-// are open to one host at a time, page fetches included; the others wait in order. A 429
+// otherwise, so a file under its final name is always whole. At most six requests run
+// at once to one host, page fetches included; the others wait in order. A 429
 // or 503 answer is asked again after its Retry-After, at most three times. Open and each read time out after 300 s.
 // Releasing the returned Controller does not stop the transfer; stop() does.
 // An unparsable address is refused with ClientError::BadAddress: nothing is started,

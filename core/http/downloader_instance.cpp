@@ -30,9 +30,8 @@ void DownloaderInstance::setTimeouts(std::chrono::milliseconds open, std::chrono
 DownloaderInstance::DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url,
                                        std::shared_ptr<DownloadFile> file, std::shared_ptr<Controller::Impl> control,
                                        AddressRule allowAddress)
-    : io_(std::move(io)), reader_(std::make_shared<AsyncReader>(*io_)), url_(std::move(url)),
-      allowAddress_(std::move(allowAddress)), writer_(&file->writer()), file_(std::move(file)),
-      control_(std::move(control)), retryTimer_(*io_)
+    : io_(std::move(io)), url_(std::move(url)), allowAddress_(std::move(allowAddress)), writer_(&file->writer()),
+      file_(std::move(file)), control_(std::move(control)), retryTimer_(*io_)
 {
 }
 
@@ -59,39 +58,75 @@ void DownloaderInstance::waitForSlot()
 
 void DownloaderInstance::open()
 {
-    Request request; // no User-Agent, "Connection: close"
+    Request request;                // no User-Agent
+    request.connectionType.clear(); // the connection is kept for the next picture
     request.openTimeout = std::chrono::milliseconds(openTimeoutMs.load());
     request.readTimeout = std::chrono::milliseconds(readTimeoutMs.load());
     request.bodyTimeout = request.readTimeout; // a trickle would hold its connection slot for ever
+    request.bodyLimit = sizeLimit.load();      // refused when announced, stopped when passed
     request.sameHostRedirects = true;          // a picture never sends us to another host
     request.allowAddress = allowAddress_;
-    reader_->asyncOpen(url_, request,
-                       [self = shared_from_this()](boost::system::error_code error) { self->handleOpen(error); });
+    // The engine's thread only hands over: the file and the reports stay on the I/O thread.
+    TransferEvents events;
+    auto self = shared_from_this();
+    events.head = [self](const std::string&, std::optional<std::uint64_t>) {
+        boost::asio::post(*self->io_, [self] { self->handleHead(); });
+        return boost::system::error_code();
+    };
+    events.body = [self](const char* data, std::size_t size) {
+        if (self->control_->isStopped())
+            return make_error_code(ClientError::Cancelled); // the rest is not fetched
+        boost::asio::post(*self->io_, [self, bytes = std::string(data, size)] { self->handleBytes(bytes); });
+        return boost::system::error_code();
+    };
+    events.end = [self](const TransferEnd& end) {
+        boost::asio::post(*self->io_, [self, end] { self->handleEnd(end); });
+    };
+    transfer_ = Transfer::start(url_, std::move(request), std::move(events));
 }
 
-void DownloaderInstance::handleOpen(boost::system::error_code error)
+void DownloaderInstance::handleHead()
 {
-    if (error && retryLater(error))
+    if (!settled_)
+        file_->reportState(Started);
+}
+
+void DownloaderInstance::handleBytes(const std::string& bytes)
+{
+    if (settled_)
         return;
-    if (error)
-        return settle(Failed, error);
-    if (const auto announced = reader_->contentLength(); announced && *announced > sizeLimit)
-        return settle(Failed, ClientError::TooLarge); // refused before a byte is written
-    file_->reportState(Started);
-    readNext();
+    if (control_->isStopped())
+        return settle(Stopped); // these bytes are neither counted nor written
+    total_ += bytes.size();
+    if (total_ > sizeLimit)
+        return settle(Failed, ClientError::TooLarge);
+    file_->reportProgress(total_);
+    if (!bytes.empty() && writer_->write(bytes.data(), bytes.size()) != 1)
+        return settle(Failed, ClientError::CannotWrite); // a file missing bytes is never taken for whole
+}
+
+void DownloaderInstance::handleEnd(const TransferEnd& end)
+{
+    transfer_.reset();
+    if (settled_)
+        return;
+    if (!end.accepted && retryLater(end))
+        return;
+    if (end.accepted && control_->isStopped())
+        return settle(Stopped);
+    if (end.error)
+        return settle(Failed, end.error);
+    file_->commit() ? settle(Finished) : settle(Failed, ClientError::CannotWrite);
 }
 
 // A busy site is asked again after the wait it names; the slot is free meanwhile.
-bool DownloaderInstance::retryLater(boost::system::error_code error)
+bool DownloaderInstance::retryLater(const TransferEnd& end)
 {
-    if (!isRetryStatus(error) || retries_ >= kMaxRetries || control_->isStopped())
+    if (!isRetryStatus(end.error) || retries_ >= kMaxRetries || control_->isStopped())
         return false;
     ++retries_;
-    const auto delay = retryDelay(reader_->retryAfter());
-    reader_->close();
     slot_.release();
-    reader_ = std::make_shared<AsyncReader>(*io_);
-    retryTimer_.expires_after(delay);
+    retryTimer_.expires_after(retryDelay(end.retryAfter));
     retryTimer_.async_wait([self = shared_from_this()](boost::system::error_code) {
         if (self->control_->isStopped())
             return self->settle(Failed, ClientError::Cancelled); // nothing was started: "Failed alone"
@@ -100,38 +135,14 @@ bool DownloaderInstance::retryLater(boost::system::error_code error)
     return true;
 }
 
-void DownloaderInstance::readNext()
-{
-    reader_->asyncReadSome(buffer_.data(), kReadSize,
-                           [self = shared_from_this()](boost::system::error_code error, std::size_t count) {
-                               self->handleRead(error, count);
-                           });
-}
-
-void DownloaderInstance::handleRead(boost::system::error_code error, std::size_t count)
-{
-    if (control_->isStopped())
-        return settle(Stopped);
-    if (!error) {
-        total_ += count;
-        if (total_ > sizeLimit)
-            return settle(Failed, ClientError::TooLarge);
-        file_->reportProgress(total_);
-        if (count > 0 && writer_->write(buffer_.data(), count) != 1)
-            return settle(Failed, ClientError::CannotWrite); // a file missing bytes is never taken for whole
-        return readNext();
-    }
-    if (error == boost::asio::error::eof)
-        return file_->commit() ? settle(Finished) : settle(Failed, ClientError::CannotWrite);
-    settle(Failed, error);
-}
-
 void DownloaderInstance::settle(DownloadState state, boost::system::error_code why)
 {
+    settled_ = true;
+    if (transfer_)
+        transfer_->cancel(); // its end still comes, and finds the transfer settled
     if (state != Finished)
         file_->discard();
-    reader_->close();
-    slot_.release(); // the connection is gone: the next transfer may start before we report
+    slot_.release(); // the next transfer may start before we report
     if (state == Failed)
         file_->reportFailure(why);
     file_->reportState(state);

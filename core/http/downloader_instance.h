@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/http/async_reader.h"
 #include "core/http/controller.h"
 #include "core/http/download_service.h"
+#include "core/http/transfer.h"
 #include "core/runtime/transfer_slots.h"
 
 #include <boost/asio/steady_timer.hpp>
 
-#include <array>
 #include <memory>
 
 namespace brevane::http {
@@ -15,11 +14,10 @@ namespace brevane::http {
 class DownloadFile;
 class Writer;
 
-// One transfer on the I/O service; owned by its pending completion handler.
+// One transfer: its bytes arrive on the HTTP engine and are written, reported and settled
+// on the I/O service, in the order they came; owned by its pending handlers.
 class DownloaderInstance : public std::enable_shared_from_this<DownloaderInstance> {
 public:
-    static constexpr std::size_t kReadSize = 65535;
-
     DownloaderInstance(std::shared_ptr<boost::asio::io_context> io, Url url, std::shared_ptr<DownloadFile> file,
                        std::shared_ptr<Controller::Impl> control, AddressRule allowAddress = {});
 
@@ -33,14 +31,14 @@ public:
 private:
     void waitForSlot();
     void open();
-    bool retryLater(boost::system::error_code error);
-    void handleOpen(boost::system::error_code error);
-    void readNext();
-    void handleRead(boost::system::error_code error, std::size_t count);
+    bool retryLater(const TransferEnd& end);
+    void handleHead();
+    void handleBytes(const std::string& bytes);
+    void handleEnd(const TransferEnd& end);
     void settle(DownloadState state, boost::system::error_code why = {});
 
     std::shared_ptr<boost::asio::io_context> io_;
-    std::shared_ptr<AsyncReader> reader_;
+    std::shared_ptr<Transfer> transfer_;
     Url url_;
     AddressRule allowAddress_;
     Writer* writer_;
@@ -50,7 +48,7 @@ private:
     SlotToken slot_;
     boost::asio::steady_timer retryTimer_;
     int retries_ = 0;
-    std::array<char, 65536> buffer_;
+    bool settled_ = false;
 };
 
 } // namespace brevane::http

@@ -38,7 +38,9 @@ public:
         case ClientError::ProxyRefused:
             return "refused by the proxy";
         case ClientError::ProxyUnsupported:
-            return "proxy not supported (only http:// proxies are)";
+            return "proxy not supported (http, https, socks5 and socks5h proxies are)";
+        case ClientError::BadResponse:
+            return "not an HTTP answer";
         }
         return "http client error";
     }
@@ -133,7 +135,7 @@ std::string failureReason(const boost::system::error_code& error)
 std::string failureReason(const boost::system::error_code& error, const std::string& host)
 {
     const bool hostsFault = error.category() == certificateCategory() || error == ClientError::TlsFailed ||
-                            error == ClientError::RefusedHost;
+                            error == ClientError::RefusedHost || error == ClientError::ProxyRefused;
     return hostsFault && !host.empty() ? host + ": " + failureReason(error) : failureReason(error);
 }
 

@@ -21,6 +21,7 @@ enum class ClientError {
     RefusedHost,      // the host resolves to an address of a kind we do not contact
     ProxyRefused,     // the proxy would not open a tunnel to the host
     ProxyUnsupported, // the environment names a proxy of a kind we do not speak
+    BadResponse,      // the answer is no HTTP
 };
 
 const boost::system::error_category& clientCategory();

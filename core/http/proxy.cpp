@@ -72,19 +72,30 @@ ProxyChoice proxyFor(const Url& target)
         proxy = environment("http_proxy", nullptr); // not HTTP_PROXY: CGI programs get that from a request
     else if (target.scheme == "https")
         proxy = environment("https_proxy", "HTTPS_PROXY");
+    if (trimmed(proxy).empty())
+        proxy = environment("all_proxy", "ALL_PROXY");
     proxy = trimmed(proxy);
     if (proxy.empty() || bypassesProxy(environment("no_proxy", "NO_PROXY"), target.host))
         return {};
     if (proxy.find("://") == std::string::npos)
         proxy = "http://" + proxy;
-    auto url = Url::tryParse(proxy);
-    if (!url || url->scheme != "http")
-        return {std::nullopt, true};
-    if (!url->portGiven) {
-        url->port = 1080; // curl's default proxy port
-        url->portGiven = true;
-    }
-    return {std::move(url), false};
+    ProxyChoice choice;
+    choice.unsupported = true;
+    const std::string scheme = lowerCase(proxy.substr(0, proxy.find("://")));
+    if (scheme != "http" && scheme != "https" && scheme != "socks5" && scheme != "socks5h")
+        return choice;
+    // The credentials stay in the address for libcurl; only the rest is read here.
+    std::string rest = proxy.substr(proxy.find("://") + 3);
+    rest = rest.substr(0, rest.find('/'));
+    if (const auto at = rest.rfind('@'); at != std::string::npos)
+        rest.erase(0, at + 1);
+    const auto url = Url::tryParse("http://" + rest + "/");
+    if (!url)
+        return choice;
+    choice.address = proxy;
+    choice.host = url->host;
+    choice.unsupported = false;
+    return choice;
 }
 
 } // namespace brevane::http

@@ -15,13 +15,13 @@ namespace brevane::http {
 using AddressRule = std::function<bool(const boost::asio::ip::address&)>;
 
 // Options of one request. The defaults send "GET", no content, no User-Agent and
-// "Connection: close".
+// "Connection: close" (a one-off request: its connection is not kept).
 struct Request {
     std::string method = "GET";
     std::string content;                  // sent after the header block with a Content-Length
     std::string contentType;              // sent only together with content
     std::string userAgent;                // no User-Agent header when empty
-    std::string connectionType = "close"; // no Connection header when empty
+    std::string connectionType = "close"; // no Connection header when empty (kept alive)
     std::string additionalHeaders;        // extra "Name: value\r\n" lines, sent last
 
     std::chrono::milliseconds openTimeout{std::chrono::seconds(300)}; // connect, send, response header
@@ -29,22 +29,22 @@ struct Request {
     // The whole body, from the accepted header on; zero for none. Without it a peer that
     // sends a byte now and then holds the request for ever.
     std::chrono::milliseconds bodyTimeout{0};
-    // Most body bytes a whole-body read keeps; zero for no limit. A longer body is cut
-    // there and counts as a failed read.
+    // Most body bytes a request takes; zero for no limit. A longer body (announced, or
+    // counted as it arrives, framing too) fails the request as TooLarge.
     std::size_t bodyLimit = 0;
     // Follow 301 and 302 only to the host and port of the address; a redirect elsewhere
     // is refused like an unsupported scheme.
     bool sameHostRedirects = false;
-    // When set, only addresses it accepts are connected to, on every hop; a host that
-    // resolves to none of them fails with RefusedHost. Through a proxy the host is
-    // resolved here too and every address must be accepted.
+    // When set, only addresses it accepts are connected to and sent to, on every hop; a
+    // host that resolves to none of them fails with RefusedHost. Through a proxy the host
+    // is resolved here, every address must be accepted, and the proxy is given the address.
     AddressRule allowAddress;
 };
 
 inline constexpr int kMaxRedirects = 20;
 
-// The request exactly as it goes on the wire. To an http proxy the target is the whole
-// address ("GET http://host/path HTTP/1.0"); the other lines stay the same.
+// The HTTP/1.0 form of a request, which the fuzz harness checks a redirect's request
+// against; requests themselves are written by libcurl (transfer.h).
 std::string requestText(const Url& url, const Request& request, bool viaProxy = false);
 
 } // namespace brevane::http

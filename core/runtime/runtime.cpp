@@ -17,6 +17,11 @@ Runtime::Runtime() : io_(std::make_shared<boost::asio::io_context>())
     std::thread([this] { runIo(); }).detach(); // never joined: it ends with the process
 }
 
+void Runtime::startService(std::function<void()> loop)
+{
+    std::thread(std::move(loop)).detach(); // never joined: it ends with the process
+}
+
 void Runtime::runIo()
 {
     auto guard = boost::asio::make_work_guard(*io_);

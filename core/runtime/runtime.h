@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     http::TransferSlots& transferSlots() { return slots_; }
 
     WorkerPool& loads() { return loads_; }
+    // Starts a thread of its own for a loop that serves the whole process (the HTTP
+    // engine's); like the I/O thread it is never joined.
+    void startService(std::function<void()> loop);
     WorkerPool& work() { return work_; }
     bool post(WorkerPool::Job job, WorkerPool::Job onThrow = {})
     {

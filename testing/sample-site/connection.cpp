@@ -111,7 +111,17 @@ template <typename Stream> std::optional<RecordedRequest> readRequest(Stream& so
     return request;
 }
 
-std::string headerBlock(const Reply& reply, std::size_t bodySize)
+// HTTP/1.1 keeps the connection unless the request says close; HTTP/1.0 only when it asks.
+bool wantsKeepAlive(const std::string& raw)
+{
+    const std::string head = lowerCase(raw.substr(0, raw.find("\r\n\r\n") + 2));
+    const std::string line = head.substr(0, head.find("\r\n"));
+    if (line.size() >= 8 && line.compare(line.size() - 8, 8, "http/1.1") == 0)
+        return head.find("\r\nconnection: close\r\n") == std::string::npos;
+    return head.find("\r\nconnection: keep-alive\r\n") != std::string::npos;
+}
+
+std::string headerBlock(const Reply& reply, std::size_t bodySize, bool persistent)
 {
     const int status = reply.status;
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\n";
@@ -128,7 +138,7 @@ std::string headerBlock(const Reply& reply, std::size_t bodySize)
         head += "Location: " + reply.fault.location + "\r\n";
     if (!reply.fault.retryAfter.empty())
         head += "Retry-After: " + reply.fault.retryAfter + "\r\n";
-    head += reply.fault.keepOpen ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    head += reply.fault.keepOpen || persistent ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "\r\n";
     if (reply.fault.interimContinue)
         head = "HTTP/1.1 100 Continue\r\nServer: gramviewer/2.3\r\n\r\n" + head;
@@ -182,15 +192,20 @@ private:
 
 using TlsStream = asio::ssl::stream<tcp::socket&>;
 
-// One request and its answer on `stream`: `socket` itself, or TLS over it.
-template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, SocketGuard& guard, SiteHandler& site)
+// One request and its answer on `stream`: `socket` itself, or TLS over it. True when the
+// connection stays for the client's next request.
+template <typename Stream> bool serveOne(Stream& stream, tcp::socket& socket, SocketGuard& guard, SiteHandler& site)
 {
     constexpr bool tls = std::is_same_v<Stream, TlsStream>;
     boost::system::error_code error;
     const auto request = readRequest(stream);
     if (!request)
-        return;
+        return false;
     Reply reply = site.handle(*request);
+    // Kept when the client wants it and the answer's end is known without the close.
+    const Fault& fault = reply.fault;
+    const bool persistent = wantsKeepAlive(request->raw) && (fault.chunked || fault.contentLength == -2) &&
+                            !fault.closeEarly && !fault.resetEarly;
     if (reply.fault.chunked)
         reply.body = chunkedBody(reply.body);
     // Counted until the last bytes go out: from then on the client may be done and gone.
@@ -209,14 +224,14 @@ template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, Soc
     const bool head = request->raw.compare(0, 5, "HEAD ") == 0;
 
     if (!site.waitMs(reply.latencyMs + reply.fault.headerDelayMs))
-        return;
+        return false;
     // A client may be done with a reply at its header (a refusal, a redirect, a wait
     // asked for): then the count ends before the header goes out.
     if (head || reply.status != 200 || reply.body.empty())
         answering.end();
-    asio::write(stream, asio::buffer(headerBlock(reply, reply.body.size())), error);
+    asio::write(stream, asio::buffer(headerBlock(reply, reply.body.size(), persistent)), error);
     if (error || !site.waitMs(reply.fault.bodyDelayMs))
-        return;
+        return false;
     if (!head) {
         const bool cut = reply.fault.closeEarly || reply.fault.resetEarly;
         const std::size_t size = cut ? reply.body.size() / 2 : reply.body.size();
@@ -224,7 +239,7 @@ template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, Soc
             const std::size_t piece = std::max<std::size_t>(1, reply.fault.trickleBytes);
             for (std::size_t at = 0; at < size && !error; at += piece) {
                 if (at > 0 && !site.waitMs(reply.fault.trickleMs))
-                    return;
+                    return false;
                 if (at + piece >= size)
                     answering.end();
                 asio::write(stream, asio::buffer(reply.body.data() + at, std::min(piece, size - at)), error);
@@ -240,17 +255,19 @@ template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, Soc
             socket.set_option(asio::socket_base::linger(true, 0), error); // close sends RST
             guard.unregister();
             socket.close(error);
-            return;
+            return false;
         }
         if (error || reply.fault.closeEarly)
-            return;
+            return false;
     }
+    if (persistent)
+        return true;
     if (reply.fault.keepOpen) {
         // Hold the connection until the client lets go (or the site stops).
         char sink[1024];
         while (!error)
             stream.read_some(asio::buffer(sink), error);
-        return;
+        return false;
     }
     // Half-close first so the client sees the end of the body before the socket goes;
     // under TLS the closing message says the body ended here and was not cut.
@@ -258,6 +275,13 @@ template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, Soc
     if constexpr (tls)
         stream.shutdown(error);
     socket.shutdown(tcp::socket::shutdown_send, error);
+    return false;
+}
+
+template <typename Stream> void serveOn(Stream& stream, tcp::socket& socket, SocketGuard& guard, SiteHandler& site)
+{
+    while (serveOne(stream, socket, guard, site)) {
+    }
 }
 
 } // namespace

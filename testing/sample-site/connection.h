@@ -32,8 +32,9 @@ public:
 
 const char* reasonPhrase(int status);
 
-// Reads one request, answers it and closes (blocking; one thread per connection); over
-// TLS with `tls` when given.
+// Answers the requests of one connection, kept alive as HTTP/1.1 has it unless a fault
+// or the client says otherwise (blocking; one thread per connection); over TLS with `tls`
+// when given.
 void serveConnection(boost::asio::ip::tcp::socket socket, SiteHandler& site, boost::asio::ssl::context* tls = nullptr);
 
 } // namespace sample_site

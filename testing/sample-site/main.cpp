@@ -16,6 +16,8 @@ void usage()
     std::cerr << "usage: glimmet-sample-site [--port N] [--users name:count[,name:count...]]\n"
                  "                           [--page-size N] [--latency-ms N] [--seed N] [--tls]\n"
                  "                           [--thumbnail-bytes N] [--large-bytes N]\n"
+                 "                           [--link-base URL]\n"
+                 "  --link-base  pages link to URL in place of the site's own address (a relay in front)\n"
                  "  --tls  serve HTTPS with a certificate of a test authority made at start and\n"
                  "         written beside this program (trust it with SSL_CERT_FILE=<that file>)\n";
 }
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
                 options.thumbnailBytes = std::stoul(value);
             else if (arg == "--large-bytes")
                 options.largeBytes = std::stoul(value);
+            else if (arg == "--link-base")
+                options.linkBase = value;
             else {
                 usage();
                 return 2;

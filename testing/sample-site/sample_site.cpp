@@ -315,7 +315,9 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
         return reply;
     }
 
-    const std::string base = (options.tls ? "https://" : "http://") + options.address + ":" + std::to_string(boundPort);
+    const std::string base = !options.linkBase.empty() ? options.linkBase
+                                                       : (options.tls ? "https://" : "http://") + options.address +
+                                                             ":" + std::to_string(boundPort);
     const std::string& path = request.path;
     if (path == "/") {
         reply.contentType = "text/html; charset=utf-8";

@@ -21,7 +21,7 @@ struct Fault {                    // per exact path (without query), for tests
     bool closeEarly = false;      // send half the body then close
     bool resetEarly = false;      // send half the body then reset the connection
     long long contentLength = -2; // -2 = correct, -1 = send none, else this value
-    bool keepOpen = false;        // keep the connection open after the body
+    bool keepOpen = false;        // keep the connection open after a body without a length
     std::string retryAfter;       // Retry-After header value when non-empty
     int times = -1;               // how many requests the fault applies to (-1 = always)
     int after = 0;                // requests of the path answered normally before it applies
@@ -63,6 +63,7 @@ struct Options {
     std::string address = "127.0.0.1";           // where to listen: 127.0.0.2 or .3 stand for other hosts
     std::shared_ptr<const TlsIdentity> tls = {}; // serve HTTPS with this certificate and key
     std::string pictureBase = {}; // pictures linked from pages are served there (a content host), not here
+    std::string linkBase = {};    // pages link here instead of the site's own address (a relay in front)
 };
 
 class SampleSite {

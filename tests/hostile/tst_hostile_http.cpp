@@ -5,6 +5,7 @@
 #include "raw_site.h"
 
 #include "core/http/download_service.h"
+#include "core/http/downloader_instance.h"
 #include "core/http/fetch_page.h"
 #include "core/http/url.h"
 
@@ -26,6 +27,19 @@ std::shared_ptr<const sample_site::TlsIdentity> identityFor(bool tls)
     // Trusted before any client reads its trust store, whichever scheme runs first.
     auto identity = sample_site::trustedLoopbackIdentity();
     return tls ? identity : nullptr;
+}
+
+// `head`, then `filler` repeated until the client goes.
+Script endless(std::string head, const std::string& filler)
+{
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += filler;
+    return [head = std::move(head), block](Connection& peer) {
+        if (peer.send(head))
+            while (peer.send(block)) {
+            }
+    };
 }
 
 struct Sites {
@@ -56,6 +70,11 @@ struct Sites {
                 while (peer.send(block)) {
                 }
         });
+        // Framing that never ends: a chunk-size line, a chunk, a trailer.
+        site.on("/endless-chunk-line", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;", "x"));
+        site.on("/endless-chunk", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n", "x"));
+        site.on("/endless-trailer",
+                endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n", "X-T: t\r\n"));
         site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
 
@@ -137,6 +156,26 @@ TEST_P(HostileHttp, EndlessPageFailsAtItsCap)
     EXPECT_EQ(*error, http::ClientError::TooLarge);
 }
 
+// Every byte counts against a cap, framing and header section too: a chunk-size line, a
+// chunk or a trailer that never ends, or a header section without end, fails at its cap
+// rather than growing memory (or waiting out the time-outs).
+TEST_P(HostileHttp, EndlessFramingFailsAtItsCap)
+{
+    http::setPageTimeouts(120s, 120s); // the size ends it, not the time
+    for (const char* path : {"/endless-chunk-line", "/endless-chunk", "/endless-trailer", "/endless-header-fast"}) {
+        SCOPED_TRACE(path);
+        const std::string url = sites.site.base() + path;
+        auto error = within<boost::system::error_code>(60s, [url] {
+            std::string headers, body;
+            return http::fetchPage(url, headers, body).error;
+        });
+        ASSERT_TRUE(error) << "hung";
+        EXPECT_EQ(*error, http::ClientError::TooLarge);
+        EXPECT_EQ(http::failureReason(*error), "over its size cap");
+    }
+    shortenTimeouts();
+}
+
 // A body that keeps coming a byte at a time, each byte well within the read time-out,
 // still ends: a page is not waited for without end.
 TEST_P(HostileHttp, TricklingPageEnds)
@@ -152,6 +191,7 @@ TEST_P(HostileHttp, TricklingPageEnds)
 
 struct DownloadOutcome {
     http::DownloadState state = http::Failed;
+    boost::system::error_code error;
     std::string bytes;
     bool fileExists = false;
 };
@@ -159,7 +199,9 @@ struct DownloadOutcome {
 DownloadOutcome download(const std::string& url, const fs::path& path, std::chrono::milliseconds limit)
 {
     auto done = std::make_shared<std::promise<http::DownloadState>>();
+    auto error = std::make_shared<boost::system::error_code>(); // set before the last report
     http::DownloadCallbacks callbacks;
+    callbacks.failed = [error](const boost::system::error_code& why) { *error = why; };
     callbacks.stateChanged = [done](http::DownloadState state) {
         if (state != http::Started)
             done->set_value(state);
@@ -173,6 +215,7 @@ DownloadOutcome download(const std::string& url, const fs::path& path, std::chro
         return outcome;
     }
     outcome.state = future.get();
+    outcome.error = *error;
     // The file is settled once the handler that made the last report has returned.
     std::promise<void> drained;
     boost::asio::post(*http::createDownloadService()->ioService(), [&drained] { drained.set_value(); });
@@ -200,6 +243,19 @@ TEST_P(HostileHttp, DownloadsFailAndLeaveNothing)
         ++files;
     EXPECT_EQ(files, 1);
     EXPECT_EQ(sites.other.connections(), 0);
+}
+
+TEST_P(HostileHttp, EndlessFramingFailsADownloadAtItsCap)
+{
+    http::DownloaderInstance::setTimeouts(120s, 120s);
+    for (const char* path : {"/endless-chunk-line", "/endless-trailer", "/endless-header-fast"}) {
+        SCOPED_TRACE(path);
+        const auto outcome = download(sites.site.base() + path, sites.temp.path() / "picture.jpg", 60s);
+        EXPECT_EQ(outcome.state, http::Failed);
+        EXPECT_EQ(outcome.error, http::ClientError::TooLarge);
+        EXPECT_FALSE(outcome.fileExists);
+    }
+    shortenTimeouts();
 }
 
 TEST_P(HostileHttp, TricklingDownloadEnds)

@@ -40,6 +40,24 @@ TEST(ContentAddress, KindAndVerdictPerViewer)
         {"0.0.0.0", AddressKind::Unspecified, false, false, false},
         {"0.1.2.3", AddressKind::Unspecified, false, false, false},
         {"::", AddressKind::Unspecified, false, false, false},
+        {"198.18.0.1", AddressKind::Private, false, true, false},
+        {"198.19.255.255", AddressKind::Private, false, true, false},
+        {"198.20.0.1", AddressKind::Public, true, true, true},
+        {"192.0.0.8", AddressKind::Private, false, true, false},
+        {"192.0.1.1", AddressKind::Public, true, true, true},
+        // IPv6 forms carrying an IPv4 address are judged as that address.
+        {"::127.0.0.1", AddressKind::Loopback, true, false, false},
+        {"::10.0.0.1", AddressKind::Private, false, true, false},
+        {"::0.0.0.2", AddressKind::Unspecified, false, false, false},
+        {"::93.184.216.34", AddressKind::Public, true, true, true},
+        {"64:ff9b::7f00:1", AddressKind::Loopback, true, false, false},
+        {"64:ff9b::a9fe:a9fe", AddressKind::LinkLocal, false, false, false},
+        {"64:ff9b::5db8:d822", AddressKind::Public, true, true, true},
+        {"64:ff9b:1::7f00:1", AddressKind::Public, true, true, true}, // not the /96
+        {"2002:7f00:1::", AddressKind::Loopback, true, false, false},
+        {"2002:c0a8:101::1", AddressKind::Private, false, true, false},
+        {"2002:5db8:d822::1", AddressKind::Public, true, true, true},
+        {"::ffff:198.18.0.1", AddressKind::Private, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);

@@ -122,14 +122,14 @@ protected:
 
 using States = std::vector<DownloadState>;
 
-TEST_F(DownloadTest, SendsNoUserAgentAndConnectionClose)
+TEST_F(DownloadTest, SendsHttp11WithoutUserAgent)
 {
     Recorder r;
     ASSERT_EQ(download(site.largePicturePath(id), r), (States{Started, Finished}));
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].raw, "GET " + site.largePicturePath(id) + " HTTP/1.0\r\nHost: 127.0.0.1:" +
-                                   std::to_string(site.port()) + "\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(requests[0].raw, "GET " + site.largePicturePath(id) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                   std::to_string(site.port()) + "\r\nAccept: */*\r\n\r\n");
 }
 
 TEST_F(DownloadTest, LargeBodyInSeveralReadsLandsWhole)
@@ -141,7 +141,6 @@ TEST_F(DownloadTest, LargeBodyInSeveralReadsLandsWhole)
     ASSERT_GE(r.totals.size(), 3u);
     std::uint64_t previous = 0;
     for (auto total : r.totals) {
-        EXPECT_LE(total - previous, DownloaderInstance::kReadSize);
         EXPECT_GE(total, previous);
         previous = total;
     }

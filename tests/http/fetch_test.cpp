@@ -28,14 +28,14 @@ protected:
     std::string body = "old body";
 };
 
-TEST_F(FetchTest, SendsHostAcceptUserAgentAndNoConnectionHeader)
+TEST_F(FetchTest, SendsHttp11WithHostUserAgentAndAccept)
 {
     ASSERT_TRUE(fetchPage(url("/n/alice/?page=1#top"), headers, body));
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].raw, "GET /n/alice/?page=1 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(site.port()) +
-                                   "\r\nAccept: */*\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 7.0; "
-                                   "Windows NT 6.0)\r\n\r\n");
+    EXPECT_EQ(requests[0].raw, "GET /n/alice/?page=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.port()) +
+                                   "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 7.0; "
+                                   "Windows NT 6.0)\r\nAccept: */*\r\n\r\n");
     EXPECT_NE(body.find("class=\"username\">alice<"), std::string::npos);
     EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_NE(headers.find("Content-Type: text/html"), std::string::npos);
@@ -94,6 +94,20 @@ TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
     EXPECT_EQ(error, ClientError::TooManyRedirects);
     EXPECT_FALSE(get("ftp://127.0.0.1:1/", Request(), headers, body, &error));
     EXPECT_EQ(error, boost::asio::error::operation_not_supported);
+}
+
+// Connections are kept for later requests, and the address rule still judges each request
+// on the connection it would go out on.
+TEST_F(FetchTest, AKeptConnectionIsJudgedAgainForEachRequest)
+{
+    const std::string page = url("/n/alice/?page=1");
+    ASSERT_TRUE(fetchPage(page, headers, body));
+    ASSERT_TRUE(fetchPage(page, headers, body));
+    PageOptions refusing;
+    refusing.allowAddress = [](const boost::asio::ip::address&) { return false; };
+    EXPECT_EQ(fetchPage(page, headers, body, refusing).error, ClientError::RefusedHost);
+    EXPECT_EQ(site.requests().size(), 2u);
+    EXPECT_EQ(site.peakConnections(), 1);
 }
 
 TEST_F(FetchTest, OtherSchemesAreRefusedWithoutTraffic)

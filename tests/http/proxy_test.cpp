@@ -1,5 +1,6 @@
 // Requests through the proxy the environment names: http as a whole address to the
-// proxy, https through a CONNECT tunnel (verified end to end), no_proxy going direct.
+// proxy, https through a CONNECT tunnel (verified end to end), SOCKS5, credentials,
+// no_proxy going direct; with an address rule the proxy is asked for the checked address.
 #include "core/http/download_service.h"
 #include "core/http/fetch_page.h"
 #include "core/http/proxy.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -64,11 +66,42 @@ bool sendAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Bytes both ways until either side closes.
+void relay(int a, int b)
+{
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char chunk[16384];
+    while (::poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (!fds[i].revents)
+                continue;
+            const ssize_t n = ::recv(fds[i].fd, chunk, sizeof chunk, 0);
+            if (n <= 0 || !sendAll(fds[1 - i].fd, std::string(chunk, static_cast<std::size_t>(n))))
+                return;
+        }
+    }
+}
+
+bool receiveExactly(int fd, unsigned char* data, std::size_t size)
+{
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t n = ::recv(fd, data + at, size - at, 0);
+        if (n <= 0)
+            return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // A small forwarding proxy on 127.0.0.1 that reaches only 127.0.0.1 and records the
-// first line of every request it gets.
+// first line of every request it gets. Given an expected Proxy-Authorization, it
+// answers 407 to requests without it.
 class TinyProxy {
 public:
-    TinyProxy() : listener_(listenOnLoopback(port_)), thread_([this] { run(); }) {}
+    explicit TinyProxy(std::string authorization = {})
+        : authorization_(std::move(authorization)), listener_(listenOnLoopback(port_)), thread_([this] { run(); })
+    {
+    }
     ~TinyProxy()
     {
         ::shutdown(listener_, SHUT_RDWR);
@@ -107,7 +140,12 @@ private:
             std::lock_guard lock(mutex_);
             lines_.push_back(line);
         }
-        // "CONNECT 127.0.0.1:P HTTP/1.1" or "GET http://127.0.0.1:P/path HTTP/1.0"
+        if (!authorization_.empty() &&
+            head.find("\r\nProxy-Authorization: " + authorization_ + "\r\n") == std::string::npos) {
+            sendAll(client, "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n");
+            return (void)::close(client);
+        }
+        // "CONNECT 127.0.0.1:P HTTP/1.1" or "GET http://127.0.0.1:P/path HTTP/1.1"
         const bool tunnel = line.rfind("CONNECT ", 0) == 0;
         const std::string target = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
         const std::string prefix = tunnel ? "127.0.0.1:" : "http://127.0.0.1:";
@@ -131,22 +169,7 @@ private:
         ::close(client);
     }
 
-    // Bytes both ways until either side closes.
-    static void relay(int a, int b)
-    {
-        pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-        char chunk[16384];
-        while (::poll(fds, 2, -1) > 0) {
-            for (int i = 0; i < 2; ++i) {
-                if (!fds[i].revents)
-                    continue;
-                const ssize_t n = ::recv(fds[i].fd, chunk, sizeof chunk, 0);
-                if (n <= 0 || !sendAll(fds[1 - i].fd, std::string(chunk, static_cast<std::size_t>(n))))
-                    return;
-            }
-        }
-    }
-
+    std::string authorization_;
     unsigned short port_ = 0;
     int listener_;
     mutable std::mutex mutex_;
@@ -154,13 +177,122 @@ private:
     std::thread thread_;
 };
 
+// A SOCKS5 proxy on 127.0.0.1 (RFC 1928, with the user name and password of RFC 1929)
+// that reaches only 127.0.0.1 and records each target as "address:port" or "name:port".
+class SocksProxy {
+public:
+    SocksProxy(std::string user, std::string password)
+        : user_(std::move(user)), password_(std::move(password)), listener_(listenOnLoopback(port_)),
+          thread_([this] { run(); })
+    {
+    }
+    ~SocksProxy()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::vector<std::string> targets() const
+    {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
+
+private:
+    void run()
+    {
+        std::vector<std::thread> connections;
+        for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            connections.emplace_back([this, fd] {
+                serve(fd);
+                ::close(fd);
+            });
+        for (auto& connection : connections)
+            connection.join();
+    }
+
+    std::string readField(int fd)
+    {
+        unsigned char size = 0;
+        std::string field;
+        if (!receiveExactly(fd, &size, 1))
+            return field;
+        field.resize(size);
+        receiveExactly(fd, reinterpret_cast<unsigned char*>(field.data()), size);
+        return field;
+    }
+
+    void serve(int client)
+    {
+        unsigned char hello[2];
+        unsigned char methods[255];
+        if (!receiveExactly(client, hello, 2) || hello[0] != 5 || !receiveExactly(client, methods, hello[1]))
+            return;
+        const bool offered = std::find(methods, methods + hello[1], 2) != methods + hello[1];
+        if (!offered)
+            return (void)sendAll(client, std::string("\x05\xff", 2));
+        sendAll(client, std::string("\x05\x02", 2));
+        unsigned char version = 0;
+        receiveExactly(client, &version, 1);
+        const std::string user = readField(client);
+        const std::string password = readField(client);
+        const bool good = user == user_ && password == password_;
+        sendAll(client, std::string(good ? "\x01\x00" : "\x01\x01", 2));
+        if (!good)
+            return;
+        unsigned char request[4];
+        if (!receiveExactly(client, request, 4) || request[1] != 1)
+            return;
+        std::string host;
+        if (request[3] == 1) {
+            unsigned char v4[4];
+            receiveExactly(client, v4, 4);
+            host = std::to_string(v4[0]) + "." + std::to_string(v4[1]) + "." + std::to_string(v4[2]) + "." +
+                   std::to_string(v4[3]);
+        } else if (request[3] == 3) {
+            host = readField(client);
+        } else {
+            return;
+        }
+        unsigned char portBytes[2];
+        receiveExactly(client, portBytes, 2);
+        const unsigned short port = static_cast<unsigned short>(portBytes[0] << 8 | portBytes[1]);
+        {
+            std::lock_guard lock(mutex_);
+            targets_.push_back(host + ":" + std::to_string(port));
+        }
+        const int server = host == "127.0.0.1" ? connectToLoopback(port) : -1;
+        const std::string reply("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x00", 10);
+        if (server < 0)
+            return (void)sendAll(client, std::string("\x05\x04\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+        sendAll(client, reply);
+        relay(client, server);
+        ::close(server);
+    }
+
+    std::string user_;
+    std::string password_;
+    unsigned short port_ = 0;
+    int listener_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> targets_;
+    std::thread thread_;
+};
+
+bool loopbackOnly(const boost::asio::ip::address& address)
+{
+    return address.is_loopback();
+}
+
 // Sets environment variables for one test and takes them away after.
 class ProxyEnvironment : public testing::Test {
 protected:
     static void SetUpTestSuite() { sample_site::trustedTestAuthority(); }
     void TearDown() override
     {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
             ::unsetenv(name);
     }
     static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
@@ -187,7 +319,7 @@ TEST_F(ProxyEnvironment, PlainPagesGoToTheProxyAsWholeAddresses)
     const std::string url = site->base() + site->listPath("anna");
     ASSERT_TRUE(fetchPage(url, headers, body));
     EXPECT_NE(body.find("class=\"username\">anna<"), std::string::npos);
-    EXPECT_EQ(proxy.lines(), std::vector<std::string>{"GET " + url + " HTTP/1.0"});
+    EXPECT_EQ(proxy.lines(), std::vector<std::string>{"GET " + url + " HTTP/1.1"});
     ASSERT_EQ(site->requests().size(), 1u);
     EXPECT_EQ(site->requests()[0].target, site->listPath("anna"));
 }
@@ -215,7 +347,7 @@ TEST_F(ProxyEnvironment, SecurePagesAndPicturesGoThroughATunnel)
     std::filesystem::remove(path);
 
     const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(site->port()) + " HTTP/1.1";
-    EXPECT_EQ(proxy.lines(), (std::vector<std::string>{tunnel, tunnel}));
+    EXPECT_EQ(proxy.lines(), std::vector<std::string>{tunnel}); // one tunnel, kept for both
 }
 
 TEST_F(ProxyEnvironment, NoProxyHostsAreReachedDirectly)
@@ -233,17 +365,78 @@ TEST_F(ProxyEnvironment, ProxiesOfOtherKindsFailTheRequest)
 {
     for (const bool tls : {false, true}) {
         auto site = startSite(tls);
-        for (const std::string proxyAddress : {"socks5://127.0.0.1:1", "https://127.0.0.1:1", "http://[::1"}) {
+        for (const std::string proxyAddress : {"socks4://127.0.0.1:1", "ftp://127.0.0.1:1", "http://[::1"}) {
             SCOPED_TRACE(proxyAddress);
             set(tls ? "https_proxy" : "http_proxy", proxyAddress);
             std::string headers, body;
             const auto result = fetchPage(site->base() + site->listPath("anna"), headers, body);
             EXPECT_EQ(result.error, ClientError::ProxyUnsupported);
-            EXPECT_EQ(result.reason(), "proxy not supported (only http:// proxies are)");
+            EXPECT_EQ(result.reason(), "proxy not supported (http, https, socks5 and socks5h proxies are)");
         }
         EXPECT_TRUE(site->requests().empty());
     }
     EXPECT_TRUE(proxy.lines().empty());
+}
+
+// With an address rule the host is looked up here and judged; the proxy is asked for that
+// address while the site still hears its name. Credentials go to the proxy and never into
+// a reason.
+TEST_F(ProxyEnvironment, CredentialsAndTheCheckedAddressGoToAnHttpProxy)
+{
+    TinyProxy guarded("Basic dXNlcjpzM2NyZXQ="); // user:s3cret
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "https" : "http");
+        auto site = startSite(tls);
+        const std::string port = std::to_string(site->port());
+        const std::string url = (tls ? "https" : "http") + std::string("://localhost:") + port + site->listPath("anna");
+        set(tls ? "https_proxy" : "http_proxy", "http://user:s3cret@" + guarded.address());
+        std::string headers, body;
+        PageOptions options;
+        options.allowAddress = loopbackOnly;
+        ASSERT_TRUE(fetchPage(url, headers, body, options));
+        EXPECT_EQ(guarded.lines().back(), tls ? "CONNECT 127.0.0.1:" + port + " HTTP/1.1"
+                                              : "GET http://127.0.0.1:" + port + site->listPath("anna") + " HTTP/1.1");
+        ASSERT_EQ(site->requests().size(), 1u);
+        EXPECT_NE(site->requests()[0].raw.find("\r\nHost: localhost:" + port + "\r\n"), std::string::npos);
+
+        options.allowAddress = [](const boost::asio::ip::address&) { return false; };
+        const auto lines = guarded.lines().size();
+        EXPECT_EQ(fetchPage(url, headers, body, options).error, ClientError::RefusedHost);
+        EXPECT_EQ(guarded.lines().size(), lines);
+
+        set(tls ? "https_proxy" : "http_proxy", "http://user:wrong@" + guarded.address());
+        const auto refused = fetchPage(url, headers, body);
+        EXPECT_EQ(refused.error, tls ? make_error_code(ClientError::ProxyRefused) : statusError(407));
+        EXPECT_EQ(refused.reason().find("wrong"), std::string::npos);
+        EXPECT_EQ(site->requests().size(), 1u);
+    }
+}
+
+TEST_F(ProxyEnvironment, SocksProxiesAreAskedForTheCheckedAddress)
+{
+    SocksProxy socks("user", "s3cret");
+    for (const std::string scheme : {"socks5", "socks5h"}) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(scheme + (tls ? " https" : " http"));
+            auto site = startSite(tls);
+            const std::string port = std::to_string(site->port());
+            set("all_proxy", scheme + "://user:s3cret@" + socks.address());
+            std::string headers, body;
+            PageOptions options;
+            options.allowAddress = loopbackOnly;
+            const std::string url =
+                (tls ? "https" : "http") + std::string("://localhost:") + port + site->listPath("anna");
+            ASSERT_TRUE(fetchPage(url, headers, body, options));
+            EXPECT_NE(body.find("class=\"username\">anna<"), std::string::npos);
+            EXPECT_EQ(socks.targets().back(), "127.0.0.1:" + port);
+        }
+    }
+    set("all_proxy", "socks5h://user:wrong@" + socks.address());
+    auto site = startSite(false);
+    std::string headers, body;
+    const auto refused = fetchPage(site->base() + site->listPath("anna"), headers, body);
+    EXPECT_EQ(refused.error, ClientError::ProxyRefused);
+    EXPECT_EQ(refused.reason(), "127.0.0.1: refused by the proxy");
 }
 
 TEST(NoProxy, MatchesNamesDomainsAndEverything)

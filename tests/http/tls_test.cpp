@@ -142,17 +142,17 @@ TEST_F(Tls, HostNamesAreVerified)
 
 } // namespace
 
-// A server that gave us a session resumes it at the next connection. Another server on the
-// same host and port cannot, so it gets a full handshake and its certificate is checked.
-TEST_F(Tls, SessionsResumeOnlyWithTheServerThatMadeThem)
+// A connection is kept for the next request: one handshake for both. Another server on
+// the same host and port later gets a handshake of its own and its certificate is checked.
+TEST_F(Tls, ConnectionsAreKeptAndAnotherServerIsCheckedAnew)
 {
     auto site = startSite(sample_site::trustedLoopbackIdentity());
     const std::string path = site->listPath("anna");
     std::string headers, body;
     ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
     ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
-    EXPECT_EQ(site->handshakes().all, 2);
-    EXPECT_EQ(site->handshakes().resumed, 1);
+    EXPECT_EQ(site->handshakes().all, 1);
+    EXPECT_EQ(site->requests().size(), 2u);
 
     const std::string base = site->base();
     sample_site::Options options;
