@@ -104,7 +104,8 @@ TEST(FeedAdmissible, SizeCapInclusive)
 }
 
 // Our site's requests, redirects included, reach public addresses and those of the kind of
-// the site's own host; judged on the rule alone, nothing is connected to.
+// the site's own host; judged on the rule alone, nothing is connected to or looked up (the
+// sites are address literals).
 TEST(SiteRequest, AddressRuleFollowsTheKindOfOurSite)
 {
     using boost::asio::ip::make_address;
@@ -120,9 +121,9 @@ TEST(SiteRequest, AddressRuleFollowsTheKindOfOurSite)
              {"http://127.0.0.1:8080/feed.xml", "192.168.1.5", false},
              {"http://192.168.1.2/feed.xml", "192.168.1.5", true},
              {"http://192.168.1.2/feed.xml", "127.0.0.1", false},
-             {"https://www.glimmet.example/feed.xml", "127.0.0.1", false},
-             {"https://www.glimmet.example/feed.xml", "10.0.0.1", false},
-             {"https://www.glimmet.example/feed.xml", "93.184.216.34", true},
+             {"https://93.184.216.34/feed.xml", "127.0.0.1", false},
+             {"https://93.184.216.34/feed.xml", "10.0.0.1", false},
+             {"https://93.184.216.34/feed.xml", "93.184.216.35", true},
          }) {
         const auto request = brevane::feedlimits::site_request("ua", 1024, c.site);
         ASSERT_TRUE(request.allowAddress);
