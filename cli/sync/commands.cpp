@@ -25,7 +25,7 @@ public:
     Job(const SyncOptions& options, CommandContext& context)
         : options_(options), context_(context), reporter_(context.reporter),
           folder_(options.output.empty() ? defaultOutputFolder(context.getEnv) : absoluteFolder(options.output)),
-          output_(folder_), handle_(output_.handle())
+          output_(folder_)
     {
     }
 
@@ -45,12 +45,13 @@ public:
     }
 
 private:
+    const std::shared_ptr<core::FolderHandle>& handle() const { return output_.handle(); }
     fs::path storePath() const { return folder_ / core::storeFileName; }
 
     // " (the system's reason)" for the last store read or write, when it gave one.
     std::string storeReason() const
     {
-        const std::string reason = core::storeStatus(*handle_).reason;
+        const std::string reason = core::storeStatus(*handle()).reason;
         return reason.empty() ? reason : " (" + reason + ")";
     }
 
@@ -61,7 +62,7 @@ private:
         if (!fs::exists(storePath(), error) && !error)
             return true;
         const bool read = output_.readStore();
-        if (const std::string other = core::storeStatus(*handle_).otherJournal; !other.empty())
+        if (const std::string other = core::storeStatus(*handle()).otherJournal; !other.empty())
             reporter_.error("", "the changes in " + other +
                                     " belong to another store (one restored from a backup, or removed) and were "
                                     "not applied; they are kept there");
@@ -105,7 +106,7 @@ private:
             return ExitOk;
         if (!readStore())
             return ExitStoreUnreadable;
-        for (const auto& user : handle_->users()->snapshot()) {
+        for (const auto& user : handle()->users()->snapshot()) {
             int photos = 0;
             int missing = 0;
             core::FilePresenceCheck files;
@@ -126,20 +127,20 @@ private:
             return code;
         if (!readStore())
             return ExitStoreUnreadable;
-        SyncSession session(handle_, reporter_, context_.stopRequest);
+        SyncSession session(handle(), reporter_, context_.stopRequest);
         int code = ExitOk;
         if (options_.command == Command::Follow) {
             for (const auto& query : options_.names)
                 session.follow(query);
         } else if (options_.names.empty()) {
-            const auto users = handle_->users()->snapshot();
+            const auto users = handle()->users()->snapshot();
             if (users.empty())
                 reporter_.summary("", "nobody is followed in " + folder_.string());
             for (const auto& user : users)
                 session.update(user);
         } else {
             for (const auto& name : options_.names) {
-                if (auto user = handle_->users()->find(name)) {
+                if (auto user = handle()->users()->find(name)) {
                     session.update(user);
                 } else {
                     reporter_.error(name, "not followed in " + folder_.string());
@@ -150,7 +151,7 @@ private:
         session.finish();
         // Pending coalesced writes first, then one write whose outcome we can see.
         output_.close();
-        if (session.anyUserStarted() && !core::finishStore(handle_)) {
+        if (session.anyUserStarted() && !core::finishStore(handle())) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             code = worseExitCode(code, ExitFailure);
         }
@@ -169,14 +170,14 @@ private:
             return code;
         if (!readStore())
             return ExitStoreUnreadable;
-        auto user = handle_->users()->find(name);
+        auto user = handle()->users()->find(name);
         if (!user) {
             reporter_.error(name, "not followed in " + folder_.string());
             return ExitUserFailed;
         }
-        core::removeUser(handle_, user);
+        core::removeUser(handle(), user);
         // removeUser does not say whether its write worked.
-        if (!core::finishStore(handle_)) {
+        if (!core::finishStore(handle())) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             return ExitFailure;
         }
@@ -189,7 +190,6 @@ private:
     Reporter& reporter_;
     fs::path folder_;
     core::OutputFolder output_;
-    std::shared_ptr<core::FolderHandle> handle_; // the owner's store
 };
 
 } // namespace

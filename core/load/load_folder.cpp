@@ -3,7 +3,6 @@
 #include "core/store/folder_handle.h"
 #include "core/load/load_context.h"
 #include "core/store/local_files.h"
-#include "core/common/utf8.h"
 #include "core/load/user_handle_impl.h"
 #include "core/runtime/runtime.h"
 

@@ -42,7 +42,7 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     // Checked before anything is made or fetched: the name becomes a folder.
     if (!isSafeUserName(name))
         return finish(*context, UserNameInvalid);
-    UserFolders folders;
+    PhotoPlaces folders;
     if (context->folder) {
         auto made = makeUserFolders(context->folder->folder, name);
         if (!made)

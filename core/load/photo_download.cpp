@@ -3,7 +3,6 @@
 #include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/store/store_saver.h"
-#include "core/common/utf8.h"
 #include "core/http/download_service.h"
 #include "core/http/errors.h"
 #include "core/runtime/runtime.h"

@@ -8,8 +8,6 @@
 
 namespace brevane::core {
 
-using UserFolders = PhotoPlaces;
-
 // Creates "<output>/<name>" and its thumbnail folder (one level each, an existing folder
 // is fine) and returns where the user's files go. Nothing when either cannot be made, or
 // is a link: files are never written through a link inside the output folder.

@@ -8,7 +8,6 @@
 #include "core/load/photo_download.h"
 #include "core/site/scrape.h"
 #include "core/store/store_saver.h"
-#include "core/common/utf8.h"
 
 #include <algorithm>
 #include <deque>
@@ -74,7 +73,7 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
 class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-         const UserFolders& folders, const WalkLimits& limits)
+         const PhotoPlaces& folders, const WalkLimits& limits)
         : context_(context), record_(record), folders_(folders), limits_(limits)
     {
         stop_.id = record->newestComplete();
@@ -348,7 +347,7 @@ private:
 
     std::shared_ptr<UserLoadContext> context_;
     std::shared_ptr<User::Impl> record_;
-    UserFolders folders_;
+    PhotoPlaces folders_;
     WalkLimits limits_;
     PhotoDesc stop_;
     bool hasStop_ = false;
@@ -370,7 +369,7 @@ std::string walkBoundReason(std::size_t bound, const char* what)
 }
 
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const UserFolders& folders, const std::string& listAddress, const WalkLimits& limits)
+                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits)
 {
     return Walk(context, record, folders, limits).run(listAddress);
 }

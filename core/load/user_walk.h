@@ -39,7 +39,7 @@ struct WalkResult {
     bool failed = false; // a list or photo page did not arrive: the walk is not complete
 };
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const UserFolders& folders, const std::string& listAddress, const WalkLimits& limits = {});
+                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {});
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.

@@ -31,7 +31,7 @@ std::string webViewerBase()
     return base;
 }
 
-UserNameProblem userNameProblem(const std::string& name)
+UserNameProblem userNameProblem(std::string_view name)
 {
     if (name.empty())
         return UserNameProblem::Empty;
@@ -50,7 +50,7 @@ UserNameProblem userNameProblem(const std::string& name)
     return UserNameProblem::None;
 }
 
-bool isSafeUserName(const std::string& name)
+bool isSafeUserName(std::string_view name)
 {
     return userNameProblem(name) == UserNameProblem::None;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brevane::core {
 
@@ -24,11 +25,11 @@ enum class UserNameProblem {
     ControlCharacter,
     LeadingDot, // hidden, and could meet our own ".thumb.glimmet"
 };
-UserNameProblem userNameProblem(const std::string& name);
+UserNameProblem userNameProblem(std::string_view name);
 
 // Whether a user name can be used as it is: a single visible folder name, not empty,
 // holding no "/", "\", NUL or other control character.
-bool isSafeUserName(const std::string& name);
+bool isSafeUserName(std::string_view name);
 
 // Percent-encodes every byte but the unreserved ones (letters, digits, "-._~").
 std::string percentEncode(const std::string& text);

@@ -5,10 +5,10 @@
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
 #include "core/store/store_file.h"
-#include "core/common/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -47,8 +47,18 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
     if (changes.empty())
         return SaveOutcome::Written;
     errno = 0;
+    // A new journal names its store file; read again for that once, if the read did not need it.
+    if (handle.written.journalBytes == 0 && !handle.written.store) {
+        FileBytes store;
+        const ReadResult read = readWholeFile(storePath(handle), store);
+        if (read == ReadResult::Failed) {
+            error = errno;
+            return SaveOutcome::Failed;
+        }
+        handle.written.store = read == ReadResult::Read ? storeIdentity(store.view()) : StoreIdentity{};
+    }
     std::uint64_t size = 0;
-    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, handle.written.store, size)) {
+    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, *handle.written.store, size)) {
         error = errno;
         if (error == ENOENT && handle.written.journalBytes > 0) {
             // The journal went meanwhile, and with it what it held beyond the store file:
@@ -91,7 +101,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
         std::uint64_t size = 0;
         // A journal gone meanwhile needs no mark.
         if (!appendJournal(journalPath(handle), handle.written.journalBytes, mergedRecord(identity),
-                           handle.written.store, size) &&
+                           handle.written.store.value_or(StoreIdentity{}), size) &&
             errno != ENOENT) {
             error = errno;
             return SaveOutcome::Failed;
@@ -229,7 +239,10 @@ bool loadStore(FolderHandle& handle)
             const std::string_view text = bytes.view();
             if (text.empty())
                 break;
-            written.store = storeIdentity(text);
+            // Only a journal is checked against the store: a large store is not fingerprinted
+            // at a start that has none.
+            if (struct stat journal{}; ::lstat(journalPath(handle).c_str(), &journal) == 0 && S_ISREG(journal.st_mode))
+                written.store = storeIdentity(text);
             // The memory of what has been read goes while the records grow: at 10^5 photos
             // the text is as large as the records.
             ok = readStoreRecords(text, records, [&bytes](std::size_t read) { bytes.release(read); });
@@ -264,7 +277,9 @@ bool loadStore(FolderHandle& handle)
                     unreadable = errno;
                 break;
             case ReadResult::Read: {
-                const JournalReplay replayed = replayJournal(bytes.view(), written.store, records);
+                // A store read without one (the journal came meanwhile) matches no journal.
+                const JournalReplay replayed =
+                    replayJournal(bytes.view(), written.store.value_or(StoreIdentity{written.storeBytes, 0}), records);
                 written.journalBytes = replayed.soundBytes;
                 otherJournal = replayed.otherStore;
                 // Users from the journal alone, when there is no store file yet.
@@ -396,8 +411,10 @@ void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::sh
 
 OutstandingWork& allFolderWork()
 {
-    // Kept by the runtime: the last loads end on the I/O thread, maybe at exit.
-    return runtime::Runtime::get().shared<OutstandingWork>();
+    // A type of its own: the runtime keeps one object a type. It lives as long as the
+    // runtime: the last loads end on the I/O thread, maybe at exit.
+    struct AllFolderWork : OutstandingWork {};
+    return runtime::Runtime::get().shared<AllFolderWork>();
 }
 
 void beginFolderWork(FolderHandle* handle)

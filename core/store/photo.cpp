@@ -1,6 +1,5 @@
 #include "core/store/photo.h"
 
-#include "core/common/utf8.h"
 #include "core/common/temporary_file.h"
 
 #include <filesystem>

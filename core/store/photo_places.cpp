@@ -34,15 +34,7 @@ void place(std::string& stored, std::string& prefix, std::string_view id)
 
 bool isSafePhotoId(std::string_view id)
 {
-    // The rule of a safe user name, without a copy: a start asks it 10^5 times.
-    if (id.empty() || id.size() > longestId || id.front() == '.')
-        return false;
-    for (const char c : id) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
+    return id.size() <= longestId && isSafeUserName(id);
 }
 
 PhotoPlaces::PhotoPlaces(std::filesystem::path outputFolder, const std::string& userName)

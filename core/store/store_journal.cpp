@@ -379,7 +379,7 @@ JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
         if (op == Merged) {
             // A kill between the new store file and the journal's removal: all of it is there.
             if (fields.size() == 1 && readIdentity(fields[0]) == store)
-                return {0, false, true};
+                return {}; // nothing of it is left to replay
             break;
         }
         // A record that does not apply is damage too: the sound part ends before it.
@@ -388,8 +388,8 @@ JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
         rest = next;
     }
     if (!fits)
-        return {0, true, false};
-    return {text.size() - rest.size(), false, false};
+        return {0, true};
+    return {text.size() - rest.size(), false};
 }
 
 std::string mergedRecord(const StoreIdentity& store)

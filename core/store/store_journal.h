@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,10 @@ struct StoreWritten {
         std::string newestComplete;
     };
     std::vector<UserWritten> users;
-    std::uint64_t storeBytes = 0;   // the store file's size as last read or written
-    StoreIdentity store;            // the store file as last read or written
+    std::uint64_t storeBytes = 0; // the store file's size as last read or written
+    // The store file as last read or written; worked out from the file when first needed
+    // (a journal to check or start), not at every read of a large store.
+    std::optional<StoreIdentity> store;
     std::uint64_t journalBytes = 0; // the journal's sound bytes, header included; 0: none
     bool rewriteWanted = false;     // the store file must be written whole (it was damaged)
 };
@@ -66,7 +69,6 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
 struct JournalReplay {
     std::uint64_t soundBytes = 0; // 0: nothing replayed
     bool otherStore = false;      // ours, but written over another store file
-    bool merged = false;          // all of it is in the store file already
 };
 // Applies a journal's records to users read from the store file `store`, before anyone
 // shares them (photos unlinked, as the reader leaves them). A journal of another store

@@ -1,6 +1,5 @@
 #include "core/store/user.h"
 
-#include "core/common/utf8.h"
 #include "core/store/newest_photo.h"
 
 #include <algorithm>

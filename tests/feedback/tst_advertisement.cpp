@@ -2,6 +2,7 @@
 #include "ui/feedback/advertisementevent.h"
 #include "core/feeds/limits/feed_limits.h"
 #include "testsupport.h"
+#include "tests/support/encoded_image.h"
 #include "testing/sample-site/jpeg_maker.h"
 #include "testing/sample-site/maker_site.h"
 #include "testing/sample-site/sample_site.h"
@@ -112,22 +113,6 @@ void AdvertisementTest::bannerProblemsStillDeliver_data()
     QTest::newRow("7000 x 7000 pixels") << QStringLiteral("/square.png");
 }
 
-namespace {
-
-// A picture of few bytes that decodes to `size`.
-std::string bomb(QSize size)
-{
-    QImage image(size, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data.toStdString();
-}
-
-} // namespace
-
 void AdvertisementTest::bannerProblemsStillDeliver()
 {
     QFETCH(QString, image);
@@ -140,8 +125,8 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     site->setFault("/cut.jpg", longer);
     site->serve("/huge.jpg", "image/jpeg",
                 picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
-    site->serve("/wide.png", "image/png", bomb({9000, 10}));
-    site->serve("/square.png", "image/png", bomb({7000, 7000}));
+    site->serve("/wide.png", "image/png", bombImage({9000, 10}).toStdString());
+    site->serve("/square.png", "image/png", bombImage({7000, 7000}).toStdString());
     if (image.endsWith(QLatin1String(".png")))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^banner .* not shown: .* pixels")));
     const std::string address =

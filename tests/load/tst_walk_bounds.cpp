@@ -97,7 +97,7 @@ Walked walk(const std::string& name, const core::WalkLimits& limits)
     auto context =
         std::make_shared<core::UserLoadContext>(std::make_shared<brevane::Controller::Impl>(), nullptr, callback);
     auto record = std::make_shared<core::User::Impl>(name, listAddress(name, 1));
-    walked->result = core::walkUser(context, record, core::UserFolders{}, listAddress(name, 1), limits);
+    walked->result = core::walkUser(context, record, core::PhotoPlaces{}, listAddress(name, 1), limits);
     std::lock_guard lock(*mutex);
     return *walked;
 }

@@ -17,3 +17,15 @@ inline QByteArray encodedImage(QColor color, QSize size = QSize(16, 8), const ch
     image.save(&buffer, format);
     return data;
 }
+
+// A picture of few bytes that decodes to `size`: one bit a pixel, one colour, as PNG.
+inline QByteArray bombImage(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}

@@ -319,22 +319,6 @@ void ImageProviderTest::decodeSizes()
     QCOMPARE(decodeSize(original, requested), decoded);
 }
 
-namespace {
-
-// A picture of few bytes that decodes to `size`: one bit a pixel, one colour.
-QByteArray bomb(QSize size)
-{
-    QImage image(size, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
-} // namespace
-
 void ImageProviderTest::bombsRefusedFromTheirHeader_data()
 {
     QTest::addColumn<QSize>("size");
@@ -349,7 +333,7 @@ void ImageProviderTest::bombsRefusedFromTheirHeader()
 {
     QFETCH(QSize, size);
     QFETCH(bool, fromFile);
-    const QByteArray bytes = bomb(size);
+    const QByteArray bytes = bombImage(size);
     QVERIFY(bytes.size() < 200 * 1024);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -378,7 +362,7 @@ void ImageProviderTest::decodedAtTheSizeShownAndKept()
     // Within the bounds (36 megapixels), but only ever decoded at the cell's size.
     const QSize big(6000, 6000);
     ImageProvider provider(false, 1024 * 1024);
-    provider.setSource("big", QString(), bomb(big));
+    provider.setSource("big", QString(), bombImage(big));
     provider.setSource("jpeg", QString(), encoded(QSize(2000, 1000), Qt::red));
 
     QSize reported;
@@ -403,8 +387,8 @@ void ImageProviderTest::cellsAskForTheirSize()
     // The photo cell of the window asks for its own size in device pixels, and the bomb
     // among its pictures shows as missing.
     auto provider = QSharedPointer<ImageProvider>::create(true);
-    provider->setSource("big", QString(), bomb({6000, 6000}));
-    provider->setSource("bomb", QString(), bomb({9000, 10}));
+    provider->setSource("big", QString(), bombImage({6000, 6000}));
+    provider->setSource("bomb", QString(), bombImage({9000, 10}));
     QQuickView view;
     view.engine()->addImageProvider("photos", new ProxyImageProvider(provider.data()));
     QQmlComponent component(view.engine());

@@ -71,15 +71,14 @@ MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject
       m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
       m_userList(std::make_unique<ComponentModel::NotifyList>()),
       m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
-      m_addUserAction(new QAction(this)), m_outputFolder(std::move(folder)), m_folder(m_outputFolder->handle()),
-      m_target(GuardedTarget::create(this))
+      m_addUserAction(new QAction(this)), m_outputFolder(std::move(folder)), m_target(GuardedTarget::create(this))
 {
     m_addUserAction->setEnabled(false);
     connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
     if (auto* advertisement = Feedback::Advertisement::get())
         connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
-    m_folder->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
+    m_outputFolder->handle()->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
     // Never stopped from here: the handle is dropped.
     m_outputFolder->restore({LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
 }
@@ -156,7 +155,7 @@ void MainViewModel::addUser()
         return;
     }
     m_outputFolder->makeFolder(); // again, if it has gone
-    insertUser(new UserViewModel(text, m_folder, m_photos));
+    insertUser(new UserViewModel(text, m_outputFolder->handle(), m_photos));
     emit userShown(0, false);
     followed();
 }
@@ -196,7 +195,7 @@ UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewMo
 void MainViewModel::fetchUserName(const QString& address)
 {
     // The row shows at once, busy; the page is read off the GUI thread.
-    auto* user = UserViewModel::awaitingName(address, m_folder, m_photos);
+    auto* user = UserViewModel::awaitingName(address, m_outputFolder->handle(), m_photos);
     insertUser(user);
     emit userShown(0, false);
     const quint64 fetch = ++m_fetchCount;
@@ -251,7 +250,7 @@ void MainViewModel::followed()
 
 void MainViewModel::showStoreStatus()
 {
-    const core::StoreStatus status = core::storeStatus(*m_folder);
+    const core::StoreStatus status = core::storeStatus(*m_outputFolder->handle());
     if (!status.otherJournal.empty() && !m_otherJournalTold) {
         m_otherJournalTold = true;
         emit messageReceived(tr("The changes kept in %1 belong to another copy of the list of followed users "
@@ -283,7 +282,7 @@ bool MainViewModel::deliverNext()
     while (!m_restored.empty() && clock.nsecsElapsed() < 50'000'000) {
         const auto handle = std::move(m_restored.front());
         m_restored.pop_front();
-        insertUser(new UserViewModel(handle, m_folder, m_photos));
+        insertUser(new UserViewModel(handle, m_outputFolder->handle(), m_photos));
     }
     if (m_restored.empty() && m_restoreEnded && m_state != DoneState) {
         m_state = DoneState;

@@ -127,7 +127,6 @@ private:
     QAction* m_addUserAction;
     Feedback::Ad m_lastAd;
     std::shared_ptr<brevane::core::OutputFolder> m_outputFolder;
-    std::shared_ptr<brevane::core::FolderHandle> m_folder; // the owner's store, for the rows
     std::shared_ptr<ComponentModel::GuardedTarget> m_target;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
     QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;
