@@ -15,12 +15,18 @@ namespace {
 using FolderLoadContext = LoadContext<LoadFolderCallback>;
 
 // A stored photo counts as downloaded only when its picture is on disk. Checked in
-// the user's replay: a look at every picture of every user held up the start.
-void checkPictureFiles(const User::Impl& user)
+// the user's replay: a look at every picture of every user held up the start. One listing
+// of each folder answers for all of its photos; the update's search that follows takes
+// the same answer and looks only at the sizes.
+void checkPictureFiles(User::Impl& user)
 {
     const FileScanTurn turn;
-    FilePresenceCheck files;
-    user.forEachPhotoRecord([&files](const auto& photo) { photo->downloaded = files.isPresent(photo->filePath); });
+    FolderListings files;
+    user.forEachPhotoRecord([&files](const auto& photo) {
+        photo->downloaded = !photo->filePath.empty() && files.isListed(photo->filePath);
+        photo->thumbnailSeen = !photo->thumbnailPath.empty() && files.isListed(photo->thumbnailPath);
+    });
+    user.filesLooked = true;
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
@@ -45,9 +51,9 @@ void finishFolder(FolderLoadContext& context, int status)
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
-    // Before the store is read and any load starts: nothing of ours writes there yet.
+    // Before the store is read: nothing of ours writes there yet.
     if (context->folder && context->folder->lockHeld)
-        removeLeftovers(context->folder->folder);
+        removeStoreLeftovers(context->folder->folder);
     if (!context->folder || !loadStore(*context->folder))
         return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {
@@ -55,6 +61,9 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
             callback.onUser(std::make_shared<UserHandleImpl>(user));
     }
     finishFolder(*context, LoadOk);
+    // Once the users show: a listing of every user folder held up the start. Loads wait
+    // for it before they write there.
+    removeUserFolderLeftoversOnce(*context->folder);
 }
 
 } // namespace

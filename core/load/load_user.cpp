@@ -3,6 +3,7 @@
 #include "core/site/names.h"
 #include "core/site/query.h"
 #include "core/site/scrape.h"
+#include "core/store/local_files.h"
 #include "core/store/store_saver.h"
 #include "core/common/utf8.h"
 #include "core/load/user_walk.h"
@@ -94,6 +95,9 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
 
 void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
+    // What a killed run left in the user folders goes before this load writes there.
+    if (context->folder)
+        removeUserFolderLeftoversOnce(*context->folder);
     if (isAddressQuery(query)) {
         loadByAddress(context, std::move(query));
     } else {

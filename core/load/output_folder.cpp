@@ -47,7 +47,8 @@ void OutputFolder::makeFolder() const
 bool OutputFolder::readStore()
 {
     if (handle_->lockHeld)
-        removeLeftovers(folder_);
+        removeStoreLeftovers(folder_);
+    removeUserFolderLeftoversOnce(*handle_);
     return loadStore(*handle_);
 }
 
@@ -87,6 +88,8 @@ void OutputFolder::close()
         return;
     waitForAllRemovals(*handle_);
     flushStoreSaves();
+    // A snapshot cut off would only be made again, from the whole store, at the next start.
+    handle_->snapshotWork.waitUntilIdle();
 }
 
 } // namespace brevane::core

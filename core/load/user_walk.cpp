@@ -382,15 +382,22 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
     std::vector<std::shared_ptr<Photo::Impl>> missingPictures, missingThumbnails;
     {
         const FileScanTurn turn;
+        // Right after a replay, its listing tells what is there; otherwise it is listed
+        // now. A listing tells no sizes: what it names is looked at for an empty file.
+        const bool looked = record->filesLooked.exchange(false);
+        FolderListings listings;
         FilePresenceCheck files;
+        auto there = [&](const std::string& path, bool seen) {
+            return (looked ? seen : listings.isListed(path)) && files.isPresent(path);
+        };
         for (const auto& photo : record->photoList()) {
             if (context->stopped())
                 return;
             const auto& impl = photo->impl;
-            if (!impl->filePath.empty() && !files.isPresent(impl->filePath))
+            if (!impl->filePath.empty() && !there(impl->filePath, impl->downloaded))
                 missingPictures.push_back(impl);
             if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl().empty() &&
-                !files.isPresent(impl->thumbnailPath))
+                !there(impl->thumbnailPath, impl->thumbnailSeen))
                 missingThumbnails.push_back(impl);
         }
     }

@@ -7,11 +7,25 @@
 
 namespace brevane::core {
 
-CompactPhotoDesc::CompactPhotoDesc(const PhotoDesc& desc)
+namespace {
+
+std::array<std::string_view, photoDescTexts.size()> textsOf(const PhotoDesc& desc)
+{
+    std::array<std::string_view, photoDescTexts.size()> texts;
+    for (std::size_t n = 0; n < texts.size(); ++n)
+        texts[n] = desc.*photoDescTexts[n];
+    return texts;
+}
+
+} // namespace
+
+CompactPhotoDesc::CompactPhotoDesc(const PhotoDesc& desc) : CompactPhotoDesc(textsOf(desc)) {}
+
+CompactPhotoDesc::CompactPhotoDesc(const std::array<std::string_view, photoDescTexts.size()>& texts)
 {
     std::size_t total = 0;
-    for (const auto member : photoDescTexts)
-        total += (desc.*member).size();
+    for (const auto text : texts)
+        total += text.size();
     // Pages are limited far below this; only a store file of gigabytes could hold such texts.
     if (total > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("a photo's texts exceed 4 GiB");
@@ -20,9 +34,8 @@ CompactPhotoDesc::CompactPhotoDesc(const PhotoDesc& desc)
     bytes_ = std::make_unique_for_overwrite<char[]>(total);
     std::size_t at = 0;
     for (std::size_t n = 0; n < fieldCount; ++n) {
-        const std::string& text = desc.*photoDescTexts[n];
-        std::memcpy(bytes_.get() + at, text.data(), text.size());
-        at += text.size();
+        std::memcpy(bytes_.get() + at, texts[n].data(), texts[n].size());
+        at += texts[n].size();
         ends_[n] = static_cast<std::uint32_t>(at);
     }
 }

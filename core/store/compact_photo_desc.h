@@ -16,6 +16,8 @@ class CompactPhotoDesc {
 public:
     CompactPhotoDesc() = default;
     explicit CompactPhotoDesc(const PhotoDesc& desc);
+    // The nine texts in the order of photoDescTexts.
+    explicit CompactPhotoDesc(const std::array<std::string_view, photoDescTexts.size()>& texts);
     CompactPhotoDesc(CompactPhotoDesc&&) noexcept = default;
     CompactPhotoDesc& operator=(CompactPhotoDesc&&) noexcept = default;
 

@@ -1,7 +1,9 @@
 #include "core/store/folder_handle.h"
 
 #include "core/runtime/runtime.h"
+#include "core/store/fingerprint.h"
 #include "core/store/photo_places.h"
+#include "core/store/snapshot_file.h"
 #include "core/store/store_archive.h"
 #include "core/store/store_reader.h"
 #include "core/store/store_file.h"
@@ -119,6 +121,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     handle.written.store = identity;
     handle.written.journalBytes = 0;
     handle.written.rewriteWanted = false;
+    requestSnapshot(handle);
     return SaveOutcome::Written;
 }
 
@@ -214,6 +217,97 @@ StoreStatus storeStatus(const FolderHandle& handle)
     return handle.status;
 }
 
+namespace {
+
+// The records from the snapshot beside the store when it was made from the store file and
+// journal found now. With the handle's mutex held.
+bool readFromSnapshot(FolderHandle& handle, std::vector<std::shared_ptr<User::Impl>>& records, StoreWritten& written,
+                      std::uint64_t& applied)
+{
+    const auto stamp = stampOf(storePath(handle));
+    if (!stamp || stamp->size == 0)
+        return false;
+    FileBytes journal;
+    if (readWholeFile(journalPath(handle), journal, Links::Refuse) == ReadResult::Failed)
+        return false; // the text's way tells what is wrong with it
+    auto load = loadSnapshot(handle.folder, storePath(handle), *stamp, journal.view(), handle.lockHeld);
+    if (!load)
+        return false;
+    records = std::move(load->users);
+    written.storeBytes = stamp->size;
+    written.store = load->source.store;
+    applied = load->source.journalBytes;
+    return true;
+}
+
+// Writes the snapshot of what the store file and journal hold now. Nothing when the store
+// changed meanwhile: its next save asks again.
+void makeSnapshot(FolderHandle& handle)
+{
+    handle.snapshotQueued = false;
+    const auto path = storePath(handle);
+    const auto stamp = stampOf(path);
+    if (!stamp || stamp->size < snapshotThreshold())
+        return;
+    std::optional<StoreIdentity> store;
+    {
+        const std::lock_guard lock(handle.mutex);
+        if (handle.written.storeBytes != stamp->size || handle.keepStoreFile || handle.written.rewriteWanted)
+            return;
+        store = handle.written.store;
+    }
+    // Without the mutex: a large store is read for this, and saves must not wait.
+    if (!store) {
+        const auto fingerprint = fingerprintFile(path, *stamp);
+        if (!fingerprint)
+            return;
+        store = StoreIdentity{stamp->size, *fingerprint};
+    }
+    SnapshotSource source{*store, *stamp};
+    std::vector<StoreWritten::UserWritten> users;
+    {
+        const std::lock_guard lock(handle.mutex);
+        StoreWritten& written = handle.written;
+        if (stampOf(path) != stamp || written.storeBytes != stamp->size || (written.store && written.store != store))
+            return;
+        written.store = store; // worked out now: a journal begun later need not read the store again
+        users = written.users;
+        source.journalBytes = written.journalBytes;
+        if (source.journalBytes > 0) {
+            FileBytes journal;
+            if (readWholeFile(journalPath(handle), journal, Links::Refuse) != ReadResult::Read ||
+                journal.size < source.journalBytes)
+                return;
+            source.journalFingerprint = fingerprintOf(journal.view().substr(0, source.journalBytes));
+        }
+    }
+    writeSnapshot(handle.folder, source, users);
+}
+
+} // namespace
+
+void requestSnapshot(FolderHandle& handle)
+{
+    // Only the lock's holder writes beside the store; one write queued at a time will do,
+    // as it takes what is on the disk when it runs.
+    auto shared = handle.weak_from_this().lock();
+    if (!shared || !handle.lockHeld || handle.written.storeBytes < snapshotThreshold() ||
+        handle.snapshotQueued.exchange(true))
+        return;
+    handle.snapshotWork.begin();
+    auto ended = [shared] {
+        shared->snapshotQueued = false;
+        shared->snapshotWork.end();
+    };
+    if (!runtime::Runtime::get().post(
+            [shared, ended] {
+                makeSnapshot(*shared);
+                ended();
+            },
+            ended))
+        ended();
+}
+
 bool loadStore(FolderHandle& handle)
 {
     int unreadable = -1; // errno of a store we must leave alone
@@ -226,7 +320,10 @@ bool loadStore(FolderHandle& handle)
         std::vector<std::shared_ptr<User::Impl>> records;
         StoreWritten written;
         FileBytes bytes;
-        switch (readWholeFile(path, bytes)) {
+        std::uint64_t applied = 0; // the journal's bytes a snapshot holds
+        const bool fromSnapshot = readFromSnapshot(handle, records, written, applied);
+        ok = fromSnapshot;
+        switch (fromSnapshot ? ReadResult::Missing : readWholeFile(path, bytes)) {
         case ReadResult::Missing:
             break;
         case ReadResult::Failed:
@@ -278,8 +375,8 @@ bool loadStore(FolderHandle& handle)
                 break;
             case ReadResult::Read: {
                 // A store read without one (the journal came meanwhile) matches no journal.
-                const JournalReplay replayed =
-                    replayJournal(bytes.view(), written.store.value_or(StoreIdentity{written.storeBytes, 0}), records);
+                const JournalReplay replayed = replayJournal(
+                    bytes.view(), written.store.value_or(StoreIdentity{written.storeBytes, 0}), records, applied);
                 written.journalBytes = replayed.soundBytes;
                 otherJournal = replayed.otherStore;
                 // Users from the journal alone, when there is no store file yet.
@@ -297,6 +394,9 @@ bool loadStore(FolderHandle& handle)
                 linkReadUsers(records, *handle.userList);
                 written.users = describeUsers(records);
                 handle.written = std::move(written);
+                // Read from the text: the next start reads the records from a snapshot.
+                if (!fromSnapshot && ok && !handle.keepStoreFile && !handle.written.rewriteWanted)
+                    requestSnapshot(handle);
             }
         }
     }

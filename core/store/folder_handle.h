@@ -4,6 +4,7 @@
 #include "core/store/store_journal.h"
 #include "core/store/users.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +37,7 @@ struct StoreStatus {
 };
 
 // The user store of one output folder; always held by shared pointer.
-struct FolderHandle {
+struct FolderHandle : std::enable_shared_from_this<FolderHandle> {
     std::filesystem::path folder;    // the output folder as given
     std::shared_ptr<Users> userList; // replaced as a whole by loadStore
     std::mutex mutex;                // held for a whole store read or write
@@ -66,6 +67,13 @@ struct FolderHandle {
     // Set by whoever took the folder's lock, before the handle is shared: only its holder
     // may set aside what is not its own.
     bool lockHeld = false;
+
+    // Whether the user folders were cleared of what a killed run left.
+    std::once_flag userFoldersSwept;
+
+    // Snapshot writes asked for and not yet over, and whether one waits to run.
+    OutstandingWork snapshotWork;
+    std::atomic<bool> snapshotQueued{false};
 };
 
 // The store's state as last seen; safe from any thread, never waits for a save.
@@ -83,6 +91,11 @@ std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& fo
 // journal, stays where it is and is never written over: the status says Unreadable.
 // Reading writes nothing, so a process without the folder's lock may read.
 bool loadStore(FolderHandle& handle);
+
+// Asks for the snapshot of what the store file and journal now hold to be written beside
+// them, as a job of the runtime; only the lock's holder, and only for a store file of at
+// least snapshotThreshold() bytes. A handle not held by a shared pointer gets none.
+void requestSnapshot(FolderHandle& handle);
 
 // Writes the current user list to the store file whole, replacing it atomically, and
 // removes the journal. False when nothing was written; the status then says why.

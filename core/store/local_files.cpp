@@ -1,6 +1,7 @@
 #include "core/store/local_files.h"
 
 #include "core/store/folder_handle.h"
+#include "core/store/snapshot_file.h"
 #include "core/site/names.h"
 #include "core/store/store_file.h"
 #include "core/common/utf8.h"
@@ -75,8 +76,12 @@ bool isPartFile(std::string_view name)
 
 bool isStoreTemporary(std::string_view name)
 {
-    const std::string prefix = std::string(storeFileName) + std::string(temporaryMark);
-    return name.size() > prefix.size() && name.starts_with(prefix);
+    for (const char* file : {storeFileName, snapshotFileName}) {
+        const std::string prefix = std::string(file) + std::string(temporaryMark);
+        if (name.size() > prefix.size() && name.starts_with(prefix))
+            return true;
+    }
+    return false;
 }
 
 int cleanUserFolder(int output, const char* name)
@@ -165,13 +170,66 @@ bool FilePresenceCheck::isPresent(const std::string& path)
            status.st_size > 0;
 }
 
-int removeLeftovers(const std::filesystem::path& outputFolder)
+const std::vector<std::string>& FolderListings::namesIn(const std::string& folder)
+{
+    for (const Listing& known : listings_) {
+        if (known.folder == folder)
+            return known.names;
+    }
+    // A user's photos live in two folders; a few more are kept in case, never many.
+    constexpr std::size_t kept = 8;
+    if (listings_.size() == kept)
+        listings_.erase(listings_.begin());
+    Listing& listing = listings_.emplace_back();
+    listing.folder = folder;
+    // Links are followed, as a path given whole to stat() follows them.
+    const int descriptor = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = descriptor < 0 ? nullptr : ::fdopendir(descriptor);
+    if (!entries) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return listing.names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        // Only what is not plainly a file is looked at: a link, or a file system that
+        // does not tell the kind.
+        struct stat status {};
+        if (entry->d_type == DT_REG ||
+            ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+             ::fstatat(descriptor, entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode)))
+            listing.names.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    std::sort(listing.names.begin(), listing.names.end());
+    return listing.names;
+}
+
+bool FolderListings::isListed(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
+        return isFilePresent(path);
+    const auto& names = namesIn(path.substr(0, slash));
+    return std::binary_search(names.begin(), names.end(), std::string_view(path).substr(slash + 1));
+}
+
+int removeStoreLeftovers(const std::filesystem::path& outputFolder)
 {
     // The output folder itself may be a link the user made; what is inside it may not.
     const int output = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (output < 0)
         return 0;
-    int removed = removeFiles(output, isStoreTemporary);
+    const int removed = removeFiles(output, isStoreTemporary);
+    ::close(output);
+    return removed;
+}
+
+int removeUserFolderLeftovers(const std::filesystem::path& outputFolder)
+{
+    const int output = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (output < 0)
+        return 0;
+    int removed = 0;
     forEachName(output, [&](const char* name) {
         // Only folders a user of ours could have: a user name is a safe folder name.
         if (isSafeUserName(name) && isFolder(output, name))
@@ -179,6 +237,19 @@ int removeLeftovers(const std::filesystem::path& outputFolder)
     });
     ::close(output);
     return removed;
+}
+
+int removeLeftovers(const std::filesystem::path& outputFolder)
+{
+    return removeStoreLeftovers(outputFolder) + removeUserFolderLeftovers(outputFolder);
+}
+
+void removeUserFolderLeftoversOnce(FolderHandle& handle)
+{
+    std::call_once(handle.userFoldersSwept, [&handle] {
+        if (handle.lockHeld)
+            removeUserFolderLeftovers(handle.folder);
+    });
 }
 
 } // namespace brevane::core

@@ -33,6 +33,24 @@ private:
     std::vector<Folder> folders_;
 };
 
+// Whether a file is there, from one listing of its folder: for the many files of a few
+// folders, as a user's photos are, a listing costs a fraction of a look at each file. A
+// listing tells no sizes, so an empty file counts as listed; isFilePresent tells it apart.
+class FolderListings {
+public:
+    // `path` as the bytes of its name. A link to a file counts, as a look at it would.
+    bool isListed(const std::string& path);
+
+private:
+    const std::vector<std::string>& namesIn(const std::string& folder);
+
+    struct Listing {
+        std::string folder;
+        std::vector<std::string> names; // sorted
+    };
+    std::vector<Listing> listings_;
+};
+
 // A turn at looking through many files. A start checks the files of every user at once,
 // dozens of loads side by side; taking turns, as many as there are processors, leaves
 // the window a processor to answer on. Held for the looking only, never across a fetch.
@@ -50,5 +68,15 @@ public:
 // are never followed. Call it with the folder's lock held, before any load starts.
 // Returns how many files were removed.
 int removeLeftovers(const std::filesystem::path& outputFolder);
+// The same in two parts: the store's temporary files, before the store is read, and the
+// ".part" files of the user folders, which a start lists after the users show.
+int removeStoreLeftovers(const std::filesystem::path& outputFolder);
+int removeUserFolderLeftovers(const std::filesystem::path& outputFolder);
+
+// Removes the user folders' leftovers once for the folder's lock holder: the first to
+// call it does, later calls wait until that is over. Every load calls it before it
+// writes into a user folder.
+struct FolderHandle;
+void removeUserFolderLeftoversOnce(FolderHandle& handle);
 
 } // namespace brevane::core

@@ -42,6 +42,11 @@ Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, s
 {
 }
 
+Photo::Impl::Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string filePath)
+    : desc(std::move(desc)), thumbnailPath(std::move(thumbnailPath)), filePath(std::move(filePath))
+{
+}
+
 bool Photo::Impl::writeThumbnail() const
 {
     if (!thumbnailData || thumbnailData->empty())

@@ -38,6 +38,7 @@ class Photo::Impl : private boost::noncopyable {
 public:
     // Paths as the bytes of the files' names (what the store writes).
     Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
+    Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string filePath);
 
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;
@@ -58,6 +59,8 @@ public:
     std::weak_ptr<Photo> photo;
     // Written by the I/O thread when the download completes, read by the GUI thread.
     std::atomic<bool> downloaded{false};
+    // Whether the thumbnail file was there when the user's files were last looked at.
+    std::atomic<bool> thumbnailSeen{false};
 };
 
 } // namespace brevane::core

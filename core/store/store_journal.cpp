@@ -1,6 +1,7 @@
 #include "core/store/store_journal.h"
 
 #include "core/common/utf8.h"
+#include "core/store/fingerprint.h"
 #include "core/store/store_file.h"
 
 #include <boost/crc.hpp>
@@ -331,31 +332,11 @@ bool appendJournal(const std::filesystem::path& path, std::uint64_t offset, std:
 
 StoreIdentity storeIdentity(std::string_view text)
 {
-    // FNV-1a over 8-byte words in four lanes that do not wait for each other: a store of
-    // 10^5 photos is read at every start, and this only tells one store file from
-    // another, it guards against no one.
-    constexpr std::uint64_t prime = 0x100000001b3ull;
-    std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull,
-                              0x2325cbf29ce48422ull};
-    std::size_t i = 0;
-    for (; i + 32 <= text.size(); i += 32) {
-        for (int lane = 0; lane < 4; ++lane) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i + 8 * lane, 8);
-            lanes[lane] = (lanes[lane] ^ word) * prime;
-            lanes[lane] ^= lanes[lane] >> 29;
-        }
-    }
-    std::uint64_t hash = lanes[0];
-    for (int lane = 1; lane < 4; ++lane)
-        hash = (hash ^ lanes[lane]) * prime;
-    for (; i < text.size(); ++i)
-        hash = (hash ^ static_cast<unsigned char>(text[i])) * prime;
-    return {text.size(), text.empty() ? 0 : hash};
+    return {text.size(), fingerprintOf(text)};
 }
 
 JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
-                            std::vector<std::shared_ptr<User::Impl>>& users)
+                            std::vector<std::shared_ptr<User::Impl>>& users, std::uint64_t applied)
 {
     std::size_t headerSize = 0;
     std::optional<StoreIdentity> named;
@@ -369,6 +350,9 @@ JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
     }
     const bool fits = !named || *named == store;
     std::string_view rest = text.substr(headerSize);
+    // What a snapshot already holds: the records from there on are new to it.
+    if (fits && applied > headerSize && applied <= text.size())
+        rest = text.substr(applied);
     Replay replay(users);
     char op = 0;
     std::vector<std::string_view> fields;

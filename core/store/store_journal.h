@@ -73,9 +73,10 @@ struct JournalReplay {
 // Applies a journal's records to users read from the store file `store`, before anyone
 // shares them (photos unlinked, as the reader leaves them). A journal of another store
 // is not replayed. A journal of the first format, which named no store, is replayed as
-// before.
+// before. The first `applied` bytes (a record boundary) are taken as applied already:
+// the users came from a snapshot that holds them.
 JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
-                            std::vector<std::shared_ptr<User::Impl>>& users);
+                            std::vector<std::shared_ptr<User::Impl>>& users, std::uint64_t applied = 0);
 
 // The record appended just before the store file `store`, which holds all of the
 // journal, replaces the one the journal extends.

@@ -4,6 +4,7 @@
 
 #include <boost/noncopyable.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -78,6 +79,10 @@ public:
     std::string title;        // the user name, compared byte for byte
     std::string parsedUrl;    // the first list page's address
     std::weak_ptr<User> user; // set and read under the Users lock
+    // Set when a replay has just looked at the user's files (the photos' `downloaded` and
+    // `thumbnailSeen`); the next search for missing files takes that answer instead of
+    // looking again.
+    std::atomic<bool> filesLooked{false};
 
 private:
     // Guards what follows: a load appends while the saver may be writing the store.

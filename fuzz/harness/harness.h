@@ -14,6 +14,7 @@ namespace brevane::fuzz {
 
 void scrapePage(const std::uint8_t* data, std::size_t size);
 void readStore(const std::uint8_t* data, std::size_t size);
+void readSnapshot(const std::uint8_t* data, std::size_t size);
 void readNotificationFeed(const std::uint8_t* data, std::size_t size);
 void readAdvertisementFeed(const std::uint8_t* data, std::size_t size);
 void readHttpResponse(const std::uint8_t* data, std::size_t size);

@@ -7,6 +7,7 @@
 // The second form writes only the seeds at the size caps, too large to keep in the tree.
 #include "core/site/scrape.h"
 #include "core/feeds/limits/feed_limits.h"
+#include "core/store/snapshot_format.h"
 #include "core/store/store_archive.h"
 #include "core/store/users.h"
 #include "testing/sample-site/maker_site.h"
@@ -139,15 +140,21 @@ void writeStore(const sample_site::SampleSite& site, const std::vector<std::stri
         for (const auto& id : site.photoIds(userName)) {
             const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
             auto desc = core::parsePhotoPage(page);
-            user->addPhoto(std::make_shared<core::Photo::Impl>(
-                desc, nullptr,
-                L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/t.jpg",
-                L"/home/u/Pictures/Glimmet/" + std::wstring(userName.begin(), userName.end()) + L"/p.jpg"));
+            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr,
+                                                               "/home/u/Pictures/Glimmet/" + userName + "/t.jpg",
+                                                               "/home/u/Pictures/Glimmet/" + userName + "/p.jpg"));
         }
     }
     std::string text;
-    if (core::writeStoreText(users, text))
-        put("store", name, text);
+    if (!core::writeStoreText(users, text))
+        return;
+    put("store", name, text);
+    // The same records as the snapshot a read of that store leaves beside it.
+    std::string snapshot;
+    const core::SnapshotSource source{core::storeIdentity(text), {}};
+    core::encodeSnapshot(source, core::describeUsers(users.records()),
+                         [&snapshot](std::string_view piece) { snapshot += piece; });
+    put("snapshot", name.substr(0, name.find('.')) + ".snapshot", snapshot);
 }
 
 } // namespace

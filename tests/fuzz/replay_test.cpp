@@ -22,6 +22,7 @@ struct Target {
 const Target targets[] = {
     {"scrape", brevane::fuzz::scrapePage},
     {"store", brevane::fuzz::readStore},
+    {"snapshot", brevane::fuzz::readSnapshot},
     {"notification", brevane::fuzz::readNotificationFeed},
     {"advertisement", brevane::fuzz::readAdvertisementFeed},
     {"http_response", brevane::fuzz::readHttpResponse},

@@ -1,7 +1,7 @@
 // Follows (or, when the folder holds a store, updates) one user and waits to be killed:
 // argv[1] folder, argv[2] name. The site's address comes from GLIMMET_VIEWER_BASE.
-#include "core/store/folder_handle.h"
-#include "core/load/load_user.h"
+#include "core/load/output_folder.h"
+#include "core/store/snapshot_file.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,11 +12,15 @@ int main(int argc, char** argv)
     namespace core = brevane::core;
     if (argc != 3)
         return 2;
-    auto folder = core::createFolderHandle(std::filesystem::path(argv[1]));
+    // A snapshot at every rewrite of the store, so that kills land in its writes too.
+    core::setSnapshotThreshold(0);
     // As the program does at start: the stored users first, so the load updates the
     // stored record instead of starting a new one. No store yet is a first follow.
-    core::loadStore(*folder);
-    core::loadUser(folder, argv[2], {});
+    core::OutputFolder folder{std::filesystem::path(argv[1])};
+    if (folder.open("load_kill_child", false) != core::OutputFolder::Opened::Ready)
+        return 3;
+    folder.readStore();
+    folder.follow(argv[2], {});
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }

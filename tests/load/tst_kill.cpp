@@ -75,6 +75,14 @@ pid_t startChild(const fs::path& folder, const std::string& name)
     return child;
 }
 
+std::vector<std::string> storedIds(const core::User::Impl& user)
+{
+    std::vector<std::string> ids;
+    for (const auto& photo : user.photoRecords())
+        ids.emplace_back(photo->desc.id());
+    return ids;
+}
+
 void killChild(pid_t child)
 {
     ::kill(child, SIGKILL);
@@ -123,17 +131,33 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
         killChild(child);
         SCOPED_TRACE("kill " + std::to_string(round + 1) + " after " + std::to_string(delay) + " ms");
 
+        // Whatever state the kill left the snapshot in, and whatever becomes of it, the
+        // records read are the store's and journal's.
+        const fs::path snapshot = out.path() / ".glimmet.snapshot";
+        if (round == 1 && fs::exists(snapshot))
+            fs::resize_file(snapshot, fs::file_size(snapshot) / 2);
+        if (round == 2)
+            fs::remove(snapshot);
         auto folder = core::createFolderHandle(out.path());
         ASSERT_TRUE(core::loadStore(*folder));
         auto user = findUser(*folder, name);
         ASSERT_TRUE(user);
         EXPECT_LE(user->photoList().size(), ids.size());
+        if (fs::exists(snapshot)) {
+            fs::rename(snapshot, out.path() / "kept");
+            auto withoutSnapshot = findUser(*readStore(out.path()), name);
+            fs::rename(out.path() / "kept", snapshot);
+            ASSERT_TRUE(withoutSnapshot);
+            EXPECT_EQ(storedIds(*user), storedIds(*withoutSnapshot));
+            EXPECT_EQ(user->newestComplete(), withoutSnapshot->newestComplete());
+        }
         const int whole = checkPictures(out.path() / name, expected);
         int temporary = 0;
         for (const auto& entry : fs::directory_iterator(out.path() / name))
             temporary += entry.path().extension() == ".part";
         std::cout << "kill " << round + 1 << " after " << delay << " ms: " << user->photoList().size()
-                  << " photos stored, " << whole << " whole pictures, " << temporary << " partial\n";
+                  << " photos stored, " << whole << " whole pictures, " << temporary << " partial, snapshot "
+                  << (fs::exists(snapshot) ? "present" : "missing") << "\n";
     }
     site().clearFaults();
 

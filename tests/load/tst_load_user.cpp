@@ -1,7 +1,9 @@
 // User loads against the in-process sample site.
 #include "load_test_support.h"
 
+#include "core/load/load_folder.h"
 #include "core/load/load_status.h"
+#include "core/load/user_handle.h"
 #include "core/load/load_user.h"
 #include "core/common/utf8.h"
 #include "core/store/users.h"
@@ -371,26 +373,52 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
     EXPECT_EQ(readStore(out.path())->userList->records().size(), 1u);
 }
 
+// As a start does: the stored users read and each replayed, which looks at its files.
+std::shared_ptr<core::FolderHandle> restartWithReplays(const fs::path& out)
+{
+    auto folder = core::createFolderHandle(out);
+    std::vector<std::shared_ptr<core::UserHandle>> users;
+    std::promise<void> read;
+    core::LoadFolderCallback callback;
+    callback.onUser = [&users](std::shared_ptr<core::UserHandle> user) { users.push_back(std::move(user)); };
+    callback.onFinish = [&read](int) { read.set_value(); };
+    core::loadFolder(folder, callback);
+    read.get_future().wait();
+    for (const auto& user : users) {
+        std::promise<void> replayed;
+        core::LoadUserCallback replay;
+        replay.onFinish = [&replayed](int) { replayed.set_value(); };
+        user->load(replay);
+        replayed.get_future().wait();
+    }
+    return folder;
+}
+
 TEST(LoadUser, MissingPicturesAreFetchedAgain)
 {
     FollowedUser jack("jack", 6);
     auto& [out, folder, first, settled] = jack;
     ASSERT_TRUE(settled);
     const auto ids = site().photoIds("jack");
-    fs::remove(out.path() / "jack" / (ids[0] + ".jpg"));
-    fs::remove(out.path() / "jack" / (ids[4] + ".jpg"));
-    fs::remove(out.path() / "jack" / ".thumb.glimmet" / (ids[2] + ".jpg"));
-    // An empty file is what a full disk leaves: as good as missing.
-    fs::resize_file(out.path() / "jack" / (ids[1] + ".jpg"), 0);
-    fs::resize_file(out.path() / "jack" / ".thumb.glimmet" / (ids[3] + ".jpg"), 0);
+    // Right after a start's replay the update takes the replay's look at the files; any
+    // other time it looks itself. Either way an empty file counts as missing.
+    for (const bool replayedFirst : {false, true}) {
+        SCOPED_TRACE(replayedFirst ? "after a replay" : "without a replay");
+        fs::remove(out.path() / "jack" / (ids[0] + ".jpg"));
+        fs::remove(out.path() / "jack" / (ids[4] + ".jpg"));
+        fs::remove(out.path() / "jack" / ".thumb.glimmet" / (ids[2] + ".jpg"));
+        // An empty file is what a full disk leaves: as good as missing.
+        fs::resize_file(out.path() / "jack" / (ids[1] + ".jpg"), 0);
+        fs::resize_file(out.path() / "jack" / ".thumb.glimmet" / (ids[3] + ".jpg"), 0);
 
-    auto restarted = readStore(out.path());
-    auto load = follow(restarted, "jack");
-    EXPECT_EQ(load->status, core::NothingNew);
-    ASSERT_TRUE(waitForLoads());
-    expectFiles(out.path(), "jack", ids);
-    for (const auto& photo : load->user->impl->photoList())
-        EXPECT_FALSE(photo->localFile().empty());
+        auto restarted = replayedFirst ? restartWithReplays(out.path()) : readStore(out.path());
+        auto load = follow(restarted, "jack");
+        EXPECT_EQ(load->status, core::NothingNew);
+        ASSERT_TRUE(waitForLoads());
+        expectFiles(out.path(), "jack", ids);
+        for (const auto& photo : load->user->impl->photoList())
+            EXPECT_FALSE(photo->localFile().empty());
+    }
 }
 
 } // namespace

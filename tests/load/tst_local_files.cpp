@@ -166,28 +166,32 @@ TEST(FilePresence, TheCheckByFolderAnswersAsTheWholePath)
     fs::create_symlink(out.path() / "whole.jpg", out.path() / "link.jpg");
     fs::create_symlink(out.path() / "gone.jpg", out.path() / "dangling.jpg");
     fs::create_directory_symlink(thumbs, out.path() / "linked-thumbs");
+    // A listing tells no sizes: an empty file is listed, and only a look tells it apart.
     const struct {
         fs::path path;
         bool present;
+        bool listed;
     } cases[] = {
-        {out.path() / "whole.jpg", true},
-        {thumbs / "whole.jpg", true},
-        {out.path() / "empty.jpg", false},
-        {out.path() / "missing.jpg", false},
-        {out.path() / "folder.jpg", false},
-        {out.path() / "link.jpg", true},
-        {out.path() / "dangling.jpg", false},
-        {out.path() / "linked-thumbs" / "whole.jpg", true},
-        {out.path() / "no-folder" / "x.jpg", false},
-        {out.path() / "whole.jpg/", false},
-        {"", false},
+        {out.path() / "whole.jpg", true, true},
+        {thumbs / "whole.jpg", true, true},
+        {out.path() / "empty.jpg", false, true},
+        {out.path() / "missing.jpg", false, false},
+        {out.path() / "folder.jpg", false, false},
+        {out.path() / "link.jpg", true, true},
+        {out.path() / "dangling.jpg", false, false},
+        {out.path() / "linked-thumbs" / "whole.jpg", true, true},
+        {out.path() / "no-folder" / "x.jpg", false, false},
+        {out.path() / "whole.jpg/", false, false},
+        {"", false, false},
     };
     core::FilePresenceCheck check;
+    core::FolderListings listings;
     for (int round = 0; round < 2; ++round) { // the second round finds the folders open
         for (const auto& c : cases) {
             SCOPED_TRACE(c.path.string());
             EXPECT_EQ(core::isFilePresent(c.path), c.present);
             EXPECT_EQ(check.isPresent(c.path.string()), c.present);
+            EXPECT_EQ(listings.isListed(c.path.string()), c.listed);
         }
     }
 }

@@ -1,0 +1,206 @@
+#include "core/store/snapshot_format.h"
+
+#include "core/store/fingerprint.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace brevane::core {
+
+namespace {
+
+// Layout: a header of snapshotHeaderSize bytes (magic, version, source, user count, its own
+// fingerprint in its last 8 bytes), then one section per user: its length (4 bytes) and
+// fingerprint (8), then name, list address, mark, photo count and each photo's flags and
+// nine texts. Numbers are little-endian; a text is its length (4 bytes) and its bytes.
+constexpr std::string_view magic = "GLMSNAPS";
+constexpr std::uint32_t version = 1;
+constexpr std::size_t sectionHead = 12;
+constexpr std::size_t headerChecked = snapshotHeaderSize - 8;
+
+enum PhotoFlag : unsigned char { HasPicture = 1, HasThumbnail = 2 };
+
+void putNumber(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void putText(std::string& out, std::string_view text)
+{
+    putNumber(out, text.size(), 4);
+    out.append(text);
+}
+
+std::uint64_t numberAt(std::string_view bytes, std::size_t at, int size)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// Reads a section front to back; every read is checked against its end.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool number(std::uint64_t& value, int size)
+    {
+        if (bytes_.size() - at_ < static_cast<std::size_t>(size))
+            return false;
+        value = numberAt(bytes_, at_, size);
+        at_ += static_cast<std::size_t>(size);
+        return true;
+    }
+    bool text(std::string_view& value)
+    {
+        std::uint64_t size = 0;
+        if (!number(size, 4) || bytes_.size() - at_ < size)
+            return false;
+        value = bytes_.substr(at_, size);
+        at_ += size;
+        return true;
+    }
+    std::size_t left() const { return bytes_.size() - at_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+void putSection(std::string& section, const StoreWritten::UserWritten& user)
+{
+    putText(section, user.record->title);
+    putText(section, user.record->parsedUrl);
+    putText(section, user.newestComplete);
+    auto photos = user.record->tailFrom(0).photos;
+    photos.resize(std::min(photos.size(), user.photos));
+    putNumber(section, photos.size(), 4);
+    for (const auto& photo : photos) {
+        const unsigned char flags = (photo->filePath.empty() ? 0 : HasPicture) |
+                                    (photo->thumbnailPath.empty() ? 0 : HasThumbnail);
+        section += static_cast<char>(flags);
+        for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
+            putText(section, photo->desc.text(n));
+    }
+}
+
+std::shared_ptr<User::Impl> readSection(std::string_view section)
+{
+    Reader reader(section);
+    std::string_view name, address, mark;
+    std::uint64_t count = 0;
+    if (!reader.text(name) || !reader.text(address) || !reader.text(mark) || !reader.number(count, 4))
+        return nullptr;
+    // Each photo takes at least its flags and nine lengths.
+    constexpr std::size_t smallestPhoto = 1 + 4 * photoDescTexts.size();
+    if (count > reader.left() / smallestPhoto)
+        return nullptr;
+    auto user = std::make_shared<User::Impl>(std::string(name), std::string(address));
+    auto unshared = user->unshared();
+    unshared.newestComplete = std::string(mark);
+    unshared.photoRecords.reserve(count);
+    std::array<std::string_view, photoDescTexts.size()> texts;
+    for (std::uint64_t n = 0; n < count; ++n) {
+        std::uint64_t flags = 0;
+        if (!reader.number(flags, 1) || flags > (HasPicture | HasThumbnail))
+            return nullptr;
+        for (auto& text : texts) {
+            if (!reader.text(text))
+                return nullptr;
+        }
+        // Any path will do: placePhotoFiles puts every record where its files belong and
+        // leaves an empty one empty.
+        unshared.photoRecords.push_back(std::make_shared<Photo::Impl>(
+            CompactPhotoDesc(texts), flags & HasThumbnail ? "/" : "", flags & HasPicture ? "/" : ""));
+    }
+    return reader.left() == 0 ? user : nullptr;
+}
+
+} // namespace
+
+std::string snapshotHeader(const SnapshotSource& source, std::uint64_t userCount)
+{
+    std::string header(magic);
+    putNumber(header, version, 4);
+    putNumber(header, 0, 4);
+    for (const std::uint64_t value :
+         {source.store.size, source.store.fingerprint, source.stamp.device, source.stamp.inode, source.stamp.size,
+          source.stamp.modifiedNs, source.stamp.changedNs, source.journalBytes, source.journalFingerprint, userCount})
+        putNumber(header, value, 8);
+    header.resize(headerChecked, '\0');
+    putNumber(header, fingerprintOf(header), 8);
+    return header;
+}
+
+void encodeSnapshot(const SnapshotSource& source, const std::vector<StoreWritten::UserWritten>& users,
+                    const std::function<void(std::string_view)>& out)
+{
+    out(snapshotHeader(source, users.size()));
+    std::string section;
+    std::string head;
+    for (const auto& user : users) {
+        section.clear();
+        putSection(section, user);
+        head.clear();
+        putNumber(head, section.size(), 4);
+        putNumber(head, fingerprintOf(section), 8);
+        out(head);
+        out(section);
+    }
+}
+
+std::optional<std::pair<SnapshotSource, std::uint64_t>> readSnapshotHeader(std::string_view bytes)
+{
+    // What we write there is zero; anything else is another version's or damage.
+    constexpr std::size_t valuesEnd = 16 + 8 * 10;
+    if (bytes.size() < snapshotHeaderSize || bytes.substr(0, magic.size()) != magic ||
+        numberAt(bytes, magic.size(), 4) != version || numberAt(bytes, magic.size() + 4, 4) != 0 ||
+        bytes.substr(valuesEnd, headerChecked - valuesEnd).find_first_not_of('\0') != std::string_view::npos ||
+        numberAt(bytes, headerChecked, 8) != fingerprintOf(bytes.substr(0, headerChecked)))
+        return std::nullopt;
+    std::uint64_t values[10];
+    for (std::size_t n = 0; n < std::size(values); ++n)
+        values[n] = numberAt(bytes, 16 + 8 * n, 8);
+    SnapshotSource source;
+    source.store = {values[0], values[1]};
+    source.stamp = {values[2], values[3], values[4], values[5], values[6]};
+    source.journalBytes = values[7];
+    source.journalFingerprint = values[8];
+    return std::make_pair(source, values[9]);
+}
+
+bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<User::Impl>>& users,
+                         const std::function<void(std::size_t)>& consumed)
+{
+    users.clear();
+    const auto header = readSnapshotHeader(bytes);
+    if (!header || header->second > (bytes.size() - snapshotHeaderSize) / sectionHead)
+        return false;
+    std::size_t at = snapshotHeaderSize;
+    users.reserve(header->second);
+    for (std::uint64_t n = 0; n < header->second; ++n) {
+        if (bytes.size() - at < sectionHead)
+            break;
+        const std::uint64_t size = numberAt(bytes, at, 4);
+        if (bytes.size() - at - sectionHead < size)
+            break;
+        const std::string_view section = bytes.substr(at + sectionHead, size);
+        auto user = fingerprintOf(section) == numberAt(bytes, at + 4, 8) ? readSection(section) : nullptr;
+        if (!user)
+            break;
+        users.push_back(std::move(user));
+        at += sectionHead + size;
+        if (consumed)
+            consumed(at);
+    }
+    if (users.size() == header->second && at == bytes.size())
+        return true;
+    users.clear();
+    return false;
+}
+
+} // namespace brevane::core

@@ -1,0 +1,48 @@
+#include "fuzz/harness/harness.h"
+#include "fuzz/harness/require.h"
+
+#include "core/store/photo_places.h"
+#include "core/store/snapshot_format.h"
+#include "core/store/store_reader.h"
+#include "core/store/users.h"
+
+#include <string>
+
+namespace brevane::fuzz {
+
+namespace core = brevane::core;
+
+void readSnapshot(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::shared_ptr<core::User::Impl>> users;
+    const bool read = core::readSnapshotRecords(bytes, users);
+    require(read || users.empty(), "a refused snapshot left records");
+    if (!read)
+        return;
+
+    // Read whole, it writes back byte for byte: nothing was guessed, dropped or changed.
+    const auto header = core::readSnapshotHeader(bytes);
+    require(header.has_value(), "a snapshot read whole without its header");
+    std::string again;
+    core::encodeSnapshot(header->first, core::describeUsers(users), [&](std::string_view piece) { again += piece; });
+    require(again == bytes, "a snapshot does not write back as it was read");
+
+    // Its records are placed and linked as a store's are, and no file lands outside its user's folder.
+    const std::filesystem::path folder = "/home/u/Pictures/Glimmet";
+    core::placePhotoFiles(folder, users);
+    core::Users list;
+    core::linkReadUsers(users, list);
+    for (const auto& user : list.records()) {
+        require(user->user.lock() != nullptr, "a user without its wrapper");
+        for (const auto& photo : user->photoRecords()) {
+            for (const std::string& path : {photo->filePath, photo->thumbnailPath}) {
+                require(path.empty() || path.starts_with((folder / user->title).native() + "/"),
+                        "a file placed outside its user's folder");
+                require(path.find("/../") == std::string::npos, "a file placed through ..");
+            }
+        }
+    }
+}
+
+} // namespace brevane::fuzz
