@@ -12,7 +12,7 @@ Item {
     readonly property real shownOpacity: 0.85
 
     // The user clicked the text or the banner.
-    signal activated()
+    signal activated
 
     // `banner` is an id in the "banners" image provider, or empty for a text advertisement.
     function show(text, banner) {
@@ -43,7 +43,11 @@ Item {
         radius: 2
         color: "#414141"
         opacity: 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 200
+            }
+        }
 
         Image {
             id: adLogo

@@ -10,5 +10,7 @@ Rectangle {
     radius: 2
     z: 10
 
-    SystemPalette { id: systemPalette }
+    SystemPalette {
+        id: systemPalette
+    }
 }

@@ -12,7 +12,7 @@ Item {
     property string actionText
     property int duration: 3000
 
-    signal actionTriggered()
+    signal actionTriggered
 
     function show(message) {
         text = message;
@@ -72,7 +72,9 @@ Item {
             Accessible.name: bar.actionText
             onClicked: bar.actionTriggered()
 
-            FocusFrame { visible: actionButton.visualFocus }
+            FocusFrame {
+                visible: actionButton.visualFocus
+            }
         }
     }
 }

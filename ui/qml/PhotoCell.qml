@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
 
@@ -31,7 +30,9 @@ Item {
 
     Connections {
         target: cell.photo
-        function onNoticed(message) { cell.noticed(message) }
+        function onNoticed(message) {
+            cell.noticed(message);
+        }
     }
 
     clip: true
@@ -99,10 +100,15 @@ Item {
         color: "#77000000"
         visible: cell.title !== ""
         y: photoMouse.containsMouse ? parent.height - height : parent.height
-        Behavior on y {
+        Behavior on y  {
             SequentialAnimation {
-                PauseAnimation { duration: 200 }
-                SmoothedAnimation { duration: 80; velocity: -1 }
+                PauseAnimation {
+                    duration: 200
+                }
+                SmoothedAnimation {
+                    duration: 80
+                    velocity: -1
+                }
             }
         }
 
@@ -130,11 +136,11 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onContainsMouseChanged: titleText.wanted = true
-        onPressed: (mouse) => {
+        onPressed: mouse => {
             if (mouse.button === Qt.RightButton)
                 cell.menuRequested(cell.photo, this, mouse.x, mouse.y);
         }
-        onClicked: (mouse) => {
+        onClicked: mouse => {
             if (mouse.button === Qt.LeftButton && cell.canPreview)
                 cell.photo.previewPhotoAction.trigger();
         }

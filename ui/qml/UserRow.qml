@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
-import "qrc:/gui/qml" as Desktop
 
 // One followed user in the list: status, name, update/stop and unfollow buttons, and the
 // photo grid, collapsed to its latest rows until the link below it expands it.
@@ -47,12 +46,9 @@ Item {
     // The photo chosen with the arrow keys; -1 for none.
     property int currentPhoto: -1
     // Photos the arrow keys can reach: those shown.
-    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns)
-                                                                    : grid.count
+    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns) : grid.count
     // The one short line under the name: why the last load failed, or that it was stopped.
-    readonly property string statusText: !user ? ""
-        : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos..."))
-        : user.incomplete && !loadState ? qsTr("Update stopped") : ""
+    readonly property string statusText: !user ? "" : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos...")) : user.incomplete && !loadState ? qsTr("Update stopped") : ""
     // The part of the list's viewport this row covers, in the row's coordinates.
     readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height
@@ -72,12 +68,15 @@ Item {
     Accessible.focusable: true
     Accessible.focused: current
 
-    onCurrentChanged: if (!current) currentPhoto = -1
+    onCurrentChanged: {
+        if (!current)
+            currentPhoto = -1;
+    }
 
     // Enter: the chosen photo opens, else the whole grid shows or folds.
     function activate() {
         if (currentPhoto >= 0) {
-            var cell = grid.itemAtIndex(currentPhoto);
+            var cell = grid.itemAtIndex(currentPhoto) as PhotoCell;
             if (cell && cell.canPreview)
                 cell.photo.previewPhotoAction.trigger();
         } else if (canCollapse && !initState) {
@@ -87,7 +86,7 @@ Item {
 
     // The user's menu at the name, or the chosen photo's at the photo.
     function openMenu() {
-        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) : null;
+        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) as PhotoCell : null;
         if (cell)
             photoMenuRequested(cell.photo, cell, cell.width / 2, cell.height / 2);
         else
@@ -106,11 +105,15 @@ Item {
         revealRequested(top, top + cellSize);
         return true;
     }
-    height: !grid.visible ? grid.y + spacing
-                          : !link.visible ? grid.y + grid.height + spacing
-                                          : link.y + link.height + spacing
+    height: !grid.visible ? grid.y + spacing : !link.visible ? grid.y + grid.height + spacing : link.y + link.height + spacing
 
-    SystemPalette { id: systemPalette }
+    SystemPalette {
+        id: systemPalette
+    }
+    // Measures nothing: its font is the application's, which the name is drawn larger than.
+    FontMetrics {
+        id: applicationFont
+    }
 
     FocusFrame {
         objectName: "rowFocus"
@@ -124,7 +127,11 @@ Item {
         anchors.fill: parent
         color: systemPalette.highlight
         opacity: entry.highlighted ? 0.25 : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: 300
+            }
+        }
     }
 
     Item {
@@ -160,15 +167,13 @@ Item {
                 acceptedButtons: Qt.NoButton
             }
             // The line under the name says what went wrong; this says what exactly failed.
-            readonly property string tooltipText: !entry.errorState
-                ? qsTr("Updating user photos")
-                : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
+            readonly property string tooltipText: !entry.errorState ? qsTr("Updating user photos") : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
             Accessible.role: Accessible.Graphic
             Accessible.name: tooltipText
             readonly property alias tip: statusTip
             PlainToolTip {
                 id: statusTip
-                text: parent.tooltipText
+                text: statusPicture.tooltipText
                 visible: statusMouse.containsMouse
                 delay: 700
             }
@@ -181,7 +186,7 @@ Item {
             height: parent.height
             hoverEnabled: true
             acceptedButtons: Qt.RightButton
-            onPressed: (mouse) => entry.menuRequested(entry.user, this, mouse.x, mouse.y)
+            onPressed: mouse => entry.menuRequested(entry.user, this, mouse.x, mouse.y)
         }
 
         Text {
@@ -193,11 +198,16 @@ Item {
             text: entry.user ? entry.user.name : ""
             textFormat: Text.PlainText
             color: systemPalette.text
-            font.pointSize: Qt.application.font.pointSize + 4
-            Behavior on x { SmoothedAnimation { duration: 100; velocity: -1 } }
+            font.pointSize: applicationFont.font.pointSize + 4
+            Behavior on x  {
+                SmoothedAnimation {
+                    duration: 100
+                    velocity: -1
+                }
+            }
         }
 
-        Desktop.SemitransparentButton {
+        SemitransparentButton {
             id: updateButton
             objectName: "updateButton"
             anchors {
@@ -210,10 +220,15 @@ Item {
             iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
             tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
             opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0
-            Behavior on opacity {
+            Behavior on opacity  {
                 SequentialAnimation {
-                    PauseAnimation { duration: 200 }
-                    SmoothedAnimation { duration: 80; velocity: -1 }
+                    PauseAnimation {
+                        duration: 200
+                    }
+                    SmoothedAnimation {
+                        duration: 80
+                        velocity: -1
+                    }
                 }
             }
             onClicked: {
@@ -228,7 +243,7 @@ Item {
             }
         }
 
-        Desktop.SemitransparentButton {
+        SemitransparentButton {
             id: removeButton
             objectName: "removeButton"
             // Its right edge lines up with the last whole thumbnail of the grid.
@@ -238,13 +253,19 @@ Item {
             tooltip: qsTr("Unfollow")
             visible: entry.canRemove
             opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0.15
-            Behavior on opacity {
+            Behavior on opacity  {
                 SequentialAnimation {
-                    PauseAnimation { duration: 200 }
-                    SmoothedAnimation { duration: 80; velocity: -1 }
+                    PauseAnimation {
+                        duration: 200
+                    }
+                    SmoothedAnimation {
+                        duration: 80
+                        velocity: -1
+                    }
                 }
             }
-            onClicked: if (entry.canRemove) entry.user.removeAction.trigger()
+            onClicked: if (entry.canRemove)
+                entry.user.removeAction.trigger()
             CursorShapeArea {
                 anchors.fill: parent
                 cursorShape: entry.macStyle ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -295,7 +316,12 @@ Item {
             rightMargin: entry.spacing
         }
         height: (entry.collapsed && entry.canCollapse ? entry.collapsedRows : entry.rows) * entry.cellSize
-        Behavior on height { SmoothedAnimation { duration: 200; velocity: -1 } }
+        Behavior on height  {
+            SmoothedAnimation {
+                duration: 200
+                velocity: -1
+            }
+        }
         cellWidth: entry.cellSize
         cellHeight: entry.cellSize
         // Never scrolled: only the cells inside the list's viewport are built, so an
@@ -308,13 +334,16 @@ Item {
         clip: true
         visible: !entry.initState
         model: entry.user ? entry.user.photoListModel : null
+        // The row's ids, read by each cell (see the list's delegate in mainview.qml).
+        // qmllint disable unqualified
         delegate: PhotoCell {
             width: entry.cellSize - entry.cellGap
             height: entry.cellSize - entry.cellGap
             selected: entry.current && index === entry.currentPhoto
             onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
-            onNoticed: (message) => entry.noticed(message)
+            onNoticed: message => entry.noticed(message)
         }
+        // qmllint enable unqualified
     }
 
     Text {

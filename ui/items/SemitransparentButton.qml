@@ -26,6 +26,9 @@ AbstractButton {
     ToolTip.visible: containsMouse && tooltip.length > 0
     ToolTip.delay: 700
 
+    // The button draws its own panel and content, no style supplies them: nothing is gained by
+    // deferring them, and the states below need their parts by id.
+    // qmllint disable deferred-property-id
     background: Rectangle {
         id: panel
         // Stands in for the style's tool button panel: raised at rest, sunken while pressed.
@@ -34,21 +37,17 @@ AbstractButton {
         readonly property string hint: button.styleHint
 
         objectName: "background"
-        opacity: button.pressed ? button.pressedOpacity
-                                : button.containsMouse ? button.hoverOpacity : button.normalOpacity
+        opacity: button.pressed ? button.pressedOpacity : button.containsMouse ? button.hoverOpacity : button.normalOpacity
         radius: 2
         border.color: button.palette.mid
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: panel.sunken ? Qt.darker(button.palette.button, 1.15)
-                     : panel.on ? button.palette.midlight
-                     : Qt.lighter(button.palette.button, 1.05)
+                color: panel.sunken ? Qt.darker(button.palette.button, 1.15) : panel.on ? button.palette.midlight : Qt.lighter(button.palette.button, 1.05)
             }
             GradientStop {
                 position: 1
-                color: panel.sunken ? Qt.darker(button.palette.button, 1.05)
-                                    : Qt.darker(button.palette.button, 1.08)
+                color: panel.sunken ? Qt.darker(button.palette.button, 1.05) : Qt.darker(button.palette.button, 1.08)
             }
         }
     }
@@ -67,13 +66,16 @@ AbstractButton {
             objectName: "label"
             text: button.text
             font.bold: button.textBold
-            color: button.highlightTextColor ? button.palette.highlightedText
-                                             : button.palette.buttonText
+            color: button.highlightTextColor ? button.palette.highlightedText : button.palette.buttonText
             visible: button.state !== "onlyicon"
         }
     }
 
+    // qmllint enable deferred-property-id
     state: iconSource == "" ? "onlytext" : text.length === 0 ? "onlyicon" : "horizontal"
+    // Qt 6.4's qmllint reads an AnchorChanges anchor as a script string and calls every anchor
+    // line a type mismatch; the engine takes them as written.
+    // qmllint disable type
     states: [
         State {
             name: "onlytext"
@@ -128,4 +130,5 @@ AbstractButton {
             }
         }
     ]
+    // qmllint enable type
 }
