@@ -15,6 +15,16 @@ AbstractButton {
     property real normalOpacity: 0.25
     property real hoverOpacity: 1.0
     property real pressedOpacity: 1.0
+    // Room the states below add around the text alone, the icon alone, and the two side by
+    // side (icon at the left, text at the right, a gap between).
+    readonly property size textPadding: Qt.size(12, 9)
+    readonly property size iconPadding: Qt.size(3, 4)
+    readonly property int iconLeftMargin: 5
+    readonly property int iconTextGap: 3
+    readonly property int textRightMargin: 8
+    readonly property int cornerRadius: 2
+    // As long as the window's other tooltips wait.
+    readonly property int tooltipDelay: 700
 
     hoverEnabled: true
     padding: 0
@@ -24,7 +34,7 @@ AbstractButton {
     Accessible.name: text !== "" ? text : tooltip
     ToolTip.text: tooltip
     ToolTip.visible: containsMouse && tooltip.length > 0
-    ToolTip.delay: 700
+    ToolTip.delay: tooltipDelay
 
     // The button draws its own panel and content, no style supplies them: nothing is gained by
     // deferring them, and the states below need their parts by id.
@@ -38,7 +48,7 @@ AbstractButton {
 
         objectName: "background"
         opacity: button.pressed ? button.pressedOpacity : button.containsMouse ? button.hoverOpacity : button.normalOpacity
-        radius: 2
+        radius: button.cornerRadius
         border.color: button.palette.mid
         gradient: Gradient {
             GradientStop {
@@ -86,8 +96,8 @@ AbstractButton {
             }
             PropertyChanges {
                 target: button
-                implicitWidth: label.paintedWidth + 12
-                implicitHeight: label.paintedHeight + 9
+                implicitWidth: label.paintedWidth + button.textPadding.width
+                implicitHeight: label.paintedHeight + button.textPadding.height
             }
         },
         State {
@@ -99,8 +109,8 @@ AbstractButton {
             }
             PropertyChanges {
                 target: button
-                implicitWidth: icon.paintedWidth + 3
-                implicitHeight: icon.paintedHeight + 4
+                implicitWidth: icon.paintedWidth + button.iconPadding.width
+                implicitHeight: icon.paintedHeight + button.iconPadding.height
             }
         },
         State {
@@ -112,7 +122,7 @@ AbstractButton {
             }
             PropertyChanges {
                 target: icon
-                anchors.leftMargin: 5
+                anchors.leftMargin: button.iconLeftMargin
             }
             AnchorChanges {
                 target: label
@@ -121,12 +131,12 @@ AbstractButton {
             }
             PropertyChanges {
                 target: label
-                anchors.rightMargin: 8
+                anchors.rightMargin: button.textRightMargin
             }
             PropertyChanges {
                 target: button
-                implicitWidth: label.paintedWidth + icon.paintedWidth + 16
-                implicitHeight: Math.max(label.paintedHeight, icon.paintedHeight) + 9
+                implicitWidth: button.iconLeftMargin + icon.paintedWidth + button.iconTextGap + label.paintedWidth + button.textRightMargin
+                implicitHeight: Math.max(label.paintedHeight, icon.paintedHeight) + button.textPadding.height
             }
         }
     ]

@@ -7,7 +7,7 @@ Rectangle {
     color: "transparent"
     border.color: systemPalette.highlight
     border.width: 2
-    radius: 2
+    radius: Units.cornerRadius
     z: 10
 
     SystemPalette {

@@ -20,7 +20,14 @@ Item {
     // From the photo's id, so a cell built again as the list scrolls keeps its colour.
     readonly property string background: photo ? photo.background : "#808080"
 
+    // The "new" band: the corner it crosses, its width across, how far in from each edge its
+    // middle lies, and its word.
     readonly property int ribbonSize: 56
+    readonly property int ribbonBand: 16
+    readonly property int ribbonInset: 16
+    readonly property int ribbonTextSize: 10
+    // The frame of the photo chosen with the keys: thick enough to stand out on any picture.
+    readonly property int selectionWidth: 4
     readonly property int titlePadding: 7
 
     // `area` and the point in its coordinates say where the menu opens.
@@ -72,10 +79,10 @@ Item {
 
         Rectangle {
             width: cell.ribbonSize * 1.6
-            height: 16
-            // Centred on the corner's diagonal, 16 pixels in from each edge.
-            x: parent.width - 16 - width / 2
-            y: 16 - height / 2
+            height: cell.ribbonBand
+            // Centred on the corner's diagonal.
+            x: parent.width - cell.ribbonInset - width / 2
+            y: cell.ribbonInset - height / 2
             rotation: 45
             transformOrigin: Item.Center
             color: "#d0312d"
@@ -87,7 +94,7 @@ Item {
                 text: qsTr("NEW")
                 color: "#ffffff"
                 font.bold: true
-                font.pixelSize: 10
+                font.pixelSize: cell.ribbonTextSize
             }
         }
     }
@@ -96,17 +103,17 @@ Item {
         id: titleBar
         objectName: "titleBar"
         width: parent.width
-        height: titleText.height + 10
+        height: titleText.height + Units.textPadding
         color: "#77000000"
         visible: cell.title !== ""
         y: photoMouse.containsMouse ? parent.height - height : parent.height
         Behavior on y  {
             SequentialAnimation {
                 PauseAnimation {
-                    duration: 200
+                    duration: Units.hoverPause
                 }
                 SmoothedAnimation {
-                    duration: 80
+                    duration: Units.hoverFade
                     velocity: -1
                 }
             }
@@ -151,7 +158,7 @@ Item {
         id: captionTip
         text: cell.title
         visible: photoMouse.containsMouse && cell.title !== ""
-        delay: 700
+        delay: Units.tooltipDelay
     }
     CursorShapeArea {
         anchors.fill: parent
@@ -163,6 +170,6 @@ Item {
         objectName: "photoFocus"
         visible: cell.selected
         anchors.margins: 0
-        border.width: 4
+        border.width: cell.selectionWidth
     }
 }

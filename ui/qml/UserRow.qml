@@ -23,7 +23,23 @@ Item {
     readonly property int indent: 30
     // Room right of the grid and below the row.
     readonly property int spacing: 20
-    readonly property int statusSize: 16
+    readonly property int statusSize: Units.iconSize
+    // The name: larger than the text around it, with room above it and a little below.
+    readonly property int nameEnlargement: 4
+    readonly property int nameRowRoom: 30
+    readonly property int nameBottomMargin: 10
+    readonly property int statusGap: 7
+    // The status line tucks up under the name; the grid keeps a gap below it.
+    readonly property int statusLineLift: 6
+    readonly property int statusLineGap: 8
+    readonly property int linkGap: 7
+    // The keyboard's frame stands in from the row's edge.
+    readonly property int focusInset: 2
+    readonly property real highlightOpacity: 0.25
+    readonly property int highlightFade: 300
+    readonly property int nameSlide: 100
+    // The unfollow button stays faintly there while the row is not under the mouse.
+    readonly property real restingRemoveOpacity: 0.15
 
     readonly property int userState: user ? user.state : Application.UserViewModel.DoneState
     readonly property bool initState: userState === Application.UserViewModel.InitState
@@ -118,7 +134,7 @@ Item {
     FocusFrame {
         objectName: "rowFocus"
         visible: entry.current && entry.currentPhoto < 0
-        anchors.margins: 2
+        anchors.margins: entry.focusInset
     }
 
     Rectangle {
@@ -126,10 +142,10 @@ Item {
         objectName: "rowHighlight"
         anchors.fill: parent
         color: systemPalette.highlight
-        opacity: entry.highlighted ? 0.25 : 0
+        opacity: entry.highlighted ? entry.highlightOpacity : 0
         Behavior on opacity  {
             NumberAnimation {
-                duration: 300
+                duration: entry.highlightFade
             }
         }
     }
@@ -137,7 +153,7 @@ Item {
     Item {
         id: nameRow
         width: parent.width
-        height: nameText.height + 30
+        height: nameText.height + entry.nameRowRoom
 
         Item {
             id: statusPicture
@@ -175,7 +191,7 @@ Item {
                 id: statusTip
                 text: statusPicture.tooltipText
                 visible: statusMouse.containsMouse
-                delay: 700
+                delay: Units.tooltipDelay
             }
         }
 
@@ -192,16 +208,16 @@ Item {
         Text {
             id: nameText
             objectName: "nameText"
-            x: statusPicture.visible ? statusPicture.x + statusPicture.width + 7 : entry.indent
+            x: statusPicture.visible ? statusPicture.x + statusPicture.width + entry.statusGap : entry.indent
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 10
+            anchors.bottomMargin: entry.nameBottomMargin
             text: entry.user ? entry.user.name : ""
             textFormat: Text.PlainText
             color: systemPalette.text
-            font.pointSize: applicationFont.font.pointSize + 4
+            font.pointSize: applicationFont.font.pointSize + entry.nameEnlargement
             Behavior on x  {
                 SmoothedAnimation {
-                    duration: 100
+                    duration: entry.nameSlide
                     velocity: -1
                 }
             }
@@ -212,7 +228,7 @@ Item {
             objectName: "updateButton"
             anchors {
                 left: nameText.right
-                leftMargin: 5
+                leftMargin: Units.margin
                 verticalCenter: nameText.verticalCenter
             }
             // Not there at all while neither command can run: no hover, tooltip or click.
@@ -223,10 +239,10 @@ Item {
             Behavior on opacity  {
                 SequentialAnimation {
                     PauseAnimation {
-                        duration: 200
+                        duration: Units.hoverPause
                     }
                     SmoothedAnimation {
-                        duration: 80
+                        duration: Units.hoverFade
                         velocity: -1
                     }
                 }
@@ -252,14 +268,14 @@ Item {
             iconSource: "qrc:/image/item-remove"
             tooltip: qsTr("Unfollow")
             visible: entry.canRemove
-            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0.15
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : entry.restingRemoveOpacity
             Behavior on opacity  {
                 SequentialAnimation {
                     PauseAnimation {
-                        duration: 200
+                        duration: Units.hoverPause
                     }
                     SmoothedAnimation {
-                        duration: 80
+                        duration: Units.hoverFade
                         velocity: -1
                     }
                 }
@@ -278,7 +294,7 @@ Item {
         objectName: "statusLine"
         anchors {
             top: nameRow.bottom
-            topMargin: -6
+            topMargin: -entry.statusLineLift
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
@@ -293,7 +309,7 @@ Item {
         PlainToolTip {
             text: statusPicture.tooltipText
             visible: statusLineMouse.containsMouse && entry.errorState
-            delay: 700
+            delay: Units.tooltipDelay
         }
 
         MouseArea {
@@ -309,7 +325,7 @@ Item {
         objectName: "photoGrid"
         anchors {
             top: statusLine.visible ? statusLine.bottom : nameRow.bottom
-            topMargin: statusLine.visible ? 8 : 0
+            topMargin: statusLine.visible ? entry.statusLineGap : 0
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
@@ -318,7 +334,7 @@ Item {
         height: (entry.collapsed && entry.canCollapse ? entry.collapsedRows : entry.rows) * entry.cellSize
         Behavior on height  {
             SmoothedAnimation {
-                duration: 200
+                duration: Units.fade
                 velocity: -1
             }
         }
@@ -351,7 +367,7 @@ Item {
         objectName: "expandLink"
         anchors {
             top: grid.bottom
-            topMargin: 7
+            topMargin: entry.linkGap
             left: grid.left
             leftMargin: 1
         }

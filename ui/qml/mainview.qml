@@ -28,6 +28,17 @@ Item {
 
     readonly property bool macStyle: Qt.platform.os === "osx"
 
+    // How long a row followed again stays highlighted.
+    readonly property int highlightDuration: 1500
+    // An arrow key or a wheel step scrolls the list this far.
+    readonly property int scrollStep: 72
+    // The hint shown while nobody is followed.
+    readonly property int hintWidth: 320
+    readonly property int hintPictureSize: 70
+    // The start's busy overlay stays a moment, then fades out.
+    readonly property int busyPause: 350
+    readonly property int busyFade: 150
+
     Mvvm.Dialog {
         id: dialog
     }
@@ -93,7 +104,7 @@ Item {
 
     Timer {
         id: highlightTimer
-        interval: 1500
+        interval: view.highlightDuration
         onTriggered: userList.highlightIndex = -1
     }
 
@@ -104,7 +115,7 @@ Item {
             left: parent.left
             right: followButton.left
             top: parent.top
-            margins: 5
+            margins: Units.margin
         }
         height: followButton.height
         text: view.viewModel.query
@@ -133,13 +144,13 @@ Item {
         anchors {
             right: parent.right
             top: parent.top
-            margins: 5
+            margins: Units.margin
         }
         text: qsTranslate("mainview", "Follow")
         enabled: view.viewModel.addUserAction.enabled
         ToolTip.text: qsTranslate("mainview", "Follow Instagram user")
         ToolTip.visible: hovered
-        ToolTip.delay: 700
+        ToolTip.delay: Units.tooltipDelay
         Accessible.name: text
         Accessible.description: ToolTip.text
         onClicked: view.follow()
@@ -158,7 +169,7 @@ Item {
             left: queryField.left
             right: followButton.right
             top: queryField.bottom
-            topMargin: 3
+            topMargin: Units.smallMargin
         }
         visible: text !== ""
         text: view.viewModel.queryProblem
@@ -175,7 +186,7 @@ Item {
             left: parent.left
             right: parent.right
             top: queryProblem.visible ? queryProblem.bottom : queryField.bottom
-            topMargin: 5
+            topMargin: Units.margin
         }
         height: 1
         color: Qt.darker(systemPalette.window, 1.3)
@@ -192,7 +203,6 @@ Item {
         }
         activeFocusOnTab: true
 
-        readonly property int scrollSpeed: 9
         // Rows not yet built count at an estimated height: the list's origin moves as they are.
         readonly property real minimumValue: userList.originY
         readonly property real maximumValue: Math.max(minimumValue, userList.originY + userList.contentHeight - userList.height)
@@ -296,10 +306,10 @@ Item {
                 scrollTo(userList.contentY + userList.height);
                 break;
             case Qt.Key_Up:
-                scrollTo(userList.contentY - 72);
+                scrollTo(userList.contentY - view.scrollStep);
                 break;
             case Qt.Key_Down:
-                scrollTo(userList.contentY + 72);
+                scrollTo(userList.contentY + view.scrollStep);
                 break;
             case Qt.Key_Home:
                 userList.positionViewAtBeginning();
@@ -369,10 +379,10 @@ Item {
             // qmllint enable unqualified
         }
 
-        // One wheel step moves as far as the arrow keys do.
+        // One wheel step (120 in angleDelta) moves as far as the arrow keys do.
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: event => userArea.scrollTo(userList.contentY - event.angleDelta.y / 120 * userArea.scrollSpeed * 8)
+            onWheel: event => userArea.scrollTo(userList.contentY - event.angleDelta.y / 120 * view.scrollStep)
         }
 
         Rectangle {
@@ -422,7 +432,7 @@ Item {
         id: emptyHint
         objectName: "emptyHint"
         visible: userList.count === 0
-        width: 320
+        width: view.hintWidth
         height: view.height * 0.97
         anchors {
             top: parent.top
@@ -431,8 +441,8 @@ Item {
 
         Image {
             id: hintPicture
-            width: 70
-            height: 70
+            width: view.hintPictureSize
+            height: view.hintPictureSize
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/image/instagram"
         }
@@ -441,7 +451,7 @@ Item {
             objectName: "hintText"
             anchors {
                 left: hintPicture.right
-                leftMargin: 20
+                leftMargin: Units.largeMargin
                 right: parent.right
                 verticalCenter: parent.verticalCenter
             }
@@ -472,10 +482,10 @@ Item {
         Behavior on opacity  {
             SequentialAnimation {
                 PauseAnimation {
-                    duration: 350
+                    duration: view.busyPause
                 }
                 SmoothedAnimation {
-                    duration: 150
+                    duration: view.busyFade
                     velocity: -1
                 }
             }
