@@ -23,6 +23,8 @@ Item {
     // The "new" band: the corner it crosses, its width across, how far in from each edge its
     // middle lies, and its word.
     readonly property int ribbonSize: 56
+    // Long enough to cross the corner from edge to edge at 45 degrees.
+    readonly property real ribbonLength: ribbonSize * 1.6
     readonly property int ribbonBand: 16
     readonly property int ribbonInset: 16
     readonly property int ribbonTextSize: 10
@@ -78,7 +80,7 @@ Item {
         visible: cell.photo !== null && cell.photo.isNew
 
         Rectangle {
-            width: cell.ribbonSize * 1.6
+            width: cell.ribbonLength
             height: cell.ribbonBand
             // Centred on the corner's diagonal.
             x: parent.width - cell.ribbonInset - width / 2

@@ -8,8 +8,8 @@ import Application 1.0 as Application
 // The main window. All logic lives in the view models; this document binds to them,
 // triggers their actions and opens message boxes through the view host. The rows, photo
 // cells, menus and advertisement bar are the documents beside this one.
-// Texts name their context "mainview" explicitly: the engine derives the context of static
-// qsTr() bindings by cutting a ".qml" suffix this document's resource name does not have.
+// Texts name their context "mainview" explicitly (qsTranslate), the context the translations
+// were made with.
 Item {
     id: view
 
@@ -35,6 +35,12 @@ Item {
     // The hint shown while nobody is followed.
     readonly property int hintWidth: 320
     readonly property int hintPictureSize: 70
+    // Its middle sits a little above the window's.
+    readonly property real hintHeightShare: 0.97
+    // The line under the query field, a shade darker than the window.
+    readonly property real separatorShade: 1.3
+    // The list's frame while it has the keyboard: a faint line.
+    readonly property real listFocusOpacity: 0.6
     // The start's busy overlay stays a moment, then fades out.
     readonly property int busyPause: 350
     readonly property int busyFade: 150
@@ -189,7 +195,7 @@ Item {
             topMargin: Units.margin
         }
         height: 1
-        color: Qt.darker(systemPalette.window, 1.3)
+        color: Qt.darker(systemPalette.window, view.separatorShade)
     }
 
     FocusScope {
@@ -390,7 +396,7 @@ Item {
             color: "transparent"
             border.color: systemPalette.highlight
             border.width: 1
-            opacity: 0.6
+            opacity: view.listFocusOpacity
             visible: userArea.activeFocus
         }
     }
@@ -433,7 +439,7 @@ Item {
         objectName: "emptyHint"
         visible: userList.count === 0
         width: view.hintWidth
-        height: view.height * 0.97
+        height: view.height * view.hintHeightShare
         anchors {
             top: parent.top
             horizontalCenter: parent.horizontalCenter
