@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
 
