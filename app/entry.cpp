@@ -12,6 +12,7 @@
 #include "core/load/output_folder.h"
 #include "core/store/store_saver.h"
 #include "ui/items/qmltypes.h"
+#include "ui/qml/mainview.h"
 #include "ui/viewhost/dialog.h"
 #include "ui/viewmodel/mainviewmodel.h"
 #include "ui/viewmodel/outputpath.h"
@@ -172,7 +173,7 @@ int run(int& argc, char** argv)
     auto mainViewModel = std::make_unique<ViewModel::MainViewModel>(outputFolder);
     auto dialog = std::make_unique<Mvvm::Dialog>();
     // Without its window the event loop would never end.
-    if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), mainViewModel.get(), Mvvm::Dialog::MainWindow))
+    if (!dialog->showDialog(MainView::documentUrl(), mainViewModel.get(), Mvvm::Dialog::MainWindow))
         return 1;
 
     QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, mainViewModel.get(),

@@ -16,6 +16,7 @@
 #include "ui/toolkit/qmltypes.h"
 #include "core/load/output_folder.h"
 #include "ui/items/qmltypes.h"
+#include "ui/qml/mainview.h"
 #include "ui/viewhost/dialog.h"
 #include "testing/sample-site/sample_site.h"
 #include "ui/viewmodel/mainviewmodel.h"
@@ -205,7 +206,7 @@ int main(int argc, char** argv)
     double windowMs = 0;
     if (window) {
         dialog = std::make_unique<Mvvm::Dialog>();
-        if (!dialog->showDialog(QStringLiteral("qrc:/qml/mainview"), model.get(), Mvvm::Dialog::MainWindow)) {
+        if (!dialog->showDialog(MainView::documentUrl(), model.get(), Mvvm::Dialog::MainWindow)) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/gui/qml"
+import Gui
 
 Item {
     width: 300

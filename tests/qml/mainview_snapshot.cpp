@@ -2,6 +2,7 @@
 // picture of each interesting state: mainview_snapshot <folder>.
 #include "ui/toolkit/qmltypes.h"
 #include "ui/items/qmltypes.h"
+#include "ui/qml/mainview.h"
 #include "ui/viewhost/dialog.h"
 #include "standins.h"
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     Standin::MainViewModel viewModel;
     viewModel.setState(Standin::MainViewModel::InitState);
     Mvvm::Dialog host;
-    if (!host.showDialog(QStringLiteral("qrc:/qml/mainview"), &viewModel, Mvvm::Dialog::MainWindow))
+    if (!host.showDialog(MainView::documentUrl(), &viewModel, Mvvm::Dialog::MainWindow))
         return 1;
     auto* window = qobject_cast<QMainWindow*>(QApplication::topLevelWidgets().constFirst());
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -1,5 +1,6 @@
 #include "standins.h"
 #include "ui/items/qmltypes.h"
+#include "ui/qml/mainview.h"
 #include "ui/toolkit/proxyimageprovider.h"
 #include "ui/toolkit/qmltypes.h"
 #include "ui/viewhost/dialog.h"
@@ -54,7 +55,7 @@ void AccessibilityTest::everyControlAndPhotoIsNamed()
     QQmlEngine engine;
     engine.addImageProvider(QStringLiteral("photos"), new ComponentModel::ProxyImageProvider(viewModel.photos()));
     engine.addImageProvider(QStringLiteral("banners"), new ComponentModel::ProxyImageProvider(viewModel.banners()));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/mainview")));
+    QQmlComponent component(&engine, QUrl(MainView::documentUrl()));
     std::unique_ptr<QObject> document(
         component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}}));
     QVERIFY2(document, qPrintable(component.errorString()));

@@ -13,7 +13,7 @@ Item {
         id: loader
         anchors.fill: parent
         // As the view host does: the document's view model is a required property of its root.
-        Component.onCompleted: setSource("qrc:/qml/mainview", { viewModel: standin })
+        Component.onCompleted: setSource("qrc:/qt-project.org/imports/MainView/mainview.qml", { viewModel: standin })
     }
 
     TestCase {

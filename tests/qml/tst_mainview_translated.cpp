@@ -1,5 +1,6 @@
 #include "ui/toolkit/qmltypes.h"
 #include "ui/items/qmltypes.h"
+#include "ui/qml/mainview.h"
 #include "ui/viewhost/dialog.h"
 #include "standins.h"
 
@@ -35,7 +36,7 @@ void MainViewTranslatedTest::staticAndBoundTextsTranslated()
     Standin::MainViewModel viewModel;
     viewModel.addUser(QStringLiteral("many"), 7, Standin::UserViewModel::DoneState);
     Mvvm::Dialog host;
-    QVERIFY(host.showDialog(QStringLiteral("qrc:/qml/mainview"), &viewModel, Mvvm::Dialog::MainWindow));
+    QVERIFY(host.showDialog(MainView::documentUrl(), &viewModel, Mvvm::Dialog::MainWindow));
     QMainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* candidate = qobject_cast<QMainWindow*>(widget))

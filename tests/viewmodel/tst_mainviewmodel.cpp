@@ -949,7 +949,7 @@ void TestMainViewModel::metaObjectOrder()
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
     QCOMPARE(methods, QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)",
-                                   "fakeSignal()", "messageReceived(QString)", "updateReceived(QString,QObject*)",
+                                   "messageReceived(QString)", "updateReceived(QString,QObject*)",
                                    "advertisementReceived(QString,QString,QString)", "queryProblemChanged(QString)",
                                    "undoChanged()", "userShown(int,bool)", "addUser()", "receiveMessage(QString)",
                                    "receiveUpdate(QString,bool&)", "alert(QString)", "alert()",

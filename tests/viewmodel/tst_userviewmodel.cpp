@@ -399,7 +399,7 @@ void TestUserViewModel::metaObjectOrder()
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).name());
-    QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered", "fakeSignal",
+    QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered",
                                    "incompleteChanged", "update", "stop", "remove"}));
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);

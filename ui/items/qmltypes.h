@@ -2,9 +2,8 @@
 
 namespace Gui {
 
-// Makes the QML module "Gui" 1.0 (CursorShapeArea, DropArea) available; the button component
-// is served under "qrc:/gui/qml" in any case. The types are declared in their headers; this call
-// keeps the module's generated registration linked. Call before the first document is loaded.
+// Makes the QML module "Gui" 1.0 (CursorShapeArea, DropArea, SemitransparentButton) available.
+// Call before the first document that imports it.
 void registerQmlTypes();
 
 } // namespace Gui

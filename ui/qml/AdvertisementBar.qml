@@ -10,9 +10,12 @@ Item {
 
     readonly property int padding: 8
     readonly property real shownOpacity: 0.85
+    // The close button, in the bar's top right corner.
+    readonly property int closeWidth: 17
+    readonly property int closeHeight: 18
 
     // The user clicked the text or the banner.
-    signal activated()
+    signal activated
 
     // `banner` is an id in the "banners" image provider, or empty for a text advertisement.
     function show(text, banner) {
@@ -37,13 +40,17 @@ Item {
         objectName: "adRect"
         anchors {
             fill: parent
-            margins: 2
-            topMargin: 1
+            margins: Units.barInset
+            topMargin: Units.barInset / 2
         }
-        radius: 2
+        radius: Units.cornerRadius
         color: "#414141"
         opacity: 0
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: Units.fade
+            }
+        }
 
         Image {
             id: adLogo
@@ -105,18 +112,18 @@ Item {
         ToolButton {
             id: adClose
             objectName: "adClose"
-            width: 17
-            height: 18
+            width: adBar.closeWidth
+            height: adBar.closeHeight
             padding: 0
             anchors {
                 top: parent.top
-                topMargin: 2
+                topMargin: Units.barInset
                 right: parent.right
-                rightMargin: 3
+                rightMargin: Units.smallMargin
             }
             icon.source: "qrc:/image/item-remove"
-            icon.width: 16
-            icon.height: 16
+            icon.width: Units.iconSize
+            icon.height: Units.iconSize
             icon.color: "transparent"
             Accessible.name: qsTr("Close advertisement")
             onClicked: adBar.hide()

@@ -11,8 +11,11 @@ Item {
     // The button's label; no button while empty.
     property string actionText
     property int duration: 3000
+    // Room above and below the text, and right of the button.
+    readonly property int verticalPadding: 12
+    readonly property int buttonMargin: 6
 
-    signal actionTriggered()
+    signal actionTriggered
 
     function show(message) {
         text = message;
@@ -20,7 +23,7 @@ Item {
     }
 
     visible: text !== ""
-    height: visible ? Math.max(label.implicitHeight, actionButton.visible ? actionButton.implicitHeight : 0) + 12 : 0
+    height: visible ? Math.max(label.implicitHeight, actionButton.visible ? actionButton.implicitHeight : 0) + bar.verticalPadding : 0
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
@@ -34,10 +37,10 @@ Item {
     Rectangle {
         anchors {
             fill: parent
-            margins: 2
-            topMargin: 1
+            margins: Units.barInset
+            topMargin: Units.barInset / 2
         }
-        radius: 2
+        radius: Units.cornerRadius
         color: "#323232"
 
         Label {
@@ -45,9 +48,9 @@ Item {
             objectName: "noticeText"
             anchors {
                 left: parent.left
-                leftMargin: 10
+                leftMargin: Units.textPadding
                 right: actionButton.visible ? actionButton.left : parent.right
-                rightMargin: 10
+                rightMargin: Units.textPadding
                 verticalCenter: parent.verticalCenter
             }
             text: bar.text
@@ -62,7 +65,7 @@ Item {
             objectName: "noticeAction"
             anchors {
                 right: parent.right
-                rightMargin: 6
+                rightMargin: bar.buttonMargin
                 verticalCenter: parent.verticalCenter
             }
             visible: bar.actionText !== ""
@@ -72,7 +75,9 @@ Item {
             Accessible.name: bar.actionText
             onClicked: bar.actionTriggered()
 
-            FocusFrame { visible: actionButton.visualFocus }
+            FocusFrame {
+                visible: actionButton.visualFocus
+            }
         }
     }
 }

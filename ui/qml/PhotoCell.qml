@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
 
@@ -21,7 +20,16 @@ Item {
     // From the photo's id, so a cell built again as the list scrolls keeps its colour.
     readonly property string background: photo ? photo.background : "#808080"
 
+    // The "new" band: the corner it crosses, its width across, how far in from each edge its
+    // middle lies, and its word.
     readonly property int ribbonSize: 56
+    // Long enough to cross the corner from edge to edge at 45 degrees.
+    readonly property real ribbonLength: ribbonSize * 1.6
+    readonly property int ribbonBand: 16
+    readonly property int ribbonInset: 16
+    readonly property int ribbonTextSize: 10
+    // The frame of the photo chosen with the keys: thick enough to stand out on any picture.
+    readonly property int selectionWidth: 4
     readonly property int titlePadding: 7
 
     // `area` and the point in its coordinates say where the menu opens.
@@ -31,7 +39,9 @@ Item {
 
     Connections {
         target: cell.photo
-        function onNoticed(message) { cell.noticed(message) }
+        function onNoticed(message) {
+            cell.noticed(message);
+        }
     }
 
     clip: true
@@ -70,11 +80,11 @@ Item {
         visible: cell.photo !== null && cell.photo.isNew
 
         Rectangle {
-            width: cell.ribbonSize * 1.6
-            height: 16
-            // Centred on the corner's diagonal, 16 pixels in from each edge.
-            x: parent.width - 16 - width / 2
-            y: 16 - height / 2
+            width: cell.ribbonLength
+            height: cell.ribbonBand
+            // Centred on the corner's diagonal.
+            x: parent.width - cell.ribbonInset - width / 2
+            y: cell.ribbonInset - height / 2
             rotation: 45
             transformOrigin: Item.Center
             color: "#d0312d"
@@ -86,7 +96,7 @@ Item {
                 text: qsTr("NEW")
                 color: "#ffffff"
                 font.bold: true
-                font.pixelSize: 10
+                font.pixelSize: cell.ribbonTextSize
             }
         }
     }
@@ -95,14 +105,19 @@ Item {
         id: titleBar
         objectName: "titleBar"
         width: parent.width
-        height: titleText.height + 10
+        height: titleText.height + Units.textPadding
         color: "#77000000"
         visible: cell.title !== ""
         y: photoMouse.containsMouse ? parent.height - height : parent.height
-        Behavior on y {
+        Behavior on y  {
             SequentialAnimation {
-                PauseAnimation { duration: 200 }
-                SmoothedAnimation { duration: 80; velocity: -1 }
+                PauseAnimation {
+                    duration: Units.hoverPause
+                }
+                SmoothedAnimation {
+                    duration: Units.hoverFade
+                    velocity: -1
+                }
             }
         }
 
@@ -130,11 +145,11 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onContainsMouseChanged: titleText.wanted = true
-        onPressed: (mouse) => {
+        onPressed: mouse => {
             if (mouse.button === Qt.RightButton)
                 cell.menuRequested(cell.photo, this, mouse.x, mouse.y);
         }
-        onClicked: (mouse) => {
+        onClicked: mouse => {
             if (mouse.button === Qt.LeftButton && cell.canPreview)
                 cell.photo.previewPhotoAction.trigger();
         }
@@ -145,7 +160,7 @@ Item {
         id: captionTip
         text: cell.title
         visible: photoMouse.containsMouse && cell.title !== ""
-        delay: 700
+        delay: Units.tooltipDelay
     }
     CursorShapeArea {
         anchors.fill: parent
@@ -157,6 +172,6 @@ Item {
         objectName: "photoFocus"
         visible: cell.selected
         anchors.margins: 0
-        border.width: 4
+        border.width: cell.selectionWidth
     }
 }

@@ -14,22 +14,27 @@ Menu {
 
     Connections {
         target: menu.target
-        function onNoticed(message) { menu.noticed(message) }
+        function onNoticed(message) {
+            menu.noticed(message);
+        }
     }
 
     MenuItem {
         text: qsTr("View photo")
         enabled: menu.target !== null && menu.target.previewPhotoAction.enabled
-        onTriggered: if (enabled) menu.target.previewPhotoAction.trigger()
+        onTriggered: if (enabled)
+            menu.target.previewPhotoAction.trigger()
     }
     MenuItem {
         text: qsTr("Show in folder")
         enabled: menu.target !== null && menu.target.showPhotoAction.enabled
-        onTriggered: if (enabled) menu.target.showPhotoAction.trigger()
+        onTriggered: if (enabled)
+            menu.target.showPhotoAction.trigger()
     }
     MenuItem {
         text: qsTr("Copy url")
         enabled: menu.target !== null && menu.target.copyUrlAction.enabled
-        onTriggered: if (enabled) menu.target.copyUrlAction.trigger()
+        onTriggered: if (enabled)
+            menu.target.copyUrlAction.trigger()
     }
 }

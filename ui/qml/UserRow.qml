@@ -1,8 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Gui 1.0
 import Application 1.0 as Application
-import "qrc:/gui/qml" as Desktop
 
 // One followed user in the list: status, name, update/stop and unfollow buttons, and the
 // photo grid, collapsed to its latest rows until the link below it expands it.
@@ -24,7 +22,23 @@ Item {
     readonly property int indent: 30
     // Room right of the grid and below the row.
     readonly property int spacing: 20
-    readonly property int statusSize: 16
+    readonly property int statusSize: Units.iconSize
+    // The name: larger than the text around it, with room above it and a little below.
+    readonly property int nameEnlargement: 4
+    readonly property int nameRowRoom: 30
+    readonly property int nameBottomMargin: 10
+    readonly property int statusGap: 7
+    // The status line tucks up under the name; the grid keeps a gap below it.
+    readonly property int statusLineLift: 6
+    readonly property int statusLineGap: 8
+    readonly property int linkGap: 7
+    // The keyboard's frame stands in from the row's edge.
+    readonly property int focusInset: 2
+    readonly property real highlightOpacity: 0.25
+    readonly property int highlightFade: 300
+    readonly property int nameSlide: 100
+    // The unfollow button stays faintly there while the row is not under the mouse.
+    readonly property real restingRemoveOpacity: 0.15
 
     readonly property int userState: user ? user.state : Application.UserViewModel.DoneState
     readonly property bool initState: userState === Application.UserViewModel.InitState
@@ -47,12 +61,9 @@ Item {
     // The photo chosen with the arrow keys; -1 for none.
     property int currentPhoto: -1
     // Photos the arrow keys can reach: those shown.
-    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns)
-                                                                    : grid.count
+    readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns) : grid.count
     // The one short line under the name: why the last load failed, or that it was stopped.
-    readonly property string statusText: !user ? ""
-        : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos..."))
-        : user.incomplete && !loadState ? qsTr("Update stopped") : ""
+    readonly property string statusText: !user ? "" : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos...")) : user.incomplete && !loadState ? qsTr("Update stopped") : ""
     // The part of the list's viewport this row covers, in the row's coordinates.
     readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height
@@ -72,12 +83,15 @@ Item {
     Accessible.focusable: true
     Accessible.focused: current
 
-    onCurrentChanged: if (!current) currentPhoto = -1
+    onCurrentChanged: {
+        if (!current)
+            currentPhoto = -1;
+    }
 
     // Enter: the chosen photo opens, else the whole grid shows or folds.
     function activate() {
         if (currentPhoto >= 0) {
-            var cell = grid.itemAtIndex(currentPhoto);
+            var cell = grid.itemAtIndex(currentPhoto) as PhotoCell;
             if (cell && cell.canPreview)
                 cell.photo.previewPhotoAction.trigger();
         } else if (canCollapse && !initState) {
@@ -87,7 +101,7 @@ Item {
 
     // The user's menu at the name, or the chosen photo's at the photo.
     function openMenu() {
-        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) : null;
+        var cell = currentPhoto >= 0 ? grid.itemAtIndex(currentPhoto) as PhotoCell : null;
         if (cell)
             photoMenuRequested(cell.photo, cell, cell.width / 2, cell.height / 2);
         else
@@ -106,16 +120,20 @@ Item {
         revealRequested(top, top + cellSize);
         return true;
     }
-    height: !grid.visible ? grid.y + spacing
-                          : !link.visible ? grid.y + grid.height + spacing
-                                          : link.y + link.height + spacing
+    height: !grid.visible ? grid.y + spacing : !link.visible ? grid.y + grid.height + spacing : link.y + link.height + spacing
 
-    SystemPalette { id: systemPalette }
+    SystemPalette {
+        id: systemPalette
+    }
+    // Measures nothing: its font is the application's, which the name is drawn larger than.
+    FontMetrics {
+        id: applicationFont
+    }
 
     FocusFrame {
         objectName: "rowFocus"
         visible: entry.current && entry.currentPhoto < 0
-        anchors.margins: 2
+        anchors.margins: entry.focusInset
     }
 
     Rectangle {
@@ -123,14 +141,18 @@ Item {
         objectName: "rowHighlight"
         anchors.fill: parent
         color: systemPalette.highlight
-        opacity: entry.highlighted ? 0.25 : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
+        opacity: entry.highlighted ? entry.highlightOpacity : 0
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: entry.highlightFade
+            }
+        }
     }
 
     Item {
         id: nameRow
         width: parent.width
-        height: nameText.height + 30
+        height: nameText.height + entry.nameRowRoom
 
         Item {
             id: statusPicture
@@ -160,17 +182,15 @@ Item {
                 acceptedButtons: Qt.NoButton
             }
             // The line under the name says what went wrong; this says what exactly failed.
-            readonly property string tooltipText: !entry.errorState
-                ? qsTr("Updating user photos")
-                : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
+            readonly property string tooltipText: !entry.errorState ? qsTr("Updating user photos") : entry.user && entry.user.errorDetail ? entry.user.errorDetail : entry.statusText
             Accessible.role: Accessible.Graphic
             Accessible.name: tooltipText
             readonly property alias tip: statusTip
             PlainToolTip {
                 id: statusTip
-                text: parent.tooltipText
+                text: statusPicture.tooltipText
                 visible: statusMouse.containsMouse
-                delay: 700
+                delay: Units.tooltipDelay
             }
         }
 
@@ -181,28 +201,33 @@ Item {
             height: parent.height
             hoverEnabled: true
             acceptedButtons: Qt.RightButton
-            onPressed: (mouse) => entry.menuRequested(entry.user, this, mouse.x, mouse.y)
+            onPressed: mouse => entry.menuRequested(entry.user, this, mouse.x, mouse.y)
         }
 
         Text {
             id: nameText
             objectName: "nameText"
-            x: statusPicture.visible ? statusPicture.x + statusPicture.width + 7 : entry.indent
+            x: statusPicture.visible ? statusPicture.x + statusPicture.width + entry.statusGap : entry.indent
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 10
+            anchors.bottomMargin: entry.nameBottomMargin
             text: entry.user ? entry.user.name : ""
             textFormat: Text.PlainText
             color: systemPalette.text
-            font.pointSize: Qt.application.font.pointSize + 4
-            Behavior on x { SmoothedAnimation { duration: 100; velocity: -1 } }
+            font.pointSize: applicationFont.font.pointSize + entry.nameEnlargement
+            Behavior on x  {
+                SmoothedAnimation {
+                    duration: entry.nameSlide
+                    velocity: -1
+                }
+            }
         }
 
-        Desktop.SemitransparentButton {
+        SemitransparentButton {
             id: updateButton
             objectName: "updateButton"
             anchors {
                 left: nameText.right
-                leftMargin: 5
+                leftMargin: Units.margin
                 verticalCenter: nameText.verticalCenter
             }
             // Not there at all while neither command can run: no hover, tooltip or click.
@@ -210,10 +235,15 @@ Item {
             iconSource: entry.canUpdate ? "qrc:/image/item-update" : "qrc:/image/item-stop"
             tooltip: entry.canUpdate ? qsTr("Update photos") : qsTr("Stop update")
             opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0
-            Behavior on opacity {
+            Behavior on opacity  {
                 SequentialAnimation {
-                    PauseAnimation { duration: 200 }
-                    SmoothedAnimation { duration: 80; velocity: -1 }
+                    PauseAnimation {
+                        duration: Units.hoverPause
+                    }
+                    SmoothedAnimation {
+                        duration: Units.hoverFade
+                        velocity: -1
+                    }
                 }
             }
             onClicked: {
@@ -228,7 +258,7 @@ Item {
             }
         }
 
-        Desktop.SemitransparentButton {
+        SemitransparentButton {
             id: removeButton
             objectName: "removeButton"
             // Its right edge lines up with the last whole thumbnail of the grid.
@@ -237,14 +267,20 @@ Item {
             iconSource: "qrc:/image/item-remove"
             tooltip: qsTr("Unfollow")
             visible: entry.canRemove
-            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : 0.15
-            Behavior on opacity {
+            opacity: (entry.hovered || entry.current) && entry.canUpdateOrStop ? 1 : entry.restingRemoveOpacity
+            Behavior on opacity  {
                 SequentialAnimation {
-                    PauseAnimation { duration: 200 }
-                    SmoothedAnimation { duration: 80; velocity: -1 }
+                    PauseAnimation {
+                        duration: Units.hoverPause
+                    }
+                    SmoothedAnimation {
+                        duration: Units.hoverFade
+                        velocity: -1
+                    }
                 }
             }
-            onClicked: if (entry.canRemove) entry.user.removeAction.trigger()
+            onClicked: if (entry.canRemove)
+                entry.user.removeAction.trigger()
             CursorShapeArea {
                 anchors.fill: parent
                 cursorShape: entry.macStyle ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -257,7 +293,7 @@ Item {
         objectName: "statusLine"
         anchors {
             top: nameRow.bottom
-            topMargin: -6
+            topMargin: -entry.statusLineLift
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
@@ -272,7 +308,7 @@ Item {
         PlainToolTip {
             text: statusPicture.tooltipText
             visible: statusLineMouse.containsMouse && entry.errorState
-            delay: 700
+            delay: Units.tooltipDelay
         }
 
         MouseArea {
@@ -288,14 +324,19 @@ Item {
         objectName: "photoGrid"
         anchors {
             top: statusLine.visible ? statusLine.bottom : nameRow.bottom
-            topMargin: statusLine.visible ? 8 : 0
+            topMargin: statusLine.visible ? entry.statusLineGap : 0
             left: parent.left
             leftMargin: entry.indent
             right: parent.right
             rightMargin: entry.spacing
         }
         height: (entry.collapsed && entry.canCollapse ? entry.collapsedRows : entry.rows) * entry.cellSize
-        Behavior on height { SmoothedAnimation { duration: 200; velocity: -1 } }
+        Behavior on height  {
+            SmoothedAnimation {
+                duration: Units.fade
+                velocity: -1
+            }
+        }
         cellWidth: entry.cellSize
         cellHeight: entry.cellSize
         // Never scrolled: only the cells inside the list's viewport are built, so an
@@ -308,13 +349,16 @@ Item {
         clip: true
         visible: !entry.initState
         model: entry.user ? entry.user.photoListModel : null
+        // The row's ids, read by each cell (see the list's delegate in mainview.qml).
+        // qmllint disable unqualified
         delegate: PhotoCell {
             width: entry.cellSize - entry.cellGap
             height: entry.cellSize - entry.cellGap
             selected: entry.current && index === entry.currentPhoto
             onMenuRequested: (photo, area, x, y) => entry.photoMenuRequested(photo, area, x, y)
-            onNoticed: (message) => entry.noticed(message)
+            onNoticed: message => entry.noticed(message)
         }
+        // qmllint enable unqualified
     }
 
     Text {
@@ -322,7 +366,7 @@ Item {
         objectName: "expandLink"
         anchors {
             top: grid.bottom
-            topMargin: 7
+            topMargin: entry.linkGap
             left: grid.left
             leftMargin: 1
         }

@@ -8,8 +8,8 @@ import Application 1.0 as Application
 // The main window. All logic lives in the view models; this document binds to them,
 // triggers their actions and opens message boxes through the view host. The rows, photo
 // cells, menus and advertisement bar are the documents beside this one.
-// Texts name their context "mainview" explicitly: the engine derives the context of static
-// qsTr() bindings by cutting a ".qml" suffix this document's resource name does not have.
+// Texts name their context "mainview" explicitly (qsTranslate), the context the translations
+// were made with.
 Item {
     id: view
 
@@ -28,17 +28,39 @@ Item {
 
     readonly property bool macStyle: Qt.platform.os === "osx"
 
-    Mvvm.Dialog { id: dialog }
-    SystemPalette { id: systemPalette }
-    ComponentModel.Transform { id: transform }
+    // How long a row followed again stays highlighted.
+    readonly property int highlightDuration: 1500
+    // An arrow key or a wheel step scrolls the list this far.
+    readonly property int scrollStep: 72
+    // The hint shown while nobody is followed.
+    readonly property int hintWidth: 320
+    readonly property int hintPictureSize: 70
+    // Its middle sits a little above the window's.
+    readonly property real hintHeightShare: 0.97
+    // The line under the query field, a shade darker than the window.
+    readonly property real separatorShade: 1.3
+    // The list's frame while it has the keyboard: a faint line.
+    readonly property real listFocusOpacity: 0.6
+    // The start's busy overlay stays a moment, then fades out.
+    readonly property int busyPause: 350
+    readonly property int busyFade: 150
+
+    Mvvm.Dialog {
+        id: dialog
+    }
+    SystemPalette {
+        id: systemPalette
+    }
+    ComponentModel.Transform {
+        id: transform
+    }
 
     function showMessage(message) {
         dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "", [qsTranslate("mainview", "Close")]);
     }
 
     function showUpdate(message, retVal) {
-        var index = dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "",
-                                             [qsTranslate("mainview", "Open Site"), qsTranslate("mainview", "Close")], 0);
+        var index = dialog.showMessageDialog(message, Mvvm.Dialog.InformationIcon, "", [qsTranslate("mainview", "Open Site"), qsTranslate("mainview", "Close")], 0);
         retVal.needUpdate = index === 0;
     }
 
@@ -47,11 +69,11 @@ Item {
     }
 
     function follow() {
-        if (!viewModel.addUserAction.enabled)
+        if (!view.viewModel.addUserAction.enabled)
             return;
-        viewModel.addUserAction.trigger();
+        view.viewModel.addUserAction.trigger();
         // A refused name stays in the field to be mended; the line below it says why.
-        if (viewModel.queryProblem !== "")
+        if (view.viewModel.queryProblem !== "")
             return;
         queryField.text = "";
         userArea.forceActiveFocus();
@@ -68,14 +90,14 @@ Item {
     }
 
     Component.onCompleted: {
-        viewModel.messageReceived.connect(showMessage);
-        viewModel.updateReceived.connect(showUpdate);
-        viewModel.advertisementReceived.connect(showAdvertisement);
+        view.viewModel.messageReceived.connect(showMessage);
+        view.viewModel.updateReceived.connect(showUpdate);
+        view.viewModel.advertisementReceived.connect(showAdvertisement);
         queryField.forceActiveFocus();
     }
 
     Connections {
-        target: viewModel
+        target: view.viewModel
         // A new row, or one already followed: scrolled into view, the latter highlighted.
         function onUserShown(index, highlight) {
             userList.positionViewAtIndex(index, ListView.Contain);
@@ -88,7 +110,7 @@ Item {
 
     Timer {
         id: highlightTimer
-        interval: 1500
+        interval: view.highlightDuration
         onTriggered: userList.highlightIndex = -1
     }
 
@@ -99,22 +121,22 @@ Item {
             left: parent.left
             right: followButton.left
             top: parent.top
-            margins: 5
+            margins: Units.margin
         }
         height: followButton.height
-        text: viewModel.query
+        text: view.viewModel.query
         placeholderText: qsTranslate("mainview", "Enter Instagram username")
         selectByMouse: true
         focus: true
         Accessible.name: qsTranslate("mainview", "Instagram username or address")
-        Accessible.description: viewModel.queryProblem
-        onTextChanged: viewModel.query = text
+        Accessible.description: view.viewModel.queryProblem
+        onTextChanged: view.viewModel.query = text
         onAccepted: view.follow()
 
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
-            onPressed: (mouse) => view.popupAt(queryMenu, this, mouse.x, mouse.y)
+            onPressed: mouse => view.popupAt(queryMenu, this, mouse.x, mouse.y)
         }
         CursorShapeArea {
             anchors.fill: parent
@@ -128,20 +150,22 @@ Item {
         anchors {
             right: parent.right
             top: parent.top
-            margins: 5
+            margins: Units.margin
         }
         text: qsTranslate("mainview", "Follow")
-        enabled: viewModel.addUserAction.enabled
+        enabled: view.viewModel.addUserAction.enabled
         ToolTip.text: qsTranslate("mainview", "Follow Instagram user")
         ToolTip.visible: hovered
-        ToolTip.delay: 700
+        ToolTip.delay: Units.tooltipDelay
         Accessible.name: text
         Accessible.description: ToolTip.text
         onClicked: view.follow()
         Keys.onReturnPressed: view.follow()
         Keys.onEnterPressed: view.follow()
 
-        FocusFrame { visible: followButton.visualFocus }
+        FocusFrame {
+            visible: followButton.visualFocus
+        }
     }
 
     Text {
@@ -151,10 +175,10 @@ Item {
             left: queryField.left
             right: followButton.right
             top: queryField.bottom
-            topMargin: 3
+            topMargin: Units.smallMargin
         }
         visible: text !== ""
-        text: viewModel.queryProblem
+        text: view.viewModel.queryProblem
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: "#c0392b"
@@ -168,10 +192,10 @@ Item {
             left: parent.left
             right: parent.right
             top: queryProblem.visible ? queryProblem.bottom : queryField.bottom
-            topMargin: 5
+            topMargin: Units.margin
         }
         height: 1
-        color: Qt.darker(systemPalette.window, 1.3)
+        color: Qt.darker(systemPalette.window, view.separatorShade)
     }
 
     FocusScope {
@@ -181,12 +205,10 @@ Item {
             left: parent.left
             right: parent.right
             top: separator.bottom
-            bottom: undoBar.visible ? undoBar.top : noticeBar.visible ? noticeBar.top
-                                                 : adBar.visible ? adBar.top : parent.bottom
+            bottom: undoBar.visible ? undoBar.top : noticeBar.visible ? noticeBar.top : adBar.visible ? adBar.top : parent.bottom
         }
         activeFocusOnTab: true
 
-        readonly property int scrollSpeed: 9
         // Rows not yet built count at an estimated height: the list's origin moves as they are.
         readonly property real minimumValue: userList.originY
         readonly property real maximumValue: Math.max(minimumValue, userList.originY + userList.contentHeight - userList.height)
@@ -197,7 +219,7 @@ Item {
 
         // Shows the part of the current row from `top` to `bottom` (row coordinates).
         function reveal(top, bottom) {
-            var row = userList.currentItem;
+            var row = userList.currentItem as UserRow;
             if (!row)
                 return;
             if (row.y + top < userList.contentY)
@@ -208,8 +230,7 @@ Item {
 
         // Tab and Shift+Tab go from row to row, and on out of the list at either end.
         function moveRow(step) {
-            var next = userList.currentIndex < 0 ? (step > 0 ? 0 : userList.count - 1)
-                                                 : userList.currentIndex + step;
+            var next = userList.currentIndex < 0 ? (step > 0 ? 0 : userList.count - 1) : userList.currentIndex + step;
             if (next < 0 || next >= userList.count)
                 return false;
             userList.currentIndex = next;
@@ -218,23 +239,25 @@ Item {
         }
 
         onActiveFocusChanged: {
-            if (activeFocus && (userList.currentIndex < 0 || userList.currentIndex >= userList.count)
-                    && userList.count > 0)
+            if (activeFocus && (userList.currentIndex < 0 || userList.currentIndex >= userList.count) && userList.count > 0)
                 moveRow(1);
         }
 
-        Keys.onTabPressed: (event) => { event.accepted = moveRow(1); }
-        Keys.onBacktabPressed: (event) => { event.accepted = moveRow(-1); }
+        Keys.onTabPressed: event => {
+            event.accepted = moveRow(1);
+        }
+        Keys.onBacktabPressed: event => {
+            event.accepted = moveRow(-1);
+        }
 
         // The keys of the current row: Enter opens "View all" (or the chosen photo), F5
         // updates, Delete unfollows, the Menu key or Shift+F10 opens the menu, arrows choose
         // a photo. Anything else falls through to scrolling.
         function rowKey(event) {
-            var row = userList.currentItem;
+            var row = userList.currentItem as UserRow;
             if (!row || !row.user)
                 return false;
-            var menuKey = event.key === Qt.Key_Menu
-                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+            var menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
             if (menuKey) {
                 row.openMenu();
                 return true;
@@ -276,19 +299,32 @@ Item {
             scrollTo(maximumValue);
         }
 
-        Keys.onPressed: (event) => {
+        Keys.onPressed: event => {
             if (rowKey(event)) {
                 event.accepted = true;
                 return;
             }
             switch (event.key) {
-            case Qt.Key_PageUp: scrollTo(userList.contentY - userList.height); break;
-            case Qt.Key_PageDown: scrollTo(userList.contentY + userList.height); break;
-            case Qt.Key_Up: scrollTo(userList.contentY - 72); break;
-            case Qt.Key_Down: scrollTo(userList.contentY + 72); break;
-            case Qt.Key_Home: userList.positionViewAtBeginning(); break;
-            case Qt.Key_End: scrollToEnd(); break;
-            default: return;
+            case Qt.Key_PageUp:
+                scrollTo(userList.contentY - userList.height);
+                break;
+            case Qt.Key_PageDown:
+                scrollTo(userList.contentY + userList.height);
+                break;
+            case Qt.Key_Up:
+                scrollTo(userList.contentY - view.scrollStep);
+                break;
+            case Qt.Key_Down:
+                scrollTo(userList.contentY + view.scrollStep);
+                break;
+            case Qt.Key_Home:
+                userList.positionViewAtBeginning();
+                break;
+            case Qt.Key_End:
+                scrollToEnd();
+                break;
+            default:
+                return;
             }
             event.accepted = true;
         }
@@ -307,7 +343,7 @@ Item {
             interactive: false
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: viewModel.userListModel
+            model: view.viewModel.userListModel
             currentIndex: -1
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
@@ -325,15 +361,17 @@ Item {
                 id: verticalScrollBar
                 policy: userList.contentHeight > userList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
+            // A delegate reads the list's ids. The pragma that tells qmllint so (ComponentBehavior:
+            // Bound) loses its value in Qt 6.4's qmlformat, so the check is off for the delegate.
+            // qmllint disable unqualified
             delegate: UserRow {
-                width: userList.width - (verticalScrollBar.policy === ScrollBar.AlwaysOn
-                                         ? verticalScrollBar.width : 0)
+                width: userList.width - (verticalScrollBar.policy === ScrollBar.AlwaysOn ? verticalScrollBar.width : 0)
                 macStyle: view.macStyle
                 collapsed: userList.expandedUsers.indexOf(user) < 0
                 highlighted: index === userList.highlightIndex
                 current: ListView.isCurrentItem && userArea.activeFocus
                 onRevealRequested: (top, bottom) => userArea.reveal(top, bottom)
-                onExpandRequested: (expand) => userList.setExpanded(user, expand)
+                onExpandRequested: expand => userList.setExpanded(user, expand)
                 onMenuRequested: (user, area, x, y) => {
                     userMenu.target = user;
                     view.popupAt(userMenu, area, x, y);
@@ -342,15 +380,15 @@ Item {
                     photoMenu.target = photo;
                     view.popupAt(photoMenu, area, x, y);
                 }
-                onNoticed: (message) => view.showNotice(message)
+                onNoticed: message => view.showNotice(message)
             }
+            // qmllint enable unqualified
         }
 
-        // One wheel step moves as far as the arrow keys do.
+        // One wheel step (120 in angleDelta) moves as far as the arrow keys do.
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: (event) => userArea.scrollTo(userList.contentY
-                                                  - event.angleDelta.y / 120 * userArea.scrollSpeed * 8)
+            onWheel: event => userArea.scrollTo(userList.contentY - event.angleDelta.y / 120 * view.scrollStep)
         }
 
         Rectangle {
@@ -358,7 +396,7 @@ Item {
             color: "transparent"
             border.color: systemPalette.highlight
             border.width: 1
-            opacity: 0.6
+            opacity: view.listFocusOpacity
             visible: userArea.activeFocus
         }
     }
@@ -371,9 +409,9 @@ Item {
             right: parent.right
             bottom: noticeBar.visible ? noticeBar.top : adBar.visible ? adBar.top : parent.bottom
         }
-        text: viewModel.undoText
+        text: view.viewModel.undoText
         actionText: qsTranslate("mainview", "Undo")
-        onActionTriggered: viewModel.undoUnfollow()
+        onActionTriggered: view.viewModel.undoUnfollow()
     }
 
     NoticeBar {
@@ -393,15 +431,15 @@ Item {
             right: parent.right
             bottom: parent.bottom
         }
-        onActivated: viewModel.showAdvertisement()
+        onActivated: view.viewModel.showAdvertisement()
     }
 
     Item {
         id: emptyHint
         objectName: "emptyHint"
         visible: userList.count === 0
-        width: 320
-        height: view.height * 0.97
+        width: view.hintWidth
+        height: view.height * view.hintHeightShare
         anchors {
             top: parent.top
             horizontalCenter: parent.horizontalCenter
@@ -409,8 +447,8 @@ Item {
 
         Image {
             id: hintPicture
-            width: 70
-            height: 70
+            width: view.hintPictureSize
+            height: view.hintPictureSize
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/image/instagram"
         }
@@ -419,7 +457,7 @@ Item {
             objectName: "hintText"
             anchors {
                 left: hintPicture.right
-                leftMargin: 20
+                leftMargin: Units.largeMargin
                 right: parent.right
                 verticalCenter: parent.verticalCenter
             }
@@ -434,7 +472,7 @@ Item {
     MouseArea {
         anchors.fill: userArea
         acceptedButtons: Qt.AllButtons
-        onPressed: (mouse) => {
+        onPressed: mouse => {
             userArea.forceActiveFocus();
             mouse.accepted = false;
         }
@@ -445,12 +483,17 @@ Item {
         objectName: "busyOverlay"
         anchors.fill: parent
         color: "#fff"
-        opacity: viewModel.state === Application.MainViewModel.InitState ? 1 : 0
+        opacity: view.viewModel.state === Application.MainViewModel.InitState ? 1 : 0
         visible: opacity !== 0
-        Behavior on opacity {
+        Behavior on opacity  {
             SequentialAnimation {
-                PauseAnimation { duration: 350 }
-                SmoothedAnimation { duration: 150; velocity: -1 }
+                PauseAnimation {
+                    duration: view.busyPause
+                }
+                SmoothedAnimation {
+                    duration: view.busyFade
+                    velocity: -1
+                }
             }
         }
 
@@ -487,11 +530,12 @@ Item {
         }
     }
 
-    UserMenu { id: userMenu }
+    UserMenu {
+        id: userMenu
+    }
 
     PhotoMenu {
         id: photoMenu
-        onNoticed: (message) => view.showNotice(message)
+        onNoticed: message => view.showNotice(message)
     }
-
 }

@@ -35,7 +35,7 @@ public:
     explicit Dialog(QObject* parent = nullptr);
     ~Dialog() override;
 
-    // Loads `view` (a URL such as "qrc:/qml/mainview") into a new window of `type`, handing
+    // Loads `view` (a URL such as MainView::documentUrl()) into a new window of `type`, handing
     // `viewModel` to the root's "viewModel" property when it has one. Main and floating windows are shown and the call
     // returns at once; a modal dialog returns once it has been closed. Returns false, and
     // shows nothing, when the document cannot be loaded.

@@ -37,11 +37,11 @@ class MainViewModel : public QObject, private PacedQueue {
     Q_MOC_INCLUDE(<QQuickImageProvider>)
     Q_PROPERTY(QQuickImageProvider* banners READ banners CONSTANT)
     Q_PROPERTY(QQuickImageProvider* photos READ photos CONSTANT)
-    Q_PROPERTY(QObject* userListModel READ userListModel NOTIFY fakeSignal)
+    Q_PROPERTY(QObject* userListModel READ userListModel CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(QString outputPath READ outputPath NOTIFY fakeSignal)
+    Q_PROPERTY(QString outputPath READ outputPath CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    Q_PROPERTY(QAction* addUserAction READ addUserAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* addUserAction READ addUserAction CONSTANT)
     // After the others, which keep their order.
     Q_PROPERTY(QString queryProblem READ queryProblem NOTIFY queryProblemChanged)
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
@@ -81,7 +81,6 @@ public:
 signals:
     void queryChanged(QString query);
     void stateChanged(ViewModel::MainViewModel::State value);
-    void fakeSignal();
     void messageReceived(QString message);
     void updateReceived(QString message, QObject* retVal);
     void advertisementReceived(QString url, QString text, QString banner);

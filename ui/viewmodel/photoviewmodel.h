@@ -24,14 +24,14 @@ class PhotoViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Cant'create PhotoViewModel!")
     Q_MOC_INCLUDE(<QAction>)
-    Q_PROPERTY(QString title READ title NOTIFY fakeSignal)
-    Q_PROPERTY(QString photo READ photo NOTIFY fakeSignal)
-    Q_PROPERTY(bool isNew READ isNew NOTIFY fakeSignal)
-    Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction NOTIFY fakeSignal)
-    Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction NOTIFY fakeSignal)
-    Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction NOTIFY fakeSignal)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString photo READ photo CONSTANT)
+    Q_PROPERTY(bool isNew READ isNew CONSTANT)
+    Q_PROPERTY(QAction* previewPhotoAction READ previewPhotoAction CONSTANT)
+    Q_PROPERTY(QAction* showPhotoAction READ showPhotoAction CONSTANT)
+    Q_PROPERTY(QAction* copyUrlAction READ copyUrlAction CONSTANT)
     // After the others, which keep their order.
-    Q_PROPERTY(QString background READ background NOTIFY fakeSignal)
+    Q_PROPERTY(QString background READ background CONSTANT)
 
 public:
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
@@ -54,7 +54,6 @@ public:
     QString background() const;
 
 signals:
-    void fakeSignal();
     // A short answer to the person's command ("Address copied", or why it could not be done).
     void noticed(QString text);
 

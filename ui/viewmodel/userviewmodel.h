@@ -39,12 +39,12 @@ class UserViewModel : public QObject, private PacedQueue {
     QML_UNCREATABLE("Cant'create UserViewModel!")
     Q_MOC_INCLUDE(<QAction>)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
-    Q_PROPERTY(QObject* photoListModel READ photoListModel NOTIFY fakeSignal)
+    Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)
-    Q_PROPERTY(QAction* updateAction READ updateAction NOTIFY fakeSignal)
-    Q_PROPERTY(QAction* stopAction READ stopAction NOTIFY fakeSignal)
-    Q_PROPERTY(QAction* removeAction READ removeAction NOTIFY fakeSignal)
+    Q_PROPERTY(QAction* updateAction READ updateAction CONSTANT)
+    Q_PROPERTY(QAction* stopAction READ stopAction CONSTANT)
+    Q_PROPERTY(QAction* removeAction READ removeAction CONSTANT)
     // After the others, which keep their order.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorChanged)
@@ -103,7 +103,6 @@ signals:
     void stateChanged(ViewModel::UserViewModel::State value);
     void errorChanged(ViewModel::UserViewModel::Error value);
     void removeTriggered();
-    void fakeSignal();
     void incompleteChanged(bool value);
 
 public slots:

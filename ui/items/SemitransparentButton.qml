@@ -15,6 +15,16 @@ AbstractButton {
     property real normalOpacity: 0.25
     property real hoverOpacity: 1.0
     property real pressedOpacity: 1.0
+    // Room the states below add around the text alone, the icon alone, and the two side by
+    // side (icon at the left, text at the right, a gap between).
+    readonly property size textPadding: Qt.size(12, 9)
+    readonly property size iconPadding: Qt.size(3, 4)
+    readonly property int iconLeftMargin: 5
+    readonly property int iconTextGap: 3
+    readonly property int textRightMargin: 8
+    readonly property int cornerRadius: 2
+    // As long as the window's other tooltips wait.
+    readonly property int tooltipDelay: 700
 
     hoverEnabled: true
     padding: 0
@@ -24,8 +34,11 @@ AbstractButton {
     Accessible.name: text !== "" ? text : tooltip
     ToolTip.text: tooltip
     ToolTip.visible: containsMouse && tooltip.length > 0
-    ToolTip.delay: 700
+    ToolTip.delay: tooltipDelay
 
+    // The button draws its own panel and content, no style supplies them: nothing is gained by
+    // deferring them, and the states below need their parts by id.
+    // qmllint disable deferred-property-id
     background: Rectangle {
         id: panel
         // Stands in for the style's tool button panel: raised at rest, sunken while pressed.
@@ -34,21 +47,17 @@ AbstractButton {
         readonly property string hint: button.styleHint
 
         objectName: "background"
-        opacity: button.pressed ? button.pressedOpacity
-                                : button.containsMouse ? button.hoverOpacity : button.normalOpacity
-        radius: 2
+        opacity: button.pressed ? button.pressedOpacity : button.containsMouse ? button.hoverOpacity : button.normalOpacity
+        radius: button.cornerRadius
         border.color: button.palette.mid
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: panel.sunken ? Qt.darker(button.palette.button, 1.15)
-                     : panel.on ? button.palette.midlight
-                     : Qt.lighter(button.palette.button, 1.05)
+                color: panel.sunken ? Qt.darker(button.palette.button, 1.15) : panel.on ? button.palette.midlight : Qt.lighter(button.palette.button, 1.05)
             }
             GradientStop {
                 position: 1
-                color: panel.sunken ? Qt.darker(button.palette.button, 1.05)
-                                    : Qt.darker(button.palette.button, 1.08)
+                color: panel.sunken ? Qt.darker(button.palette.button, 1.05) : Qt.darker(button.palette.button, 1.08)
             }
         }
     }
@@ -67,13 +76,16 @@ AbstractButton {
             objectName: "label"
             text: button.text
             font.bold: button.textBold
-            color: button.highlightTextColor ? button.palette.highlightedText
-                                             : button.palette.buttonText
+            color: button.highlightTextColor ? button.palette.highlightedText : button.palette.buttonText
             visible: button.state !== "onlyicon"
         }
     }
 
+    // qmllint enable deferred-property-id
     state: iconSource == "" ? "onlytext" : text.length === 0 ? "onlyicon" : "horizontal"
+    // Qt 6.4's qmllint reads an AnchorChanges anchor as a script string and calls every anchor
+    // line a type mismatch; the engine takes them as written.
+    // qmllint disable type
     states: [
         State {
             name: "onlytext"
@@ -84,8 +96,8 @@ AbstractButton {
             }
             PropertyChanges {
                 target: button
-                implicitWidth: label.paintedWidth + 12
-                implicitHeight: label.paintedHeight + 9
+                implicitWidth: label.paintedWidth + button.textPadding.width
+                implicitHeight: label.paintedHeight + button.textPadding.height
             }
         },
         State {
@@ -97,8 +109,8 @@ AbstractButton {
             }
             PropertyChanges {
                 target: button
-                implicitWidth: icon.paintedWidth + 3
-                implicitHeight: icon.paintedHeight + 4
+                implicitWidth: icon.paintedWidth + button.iconPadding.width
+                implicitHeight: icon.paintedHeight + button.iconPadding.height
             }
         },
         State {
@@ -110,7 +122,7 @@ AbstractButton {
             }
             PropertyChanges {
                 target: icon
-                anchors.leftMargin: 5
+                anchors.leftMargin: button.iconLeftMargin
             }
             AnchorChanges {
                 target: label
@@ -119,13 +131,14 @@ AbstractButton {
             }
             PropertyChanges {
                 target: label
-                anchors.rightMargin: 8
+                anchors.rightMargin: button.textRightMargin
             }
             PropertyChanges {
                 target: button
-                implicitWidth: label.paintedWidth + icon.paintedWidth + 16
-                implicitHeight: Math.max(label.paintedHeight, icon.paintedHeight) + 9
+                implicitWidth: button.iconLeftMargin + icon.paintedWidth + button.iconTextGap + label.paintedWidth + button.textRightMargin
+                implicitHeight: Math.max(label.paintedHeight, icon.paintedHeight) + button.textPadding.height
             }
         }
     ]
+    // qmllint enable type
 }
