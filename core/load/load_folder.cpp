@@ -61,9 +61,6 @@ void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
             callback.onUser(std::make_shared<UserHandleImpl>(user));
     }
     finishFolder(*context, LoadOk);
-    // Once the users show: a listing of every user folder held up the start. Loads wait
-    // for it before they write there.
-    removeUserFolderLeftoversOnce(*context->folder);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         if (!made)
             return finish(*context, FolderUnwritable);
         folders = *made;
+        // What a killed run left there goes before this load writes anything.
+        removeUserFolderLeftoversOnce(*context->folder, name);
     }
     if (context->folder) {
         // An unfollow of this name asked for before this load is applied first, and a
@@ -95,9 +97,6 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
 
 void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
 {
-    // What a killed run left in the user folders goes before this load writes there.
-    if (context->folder)
-        removeUserFolderLeftoversOnce(*context->folder);
     if (isAddressQuery(query)) {
         loadByAddress(context, std::move(query));
     } else {

@@ -33,7 +33,7 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
         return Opened::Failed;
     }
     // Ours alone now: what a killed run left goes before the store is read, on the
-    // thread that reads it (a walk through every user folder must not hold up a window).
+    // thread that reads it, and in a user's folders before the user's first load.
     handle_->lockHeld = true;
     return Opened::Ready;
 }
@@ -48,7 +48,6 @@ bool OutputFolder::readStore()
 {
     if (handle_->lockHeld)
         removeStoreLeftovers(folder_);
-    removeUserFolderLeftoversOnce(*handle_);
     return loadStore(*handle_);
 }
 

@@ -17,9 +17,9 @@ class Controller;
 namespace brevane::core {
 
 // The life of one output folder, in the order it must go: opening takes the folder's
-// lock and clears what a killed run left; reading the store replays its journal; loads
-// and removals go through it; closing writes what is pending. The window and
-// glimmet-sync each hold one. Nothing is written without the lock.
+// lock; reading the store clears the store's leftovers of a killed run and replays its
+// journal; loads (each clearing its user's folders first) and removals go through it; closing writes what is pending.
+// The window and glimmet-sync each hold one. Nothing is written without the lock.
 class OutputFolder {
 public:
     enum class Opened {
@@ -34,7 +34,8 @@ public:
     OutputFolder& operator=(const OutputFolder&) = delete;
 
     // Makes the folder when `create` (and it is missing) and takes its lock for `holder`
-    // ("glimmet-sync"). What a killed run left there is removed when the store is read.
+    // ("glimmet-sync"). What a killed run left there is removed when the store is read
+    // (the store's temporary files) and by the first load of each user (its ".part" files).
     Opened open(const std::string& holder, bool create);
     const std::string& lockDetail() const { return lock_.detail(); }
     bool isOpen() const { return lock_.locked(); }
@@ -45,7 +46,7 @@ public:
     // The store's records; for loads that take the handle.
     const std::shared_ptr<FolderHandle>& handle() const { return handle_; }
 
-    // Removes what a killed run left, then reads the store here. False when it is there
+    // Removes the store's temporary files a killed run left, then reads the store here. False when it is there
     // but could not be read.
     bool readStore();
     // The same as a job of the runtime, handing out the stored users.

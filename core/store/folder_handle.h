@@ -68,8 +68,9 @@ struct FolderHandle : std::enable_shared_from_this<FolderHandle> {
     // may set aside what is not its own.
     bool lockHeld = false;
 
-    // Whether the user folders were cleared of what a killed run left.
-    std::once_flag userFoldersSwept;
+    // The user folders cleared of what a killed run left, by user name.
+    std::mutex sweptMutex;
+    std::map<std::string, std::shared_ptr<std::once_flag>> sweptUsers;
 
     // Snapshot writes asked for and not yet over, and whether one waits to run.
     OutstandingWork snapshotWork;

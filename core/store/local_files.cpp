@@ -244,11 +244,24 @@ int removeLeftovers(const std::filesystem::path& outputFolder)
     return removeStoreLeftovers(outputFolder) + removeUserFolderLeftovers(outputFolder);
 }
 
-void removeUserFolderLeftoversOnce(FolderHandle& handle)
+void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name)
 {
-    std::call_once(handle.userFoldersSwept, [&handle] {
-        if (handle.lockHeld)
-            removeUserFolderLeftovers(handle.folder);
+    if (!handle.lockHeld || !isSafeUserName(name))
+        return;
+    std::shared_ptr<std::once_flag> once;
+    {
+        const std::lock_guard lock(handle.sweptMutex);
+        auto& slot = handle.sweptUsers[name];
+        if (!slot)
+            slot = std::make_shared<std::once_flag>();
+        once = slot;
+    }
+    std::call_once(*once, [&handle, &name] {
+        const int output = ::open(handle.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (output < 0)
+            return;
+        cleanUserFolder(output, name.c_str());
+        ::close(output);
     });
 }
 

@@ -69,14 +69,14 @@ public:
 // Returns how many files were removed.
 int removeLeftovers(const std::filesystem::path& outputFolder);
 // The same in two parts: the store's temporary files, before the store is read, and the
-// ".part" files of the user folders, which a start lists after the users show.
+// ".part" files of the user folders.
 int removeStoreLeftovers(const std::filesystem::path& outputFolder);
 int removeUserFolderLeftovers(const std::filesystem::path& outputFolder);
 
-// Removes the user folders' leftovers once for the folder's lock holder: the first to
-// call it does, later calls wait until that is over. Every load calls it before it
-// writes into a user folder.
+// Removes what a killed run left in one user's folders, once for the folder's lock holder:
+// the first load of the user does it before it writes there, later ones wait until that
+// is over. A start no longer lists every user folder before it shows anything.
 struct FolderHandle;
-void removeUserFolderLeftoversOnce(FolderHandle& handle);
+void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name);
 
 } // namespace brevane::core

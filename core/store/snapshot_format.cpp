@@ -80,8 +80,8 @@ void putSection(std::string& section, const StoreWritten::UserWritten& user)
     photos.resize(std::min(photos.size(), user.photos));
     putNumber(section, photos.size(), 4);
     for (const auto& photo : photos) {
-        const unsigned char flags = (photo->filePath.empty() ? 0 : HasPicture) |
-                                    (photo->thumbnailPath.empty() ? 0 : HasThumbnail);
+        const unsigned char flags =
+            (photo->filePath.empty() ? 0 : HasPicture) | (photo->thumbnailPath.empty() ? 0 : HasThumbnail);
         section += static_cast<char>(flags);
         for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
             putText(section, photo->desc.text(n));

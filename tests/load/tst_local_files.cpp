@@ -142,9 +142,14 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
         for (const auto& file : leftovers)
             EXPECT_TRUE(fs::exists(file)) << file;
     }
+    // The store's go when the store is read, a user's before its first load writes there.
     core::OutputFolder folder(out.path());
     ASSERT_EQ(folder.open("test", false), core::OutputFolder::Opened::Ready);
     folder.readStore();
+    EXPECT_FALSE(fs::exists(leftovers[0]));
+    EXPECT_TRUE(fs::exists(leftovers[1]));
+    folder.follow("zed", {});
+    ASSERT_TRUE(folder.waitUntilIdle(std::chrono::seconds(30)));
     for (const auto& file : leftovers)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const auto& file : kept)

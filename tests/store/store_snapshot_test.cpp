@@ -149,10 +149,18 @@ TEST_F(Snapshot, ADamagedSnapshotIsPassedOverAndMadeAnew)
         std::string bytes = whole;
         const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random);
         switch (kind) {
-        case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8))); break;
-        case 1: bytes.resize(at); break;
-        case 2: bytes.insert(at, "x"); break;
-        default: bytes.append("extra"); break;
+        case 0:
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
+            break;
+        case 1:
+            bytes.resize(at);
+            break;
+        case 2:
+            bytes.insert(at, "x");
+            break;
+        default:
+            bytes.append("extra");
+            break;
         }
         return bytes;
     };
