@@ -121,7 +121,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     handle.written.store = identity;
     handle.written.journalBytes = 0;
     handle.written.rewriteWanted = false;
-    requestSnapshot(handle);
+    requestSnapshot(handle, 0);
     return SaveOutcome::Written;
 }
 
@@ -240,60 +240,56 @@ bool readFromSnapshot(FolderHandle& handle, std::vector<std::shared_ptr<User::Im
     return true;
 }
 
-// Writes the snapshot of what the store file and journal hold now. Nothing when the store
-// changed meanwhile: its next save asks again.
+// Writes the snapshot asked for last. Nothing when the store file changed meanwhile: its
+// rewrite asks again.
 void makeSnapshot(FolderHandle& handle)
 {
-    handle.snapshotQueued = false;
-    const auto path = storePath(handle);
-    const auto stamp = stampOf(path);
-    if (!stamp || stamp->size < snapshotThreshold())
-        return;
-    std::optional<StoreIdentity> store;
+    std::optional<FolderHandle::SnapshotWanted> wanted;
     {
         const std::lock_guard lock(handle.mutex);
-        if (handle.written.storeBytes != stamp->size || handle.keepStoreFile || handle.written.rewriteWanted)
-            return;
-        store = handle.written.store;
+        wanted.swap(handle.snapshotWanted);
+        handle.snapshotQueued = false;
     }
+    const auto path = storePath(handle);
+    const auto stamp = stampOf(path);
+    if (!wanted || !stamp || stamp->size != wanted->storeBytes)
+        return;
     // Without the mutex: a large store is read for this, and saves must not wait.
+    std::optional<StoreIdentity> store = wanted->store;
     if (!store) {
         const auto fingerprint = fingerprintFile(path, *stamp);
         if (!fingerprint)
             return;
         store = StoreIdentity{stamp->size, *fingerprint};
     }
-    SnapshotSource source{*store, *stamp};
-    std::vector<StoreWritten::UserWritten> users;
     {
+        // A rewrite since the request names another store file, and so another stamp.
         const std::lock_guard lock(handle.mutex);
         StoreWritten& written = handle.written;
         if (stampOf(path) != stamp || written.storeBytes != stamp->size || (written.store && written.store != store))
             return;
         written.store = store; // worked out now: a journal begun later need not read the store again
-        users = written.users;
-        source.journalBytes = written.journalBytes;
-        if (source.journalBytes > 0) {
-            FileBytes journal;
-            if (readWholeFile(journalPath(handle), journal, Links::Refuse) != ReadResult::Read ||
-                journal.size < source.journalBytes)
-                return;
-            source.journalFingerprint = fingerprintOf(journal.view().substr(0, source.journalBytes));
-        }
     }
-    writeSnapshot(handle.folder, source, users);
+    const SnapshotSource source{*store, *stamp, wanted->journalBytes, wanted->journalFingerprint};
+    writeSnapshot(handle.folder, source, wanted->users);
 }
 
 } // namespace
 
-void requestSnapshot(FolderHandle& handle)
+void requestSnapshot(FolderHandle& handle, std::uint64_t journalFingerprint)
 {
-    // Only the lock's holder writes beside the store; one write queued at a time will do,
-    // as it takes what is on the disk when it runs.
+    // Only the lock's holder writes beside the store. What is on the disk now is taken now:
+    // loads append to the journal while the snapshot waits its turn.
     auto shared = handle.weak_from_this().lock();
-    if (!shared || !handle.lockHeld || handle.written.storeBytes < snapshotThreshold() ||
-        handle.snapshotQueued.exchange(true))
+    const StoreWritten& written = handle.written;
+    if (!shared || !handle.lockHeld || written.storeBytes < snapshotThreshold() || handle.keepStoreFile ||
+        written.rewriteWanted)
         return;
+    handle.snapshotWanted =
+        FolderHandle::SnapshotWanted{written.users, written.store, written.storeBytes, written.journalBytes,
+                                     written.journalBytes > 0 ? journalFingerprint : 0};
+    if (handle.snapshotQueued.exchange(true))
+        return; // the job queued takes this request
     handle.snapshotWork.begin();
     auto ended = [shared] {
         shared->snapshotQueued = false;
@@ -395,8 +391,8 @@ bool loadStore(FolderHandle& handle)
                 written.users = describeUsers(records);
                 handle.written = std::move(written);
                 // Read from the text: the next start reads the records from a snapshot.
-                if (!fromSnapshot && ok && !handle.keepStoreFile && !handle.written.rewriteWanted)
-                    requestSnapshot(handle);
+                if (!fromSnapshot && ok)
+                    requestSnapshot(handle, fingerprintOf(bytes.view().substr(0, handle.written.journalBytes)));
             }
         }
     }

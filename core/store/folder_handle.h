@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace brevane::core {
 
@@ -72,7 +74,16 @@ struct FolderHandle : std::enable_shared_from_this<FolderHandle> {
     std::mutex sweptMutex;
     std::map<std::string, std::shared_ptr<std::once_flag>> sweptUsers;
 
-    // Snapshot writes asked for and not yet over, and whether one waits to run.
+    // What the next snapshot holds, as the store file and journal held it when it was asked
+    // for (guarded by mutex); snapshot writes not yet over, and whether one waits to run.
+    struct SnapshotWanted {
+        std::vector<StoreWritten::UserWritten> users;
+        std::optional<StoreIdentity> store;
+        std::uint64_t storeBytes = 0;
+        std::uint64_t journalBytes = 0;
+        std::uint64_t journalFingerprint = 0; // of the journal's first journalBytes
+    };
+    std::optional<SnapshotWanted> snapshotWanted;
     OutstandingWork snapshotWork;
     std::atomic<bool> snapshotQueued{false};
 };
@@ -93,10 +104,12 @@ std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& fo
 // Reading writes nothing, so a process without the folder's lock may read.
 bool loadStore(FolderHandle& handle);
 
-// Asks for the snapshot of what the store file and journal now hold to be written beside
-// them, as a job of the runtime; only the lock's holder, and only for a store file of at
-// least snapshotThreshold() bytes. A handle not held by a shared pointer gets none.
-void requestSnapshot(FolderHandle& handle);
+// With the handle's mutex held: asks for the snapshot of what the store file and journal
+// now hold (`journalFingerprint`: of the journal's first `written.journalBytes`) to be
+// written beside them, as a job of the runtime; only the lock's holder, and only for a
+// store file of at least snapshotThreshold() bytes. A handle not held by a shared pointer
+// gets none.
+void requestSnapshot(FolderHandle& handle, std::uint64_t journalFingerprint);
 
 // Writes the current user list to the store file whole, replacing it atomically, and
 // removes the journal. False when nothing was written; the status then says why.

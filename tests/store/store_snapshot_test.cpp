@@ -134,6 +134,30 @@ TEST_F(Snapshot, IsUsedOnlyForTheStoreFileAndJournalItWasMadeFrom)
     EXPECT_EQ(readNow().find("[otto]"), std::string::npos);
 }
 
+TEST_F(Snapshot, HoldsTheStoreAndJournalAsTheyWereWhenRead)
+{
+    addUser(*handle, "anna", {"2_1", "1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    handle->snapshotWork.waitUntilIdle();
+    std::filesystem::remove(snapshotFile);
+
+    // A read asks for a snapshot; a load appends to the journal before it is written. The
+    // snapshot still names the journal as read (none), so it serves the store file alone,
+    // as after a restore of the store without its journal.
+    auto reader = createFolderHandle(folder.path());
+    reader->lockHeld = true;
+    ASSERT_TRUE(loadStore(*reader));
+    addUser(*reader, "bob", {"5_2"});
+    ASSERT_TRUE(saveStoreChanges(*reader));
+    reader->snapshotWork.waitUntilIdle();
+    const auto header = readSnapshotHeader(readFile(snapshotFile));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->first.journalBytes, 0u);
+    EXPECT_NE(readNow().find("[bob]"), std::string::npos);
+    std::filesystem::remove(folder.path() / ".glimmet.journal");
+    EXPECT_EQ(readNow(), readWithoutSnapshot());
+}
+
 TEST_F(Snapshot, ADamagedSnapshotIsPassedOverAndMadeAnew)
 {
     for (int n = 0; n < 30; ++n)
