@@ -1,6 +1,7 @@
 #include "fuzz/harness/harness.h"
 #include "fuzz/harness/require.h"
 
+#include "core/store/fingerprint.h"
 #include "core/store/photo_places.h"
 #include "core/store/snapshot_format.h"
 #include "core/store/store_reader.h"
@@ -12,9 +13,36 @@ namespace brevane::fuzz {
 
 namespace core = brevane::core;
 
-void readSnapshot(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void putNumber(std::string& bytes, std::size_t at, std::uint64_t value, int size)
 {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The input with every fingerprint made right, so that changed bytes reach the reader of
+// the records instead of stopping at the check that finds damage.
+std::string withFingerprintsMended(std::string bytes)
+{
+    if (bytes.size() < core::snapshotHeaderSize)
+        return bytes;
+    const std::size_t checked = core::snapshotHeaderSize - 8;
+    putNumber(bytes, checked, core::fingerprintOf(std::string_view(bytes).substr(0, checked)), 8);
+    for (std::size_t at = core::snapshotHeaderSize; bytes.size() - at >= 12;) {
+        std::uint64_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        if (bytes.size() - at - 12 < length)
+            break;
+        putNumber(bytes, at + 4, core::fingerprintOf(std::string_view(bytes).substr(at + 12, length)), 8);
+        at += 12 + length;
+    }
+    return bytes;
+}
+
+void readSnapshotBytes(std::string_view bytes)
+{
     std::vector<std::shared_ptr<core::User::Impl>> users;
     const bool read = core::readSnapshotRecords(bytes, users);
     require(read || users.empty(), "a refused snapshot left records");
@@ -43,6 +71,15 @@ void readSnapshot(const std::uint8_t* data, std::size_t size)
             }
         }
     }
+}
+
+} // namespace
+
+void readSnapshot(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    readSnapshotBytes(bytes);
+    readSnapshotBytes(withFingerprintsMended(bytes));
 }
 
 } // namespace brevane::fuzz
