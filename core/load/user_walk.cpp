@@ -28,8 +28,11 @@ enum class PhotoStep {
     Failed,  // the photo page could not be fetched: the walk is not complete
 };
 
-// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos.
-constexpr std::size_t kPhotosAtOnce = 4;
+// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos. A
+// photo costs two requests one after the other, so the walk keeps at most this many going:
+// it must be well above the host's 6 slots, or the walk alone takes as long as all of the
+// requests of a follow over a link with a real round-trip time.
+constexpr std::size_t kPhotosAtOnce = 8;
 
 // What the fetches of one photo brought; the walk judges it in page order.
 struct FetchedPhoto {
