@@ -2,7 +2,7 @@
 # the GUI thread). They carry the label "threaded" and the target threaded_tests builds them,
 # so that scripts/tsan can run just these under ThreadSanitizer.
 set(GLIMMET_THREADED_TESTS
-  test_http_fetch test_http_download test_sample_site site_query_test tst_load
+  test_http_fetch test_http_download test_http_connection_limit test_sample_site site_query_test tst_load
   tst_sync_unit tst_sync_cli
   feedback_analytics_tests feedback_advertisement_tests feedback_notification_tests
   tst_guardedpost tst_photoviewmodel tst_userviewmodel tst_mainviewmodel)

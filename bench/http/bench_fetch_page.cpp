@@ -52,9 +52,8 @@ int main(int argc, char** argv)
     const unsigned short port = site.port();
 
     auto ours = [&] {
-        std::string headers, body;
-        brevane::http::fetchPage(url, headers, body);
-        return body.size();
+        const auto page = brevane::http::fetchPage(url);
+        return page ? page->body.size() : 0;
     };
     auto plain = [&] {
         // The same request, the whole response read into one string until the close.

@@ -125,64 +125,42 @@ Outcome request(const std::string& address, const Request& request, const std::f
 
 } // namespace
 
-bool get(const std::string& url, const Request& request, std::string& headers, std::string& body, error_code* error,
-         error_code* readError)
-{
-    Outcome outcome = http::request(url, request, {});
-    const bool opened = outcome.end.accepted;
-    if (error)
-        *error = opened ? error_code() : outcome.end.error;
-    if (!opened)
-        return false;
-    if (readError)
-        *readError = outcome.end.error;
-    headers = std::move(outcome.headers);
-    body = std::move(outcome.body);
-    return true;
-}
-
 namespace {
 
-template <class Buffer>
-error_code fetchInto(const std::string& url, const Request& request, std::string& headers, Buffer& body,
-                     const std::function<bool()>& stopped, std::string* failedHost)
+template <class Body>
+Result<Answer<Body>> whole(const std::string& url, const Request& request, const std::function<bool()>& stopped)
 {
     Outcome outcome = http::request(url, request, stopped);
-    if (outcome.end.error) {
-        if (failedHost)
-            *failedHost = outcome.end.host;
-        return outcome.end.error;
-    }
-    headers = std::move(outcome.headers);
-    if constexpr (std::is_same_v<Buffer, std::string>) {
-        body = std::move(outcome.body);
+    if (outcome.end.error)
+        return Failure{outcome.end.error, outcome.end.host, outcome.end.accepted};
+    Answer<Body> answer{std::move(outcome.headers), {}};
+    if constexpr (std::is_same_v<Body, std::string>) {
+        answer.body = std::move(outcome.body);
     } else {
-        body.assign(outcome.body.begin(), outcome.body.end());
+        answer.body.assign(outcome.body.begin(), outcome.body.end());
         std::string().swap(outcome.body); // not held twice while the caller works
     }
-    return {};
+    return answer;
 }
 
 } // namespace
 
-error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
-                 const std::function<bool()>& stopped, std::string* failedHost)
+Result<Page> get(const std::string& url, const Request& request, const std::function<bool()>& stopped)
 {
-    return fetchInto(url, request, headers, body, stopped, failedHost);
+    return whole<std::string>(url, request, stopped);
 }
 
-error_code fetch(const std::string& url, const Request& request, std::string& headers, std::vector<unsigned char>& body,
-                 const std::function<bool()>& stopped, std::string* failedHost)
+Result<Answer<Bytes>> getBytes(const std::string& url, const Request& request, const std::function<bool()>& stopped)
 {
-    return fetchInto(url, request, headers, body, stopped, failedHost);
+    return whole<Bytes>(url, request, stopped);
 }
 
-bool open(const std::string& url, const Request& request, error_code* error)
+Result<std::string> open(const std::string& url, const Request& request)
 {
-    const Outcome outcome = http::request(url, request, {}, true);
-    if (error)
-        *error = outcome.end.error;
-    return !outcome.end.error;
+    Outcome outcome = http::request(url, request, {}, true);
+    if (outcome.end.error)
+        return Failure{outcome.end.error, outcome.end.host, outcome.end.accepted};
+    return std::move(outcome.headers);
 }
 
 } // namespace brevane::http

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/http/request.h"
-
-#include <boost/system/error_code.hpp>
+#include "core/http/result.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace brevane::http {
+
+using Bytes = std::vector<unsigned char>;
 
 // One blocking request: it runs on the HTTP engine (transfer.h) while the calling thread
 // waits:
@@ -26,29 +27,22 @@ namespace brevane::http {
 // - the body ends at its Content-Length when given, else when the peer closes.
 // An unparsable address (also a redirect's Location) fails with BadAddress.
 
-// Opens `url` and reads the whole body. On success assigns the header block (status line
-// and header lines as received, ending with an empty line) and the body, and returns true.
-// When the body read fails after the header was accepted, `body` holds what arrived and
-// the result is still true (`readError`, when given, tells why). On failure of the open
-// returns false and leaves both outputs alone; `error`, when given, tells why.
-bool get(const std::string& url, const Request& request, std::string& headers, std::string& body,
-         boost::system::error_code* error = nullptr, boost::system::error_code* readError = nullptr);
-
-// One whole-body request. No error only when the final status was 200 and the body
+// One whole-body request. Its value only when the final status was 200 and the body
 // arrived whole (to its Content-Length, or to the close when none was given) within
-// `request.bodyLimit`; then the header block and the body are assigned. Anything else is
-// the error and leaves both alone: the open's failure, a time-out, a reset, a body cut
-// short (ShortBody) or over its cap (TooLarge), an unparsable address (BadAddress), or a
-// stop (Cancelled: `stopped`, when set, is asked several times a second while waiting).
-// `failedHost`, when given, is set to the host the failing step talked to.
-boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers, std::string& body,
-                                const std::function<bool()>& stopped = {}, std::string* failedHost = nullptr);
+// `request.bodyLimit`: the header block (status line and header lines as received, ending
+// with an empty line) and the body. Anything else is the failure: the open's, a
+// time-out, a reset, a body cut short (ShortBody) or over its cap (TooLarge), an
+// unparsable address (BadAddress), or a stop (Cancelled: `stopped`, when set, is asked
+// several times a second while waiting). `Failure::answered` tells a body that failed
+// after a final 200 from an open that failed; `Failure::host` names the host the failing
+// step talked to.
+Result<Page> get(const std::string& url, const Request& request, const std::function<bool()>& stopped = {});
 // The same into bytes, for a picture.
-boost::system::error_code fetch(const std::string& url, const Request& request, std::string& headers,
-                                std::vector<unsigned char>& body, const std::function<bool()>& stopped = {},
-                                std::string* failedHost = nullptr);
+Result<Answer<Bytes>> getBytes(const std::string& url, const Request& request,
+                               const std::function<bool()>& stopped = {});
 
-// Opens `url` (request sent, response header accepted) and closes without reading the body.
-bool open(const std::string& url, const Request& request, boost::system::error_code* error = nullptr);
+// Opens `url` (request sent, final header accepted) and closes without reading the body;
+// its value is the header block.
+Result<std::string> open(const std::string& url, const Request& request);
 
 } // namespace brevane::http

@@ -41,6 +41,8 @@ public:
             return "proxy not supported (http, https, socks5 and socks5h proxies are)";
         case ClientError::BadResponse:
             return "not an HTTP answer";
+        case ClientError::Unreadable:
+            return "answer cannot be read";
         }
         return "http client error";
     }

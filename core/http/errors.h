@@ -22,6 +22,7 @@ enum class ClientError {
     ProxyRefused,     // the proxy would not open a tunnel to the host
     ProxyUnsupported, // the environment names a proxy of a kind we do not speak
     BadResponse,      // the answer is no HTTP
+    Unreadable,       // the body is not what was asked for (a feed that is no XML of ours)
 };
 
 const boost::system::error_category& clientCategory();

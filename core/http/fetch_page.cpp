@@ -21,8 +21,7 @@ void setPageTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds r
 
 namespace {
 
-template <class Buffer>
-FetchResult fetchPageInto(const std::string& url, std::string& headers, Buffer& body, const PageOptions& options)
+Request pageRequest(const PageOptions& options)
 {
     Request request;
     request.connectionType.clear(); // no Connection header at all
@@ -33,22 +32,19 @@ FetchResult fetchPageInto(const std::string& url, std::string& headers, Buffer& 
     request.bodyLimit = options.limit;         // nor one that never ends kept in memory
     request.sameHostRedirects = true;          // a page never sends us to another host
     request.allowAddress = options.allowAddress;
-    FetchResult result;
-    result.error = fetch(url, request, headers, body, options.stopped, &result.host);
-    return result;
+    return request;
 }
 
 } // namespace
 
-FetchResult fetchPage(const std::string& url, std::string& headers, std::string& body, const PageOptions& options)
+Result<Page> fetchPage(const std::string& url, const PageOptions& options)
 {
-    return fetchPageInto(url, headers, body, options);
+    return get(url, pageRequest(options), options.stopped);
 }
 
-FetchResult fetchPage(const std::string& url, std::string& headers, std::vector<unsigned char>& body,
-                      const PageOptions& options)
+Result<Answer<Bytes>> fetchPageBytes(const std::string& url, const PageOptions& options)
 {
-    return fetchPageInto(url, headers, body, options);
+    return getBytes(url, pageRequest(options), options.stopped);
 }
 
 } // namespace brevane::http

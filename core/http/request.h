@@ -43,8 +43,4 @@ struct Request {
 
 inline constexpr int kMaxRedirects = 20;
 
-// The HTTP/1.0 form of a request, which the fuzz harness checks a redirect's request
-// against; requests themselves are written by libcurl (transfer.h).
-std::string requestText(const Url& url, const Request& request, bool viaProxy = false);
-
 } // namespace brevane::http

@@ -1,5 +1,6 @@
 #include "core/http/transfer.h"
 
+#include "core/http/answer_head.h"
 #include "core/http/errors.h"
 #include "core/http/proxy.h"
 #include "core/runtime/runtime.h"
@@ -54,24 +55,6 @@ error_code curlError(CURLcode code)
     return {static_cast<int>(code), category};
 }
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// Where a page may send us: the same host and port, or up from http to https on the same
-// host (on the same port, or from the default one to the default one).
-bool sameSite(const Url& from, const Url& to)
-{
-    if (!sameName(from.host, to.host))
-        return false;
-    if (from.effectivePort() == to.effectivePort())
-        return true;
-    return from.scheme == "http" && to.scheme == "https" && !from.portGiven && !to.portGiven;
-}
-
 std::string addressText(const Url& url)
 {
     return url.scheme + "://" + url.hostHeader() + url.target();
@@ -95,20 +78,6 @@ std::optional<asio::ip::address> addressOf(const sockaddr* address)
         return asio::ip::address_v6(bytes);
     }
     return std::nullopt;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view head)
-{
-    return text.size() >= head.size() && sameName(std::string(text.substr(0, head.size())), std::string(head));
-}
-
-std::string fieldValue(std::string_view line)
-{
-    const auto colon = line.find(':');
-    std::string value(line.substr(colon + 1));
-    const auto first = value.find_first_not_of(" \t");
-    const auto last = value.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
 }
 
 std::string environment(const char* name)
@@ -456,13 +425,7 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         return fail(ClientError::TooLarge);
     if (line.rfind("HTTP/", 0) == 0) {
         // A status line starts each answer, an interim one's too.
-        const auto blank = line.find(' ');
-        status_ = 0;
-        if (blank != std::string_view::npos && line.size() >= blank + 4) {
-            const auto digits = line.substr(blank + 1, 3);
-            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                status_ = std::stoi(std::string(digits));
-        }
+        status_ = statusOf(line);
         block_.assign(line);
         location_.clear();
         retryAfter_.clear();
@@ -476,10 +439,10 @@ std::size_t TransferImpl::headerLine(std::string_view line)
     if (accepted_ || draining_)
         return line.size(); // a trailer field
     block_.append(line);
-    if (startsWithNoCase(line, "location:"))
-        location_ = fieldValue(line);
-    else if (startsWithNoCase(line, "retry-after:"))
-        retryAfter_ = fieldValue(line);
+    if (auto location = fieldValue(line, "location"))
+        location_ = std::move(*location);
+    else if (auto retryAfter = fieldValue(line, "retry-after"))
+        retryAfter_ = std::move(*retryAfter);
     return line.size();
 }
 
@@ -488,16 +451,10 @@ bool TransferImpl::judgeHeader()
     if (status_ == 301 || status_ == 302) {
         if (++redirects_ > kMaxRedirects)
             return refuse(ClientError::TooManyRedirects);
-        auto location = Url::tryParse(location_);
-        if (location_.empty() || !location)
-            return refuse(ClientError::BadRedirect);
-        if (location->scheme != "http" && location->scheme != "https")
-            return refuse(asio::error::operation_not_supported);
-        if (url_.scheme == "https" && location->scheme != "https")
-            return refuse(ClientError::InsecureRedirect);
-        if (request_.sameHostRedirects && !sameSite(url_, *location))
-            return refuse(asio::error::operation_not_supported);
-        next_ = std::move(location);
+        auto location = redirectTarget(url_, location_, request_.sameHostRedirects);
+        if (!location)
+            return refuse(location.error());
+        next_ = std::move(*location);
         draining_ = true;
         return true;
     }

@@ -79,8 +79,7 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
 {
     if (context->stopped())
         return finish(*context, LoadStopped);
-    std::string page;
-    const auto fetched = fetchText(address, page, context->stopCheck());
+    const auto fetched = fetchText(address, context->stopCheck());
     if (!fetched) {
         if (context->stopped())
             return finish(*context, LoadStopped);
@@ -89,7 +88,7 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
         return finish(*context, AddressFailed);
     }
     // Read as found, so that a name unfit for a folder is told from no name.
-    const std::string name = userNameAsFound(page);
+    const std::string name = userNameAsFound(fetched->body);
     if (name.empty())
         return finish(*context, UserNameMissing);
     loadByName(context, name);

@@ -4,18 +4,18 @@
 
 namespace brevane::core {
 
-http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped)
+http::Result<http::Page> fetchText(const std::string& address, const StopCheck& stopped)
 {
-    std::string headers;
-    return http::fetchPage(address, headers, body, {http::kPageLimit, stopped});
+    return http::fetchPage(address, {http::kPageLimit, stopped});
 }
 
 std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
 {
     auto bytes = std::make_shared<Bytes>();
-    std::string headers;
-    if (isPictureAddressAllowed(address))
-        http::fetchPage(address, headers, *bytes, {http::kThumbnailLimit, stopped, pictureAddressRule()});
+    if (!isPictureAddressAllowed(address))
+        return bytes;
+    if (auto fetched = http::fetchPageBytes(address, {http::kThumbnailLimit, stopped, pictureAddressRule()}))
+        *bytes = std::move(fetched->body);
     return bytes;
 }
 

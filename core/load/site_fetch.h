@@ -16,7 +16,7 @@ using StopCheck = std::function<bool()>;
 // http::kThumbnailLimit), or an empty vector when it did not arrive whole; never null.
 std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped = {});
 
-// A whole page or nothing: a body cut short, over its cap or refused is a failure.
-http::FetchResult fetchText(const std::string& address, std::string& body, const StopCheck& stopped = {});
+// A whole page or its failure: a body cut short, over its cap or refused is one.
+http::Result<http::Page> fetchText(const std::string& address, const StopCheck& stopped = {});
 
 } // namespace brevane::core

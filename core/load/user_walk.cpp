@@ -28,8 +28,11 @@ enum class PhotoStep {
     Failed,  // the photo page could not be fetched: the walk is not complete
 };
 
-// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos.
-constexpr std::size_t kPhotosAtOnce = 4;
+// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos. A
+// photo costs two requests one after the other, so the walk keeps at most this many going:
+// it must be well above the host's 6 slots, or the walk alone takes as long as all of the
+// requests of a follow over a link with a real round-trip time.
+constexpr std::size_t kPhotosAtOnce = 8;
 
 // What the fetches of one photo brought; the walk judges it in page order.
 struct FetchedPhoto {
@@ -48,8 +51,8 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
     FetchedPhoto fetched;
     if (context.stopped())
         return fetched;
-    std::string page;
-    if (const auto result = fetchText(address, page, context.stopCheck()); !result) {
+    const auto result = fetchText(address, context.stopCheck());
+    if (!result) {
         // A stop is no failure of the site's: the walk ends as stopped.
         if (!context.stopped()) {
             fetched.state = FetchedPhoto::State::Failed;
@@ -57,7 +60,7 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
         }
         return fetched;
     }
-    fetched.desc = parsePhotoPage(page);
+    fetched.desc = parsePhotoPage(result->body);
     fetched.state = FetchedPhoto::State::Read;
     if (photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
         fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
@@ -132,10 +135,7 @@ public:
 private:
     using PendingPhoto = Pending<FetchedPhoto>;
 
-    struct FetchedList {
-        http::FetchResult result;
-        std::string page;
-    };
+    using FetchedList = http::Result<http::Page>;
 
     // A fetch whose work threw counts as failed: the walk stays incomplete and the next
     // update comes back for the photo.
@@ -146,33 +146,28 @@ private:
         FetchedPhoto lost;
         if (!context_->stopped()) {
             lost.state = FetchedPhoto::State::Failed;
-            lost.reason = http::FetchResult{http::ClientError::Cancelled}.reason();
+            lost.reason = http::Failure{http::ClientError::Cancelled}.reason();
         }
         return lost;
     }
 
     bool takeListPage(const std::string& address, std::string& page)
     {
-        FetchedList fetched;
-        if (nextList_.valid() && nextListAddress_ == address)
-            fetched = nextList_.take().value_or(FetchedList{http::FetchResult{http::ClientError::Cancelled}, {}});
-        else
-            fetched = fetchList(*context_, address);
-        if (!fetched.result) {
+        FetchedList fetched = nextList_.valid() && nextListAddress_ == address
+                                  ? nextList_.take().value_or(FetchedList(http::ClientError::Cancelled))
+                                  : fetchList(*context_, address);
+        if (!fetched) {
             if (!context_->stopped())
-                fetchFailed(FetchFailure::ListPage, address, fetched.result.reason(), fetched.result.kind());
+                fetchFailed(FetchFailure::ListPage, address, fetched.reason(), fetched.kind());
             return false;
         }
-        page = std::move(fetched.page);
+        page = std::move(fetched->body);
         return true;
     }
 
     static FetchedList fetchList(const UserLoadContext& context, const std::string& address)
     {
-        FetchedList fetched;
-        fetched.result = context.stopped() ? http::FetchResult{http::ClientError::Cancelled}
-                                           : fetchText(address, fetched.page, context.stopCheck());
-        return fetched;
+        return context.stopped() ? FetchedList(http::ClientError::Cancelled) : fetchText(address, context.stopCheck());
     }
 
     // A walk that meets one of its bounds ends as one with a page missing: the list page

@@ -11,19 +11,14 @@ bool isAddressQuery(const std::string& query)
     return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
 }
 
-std::string queryToUserName(const std::string& query, std::string* failure, http::FailureKind* kind)
+http::Result<std::string> queryToUserName(const std::string& query)
 {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
-    std::string headers, body;
-    if (const auto fetched = http::fetchPage(query, headers, body); !fetched) {
-        if (failure)
-            *failure = fetched.reason();
-        if (kind)
-            *kind = fetched.kind();
-        return {};
-    }
-    return userNameFromPage(body);
+    const auto fetched = http::fetchPage(query);
+    if (!fetched)
+        return fetched.failure();
+    return userNameFromPage(fetched->body);
 }
 
 } // namespace brevane::core

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/errors.h"
+#include "core/http/result.h"
 
 #include <string>
 
@@ -9,12 +9,9 @@ namespace brevane::core {
 // The user name a query from the add box stands for. A query without "http://" or
 // "https://" is a name and comes back unchanged (empty when it is not a safe user
 // name). Otherwise it is a pasted address, fetched as typed (https stays https) on the
-// calling thread, and the name is read from the page; empty when the fetch fails or the
-// page names no user.
-// `failure`, when given, tells why a pasted address gave no name: the fetch's reason,
-// or empty when the page arrived but names no user; `kind`, when given, its kind.
-std::string queryToUserName(const std::string& query, std::string* failure = nullptr,
-                            http::FailureKind* kind = nullptr);
+// calling thread, and the name is read from the page (empty when it names no user); a
+// fetch that fails is the failure.
+http::Result<std::string> queryToUserName(const std::string& query);
 
 // Whether a query is a pasted address rather than a name.
 bool isAddressQuery(const std::string& query);

@@ -48,12 +48,10 @@ void readNotificationFeed(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
     checkAdmission(body);
-    std::shared_ptr<appnotification::notification> feed;
-    try {
-        feed = appnotification::parse_notification(body);
-    } catch (const boost::property_tree::ptree_error&) {
-        return; // not XML, or refused before the reader saw it: the check reports a failure
-    }
+    const auto parsed = appnotification::parse_notification(body);
+    if (!parsed)
+        return; // not XML, or refused before the reader saw it
+    const auto& feed = *parsed;
     require(feed != nullptr, "a parsed feed without a result");
     appnotification::item found;
     for (std::size_t i = 0; i < feed->update_count(); ++i) {
@@ -73,12 +71,10 @@ void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
     advertisement::feed_filter filter{"", "", "1.0.1.50", "", ""};
     if (size % 2 == 1)
         filter = {"glimmet", "linux-64", "1.0.1.50", "US", "en"};
-    std::shared_ptr<advertisement::provider> provider;
-    try {
-        provider = advertisement::parse_feed(body, filter, static_cast<std::int64_t>(size));
-    } catch (const boost::property_tree::ptree_error&) {
+    const auto parsed = advertisement::parse_feed(body, filter, static_cast<std::int64_t>(size));
+    if (!parsed)
         return;
-    }
+    const auto& provider = *parsed;
     require(provider != nullptr, "a parsed feed without a provider");
     const auto contexts = provider->contexts();
     for (const auto& context : contexts) {

@@ -169,7 +169,7 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
 
     // The same bytes as a query typed into the add box (no address: nothing is fetched).
     if (!core::isAddressQuery(page)) {
-        const std::string user = core::queryToUserName(page);
+        const std::string user = core::queryToUserName(page).value_or(std::string());
         require(user.empty() || (user == page && core::isSafeUserName(user)), "a query named another user");
     }
     checkPercentEncoding(page);

@@ -1,4 +1,5 @@
 #include "core/feeds/advertisement/feed_parser.h"
+#include "core/feeds/limits/feed_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,18 @@
 #include <vector>
 
 using namespace brevane::advertisement;
+using brevane::http::ClientError;
+namespace feedlimits = brevane::feedlimits;
 
 namespace {
 
 const feed_filter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
+
+// The parsed feed; a failure throws, which fails the test.
+std::shared_ptr<provider> parsed(const std::string& body, const feed_filter& filter, std::int64_t seed)
+{
+    return *parse_feed(body, filter, seed);
+}
 
 std::string entry(const std::string& id, const std::string& rate)
 {
@@ -28,7 +37,7 @@ std::string feed(const std::string& group, const std::string& product, const std
 std::vector<std::string> kept(const std::string& body, const feed_filter& filter = here)
 {
     std::vector<std::string> out;
-    const auto provider = parse_feed(body, filter, 1);
+    const auto provider = parsed(body, filter, 1);
     for (const auto& context : provider->contexts())
         for (const auto& e : context->entries)
             out.push_back(context->id + ":" + e->id);
@@ -77,7 +86,7 @@ TEST(AdvertisementFeed, CommentsMakeEmptyContextsAndEntries)
                              "<!-- a context that is only a comment -->"
                              "<context id=\"x\"><!-- an entry that is only a comment -->" +
                              entry("a", "2") + "</context></product></group></ads>";
-    const auto contexts = parse_feed(body, here, 1)->contexts();
+    const auto contexts = parsed(body, here, 1)->contexts();
     ASSERT_EQ(contexts.size(), 2u);
     EXPECT_TRUE(contexts[0]->id.empty());
     EXPECT_TRUE(contexts[0]->entries.empty());
@@ -94,7 +103,7 @@ TEST(AdvertisementFeed, ValuesKeptExactlyAndRatesRead)
                              "<imageurl>http://x/a.png</imageurl></ad>"
                              "<ad id=\"b\" rate=\"3x\"/><ad id=\"c\" rate=\"-4\"/><ad id=\"d\"/><ad rate=\" 5\"/>"
                              "</c></p></g></ads>";
-    const auto entries = parse_feed(body, here, 1)->contexts().at(0)->entries;
+    const auto entries = parsed(body, here, 1)->contexts().at(0)->entries;
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0]->url, "\n    http://x/a\n  ");
     EXPECT_EQ(entries[0]->text, "Grüße");
@@ -104,10 +113,12 @@ TEST(AdvertisementFeed, ValuesKeptExactlyAndRatesRead)
         EXPECT_EQ(entries[i]->rate, 0) << i;
 }
 
-TEST(AdvertisementFeed, NotXmlThrows)
+TEST(AdvertisementFeed, NotXmlOrOverTheCapIsAFailure)
 {
-    EXPECT_ANY_THROW(parse_feed("this is not a feed", here, 1));
-    EXPECT_ANY_THROW(parse_feed("<ads><group></ads>", here, 1));
+    EXPECT_EQ(parse_feed("this is not a feed", here, 1).error(), ClientError::Unreadable);
+    EXPECT_EQ(parse_feed("<ads><group></ads>", here, 1).error(), ClientError::Unreadable);
+    const std::string huge = "<ads>" + std::string(feedlimits::kFeedLimit, ' ') + "</ads>";
+    EXPECT_EQ(parse_feed(huge, here, 1).reason(), "over its size cap");
 }
 
 TEST(AdvertisementFeed, VersionsParsedInFourParts)

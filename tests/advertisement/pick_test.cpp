@@ -12,6 +12,12 @@ namespace {
 
 const feed_filter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
 
+// The parsed feed; a failure throws, which fails the test.
+std::shared_ptr<provider> parsed(const std::string& body, const feed_filter& filter, std::int64_t seed)
+{
+    return *parse_feed(body, filter, seed);
+}
+
 const char exampleFeed[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <advertisements>
   <group region="US,GB" locale="en">
@@ -36,7 +42,7 @@ TEST(AdvertisementPick, GeneratorFollowsRand48)
 
 TEST(AdvertisementPick, WeighsEntriesByRate)
 {
-    auto provider = parse_feed(exampleFeed, here, 42);
+    auto provider = parsed(exampleFeed, here, 42);
     std::map<std::string, int> counts;
     for (int i = 0; i < 4000; ++i) {
         const auto chosen = provider->pick("");
@@ -49,8 +55,8 @@ TEST(AdvertisementPick, WeighsEntriesByRate)
     EXPECT_LT(ratio, 3.4);
 
     // The same seed gives the same sequence.
-    auto again = parse_feed(exampleFeed, here, 42);
-    auto first = parse_feed(exampleFeed, here, 42);
+    auto again = parsed(exampleFeed, here, 42);
+    auto first = parsed(exampleFeed, here, 42);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(again->pick("")->id(), first->pick("")->id());
 }
@@ -62,14 +68,14 @@ TEST(AdvertisementPick, TakesTheFirstContextAnsweringTheRequest)
                              "<c id=\"x\"><ad id=\"x1\" rate=\"1\"/></c>"
                              "<c><ad id=\"any\" rate=\"1\"/></c>"
                              "</p></g></ads>";
-    auto provider = parse_feed(body, here, 1);
+    auto provider = parsed(body, here, 1);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(provider->pick("x")->id(), "x1");
         EXPECT_EQ(provider->pick("y")->id(), "y1");
         EXPECT_EQ(provider->pick("z")->id(), "any");
         EXPECT_EQ(provider->pick("")->id(), "any");
     }
-    auto onlyNamed = parse_feed("<ads><g><p><c id=\"y\"><ad id=\"y1\" rate=\"1\"/></c></p></g></ads>", here, 1);
+    auto onlyNamed = parsed("<ads><g><p><c id=\"y\"><ad id=\"y1\" rate=\"1\"/></c></p></g></ads>", here, 1);
     EXPECT_FALSE(onlyNamed->pick("x"));
 }
 
@@ -79,14 +85,14 @@ TEST(AdvertisementPick, NothingToWeighYieldsNoAdvertisement)
                              "<ads><g><p><c><!-- only a comment --><ad id=\"z\" rate=\"0\"/></c>"
                              "<c><ad id=\"later\" rate=\"1\"/></c></p></g></ads>",
                              "<ads/>"})
-        EXPECT_FALSE(parse_feed(body, here, 1)->pick("")) << body;
+        EXPECT_FALSE(parsed(body, here, 1)->pick("")) << body;
 }
 
 TEST(AdvertisementPick, NeverChoosesAnEntryOfWeightZero)
 {
-    auto provider = parse_feed("<ads><g><p><c><!-- c --><ad id=\"z\" rate=\"0\"/>"
-                               "<ad id=\"a\" rate=\"1\"/><ad id=\"z2\" rate=\"0\"/></c></p></g></ads>",
-                               here, 7);
+    auto provider = parsed("<ads><g><p><c><!-- c --><ad id=\"z\" rate=\"0\"/>"
+                           "<ad id=\"a\" rate=\"1\"/><ad id=\"z2\" rate=\"0\"/></c></p></g></ads>",
+                           here, 7);
     for (int i = 0; i < 500; ++i)
         ASSERT_EQ(provider->pick("")->id(), "a");
 }

@@ -119,9 +119,8 @@ TEST_P(HostileHttp, PageRequestsEndAndStayOnTheSite)
         SCOPED_TRACE(c.path);
         const std::string url = sites.site.base() + c.path;
         auto result = within<std::pair<bool, std::string>>(kTimeout + kSlack, [url] {
-            std::string headers, body = "untouched";
-            const bool ok = static_cast<bool>(http::fetchPage(url, headers, body));
-            return std::pair{ok, body};
+            const auto page = http::fetchPage(url);
+            return std::pair{static_cast<bool>(page), page ? page->body : std::string("untouched")};
         });
         ASSERT_TRUE(result) << "hung";
         EXPECT_EQ(result->first, c.accepted);
@@ -137,9 +136,7 @@ TEST_P(HostileHttp, PageRequestsEndAndStayOnTheSite)
 // An announced length beyond the cap is refused before anything is read or allocated.
 TEST_P(HostileHttp, HugeAnnouncedLengthIsRefused)
 {
-    std::string headers, body;
-    EXPECT_EQ(http::fetchPage(sites.site.base() + "/huge-length", headers, body).error, http::ClientError::TooLarge);
-    EXPECT_EQ(body, "");
+    EXPECT_EQ(http::fetchPage(sites.site.base() + "/huge-length").error(), http::ClientError::TooLarge);
 }
 
 // A body without end is not kept in memory without end, and is no page.
@@ -147,10 +144,7 @@ TEST_P(HostileHttp, EndlessPageFailsAtItsCap)
 {
     http::setPageTimeouts(kTimeout, 120s); // the size ends it, not the time
     const std::string url = sites.site.base() + "/endless-body";
-    auto error = within<boost::system::error_code>(60s, [url] {
-        std::string headers, body;
-        return http::fetchPage(url, headers, body).error;
-    });
+    auto error = within<boost::system::error_code>(60s, [url] { return http::fetchPage(url).error(); });
     shortenTimeouts();
     ASSERT_TRUE(error) << "hung";
     EXPECT_EQ(*error, http::ClientError::TooLarge);
@@ -165,10 +159,7 @@ TEST_P(HostileHttp, EndlessFramingFailsAtItsCap)
     for (const char* path : {"/endless-chunk-line", "/endless-chunk", "/endless-trailer", "/endless-header-fast"}) {
         SCOPED_TRACE(path);
         const std::string url = sites.site.base() + path;
-        auto error = within<boost::system::error_code>(60s, [url] {
-            std::string headers, body;
-            return http::fetchPage(url, headers, body).error;
-        });
+        auto error = within<boost::system::error_code>(60s, [url] { return http::fetchPage(url).error(); });
         ASSERT_TRUE(error) << "hung";
         EXPECT_EQ(*error, http::ClientError::TooLarge);
         EXPECT_EQ(http::failureReason(*error), "over its size cap");
@@ -182,8 +173,7 @@ TEST_P(HostileHttp, TricklingPageEnds)
 {
     const std::string url = sites.site.base() + "/trickle";
     auto result = within<bool>(2 * kTimeout + kSlack, [url] {
-        std::string headers, body;
-        http::fetchPage(url, headers, body);
+        http::fetchPage(url);
         return true;
     });
     EXPECT_TRUE(result) << "hung";
@@ -287,9 +277,9 @@ TEST(HostileTls, RedirectsGoUpToHttpsOnTheSameHostOnly)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.url);
-        std::string headers, body;
-        EXPECT_EQ(http::fetchPage(step.url, headers, body).error, step.error);
-        EXPECT_EQ(body, step.error ? "" : "the page");
+        const auto page = http::fetchPage(step.url);
+        EXPECT_EQ(page.error(), step.error);
+        EXPECT_EQ(page ? page->body : "", step.error ? "" : "the page");
     }
     EXPECT_EQ(site.targets(), (std::vector<std::string>{"/up", "/page", "/down"}));
 }

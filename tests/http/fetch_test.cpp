@@ -24,13 +24,13 @@ protected:
     std::string url(const std::string& path) const { return site.base() + path; }
 
     SampleSite site{{{{"alice", 3}}, 20, 0, 1, 0}};
-    std::string headers = "old headers";
-    std::string body = "old body";
 };
 
 TEST_F(FetchTest, SendsHttp11WithHostUserAgentAndAccept)
 {
-    ASSERT_TRUE(fetchPage(url("/n/alice/?page=1#top"), headers, body));
+    const auto page = fetchPage(url("/n/alice/?page=1#top"));
+    ASSERT_TRUE(page);
+    const auto& [headers, body] = *page;
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].raw, "GET /n/alice/?page=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.port()) +
@@ -42,7 +42,7 @@ TEST_F(FetchTest, SendsHttp11WithHostUserAgentAndAccept)
     EXPECT_EQ(headers.substr(headers.size() - 4), "\r\n\r\n");
 }
 
-TEST_F(FetchTest, FailuresOfTheOpenLeaveTheOutputsAlone)
+TEST_F(FetchTest, FailuresOfTheOpenSayTheirKind)
 {
     Fault loop;
     loop.status = 302;
@@ -72,11 +72,10 @@ TEST_F(FetchTest, FailuresOfTheOpenLeaveTheOutputsAlone)
                  {"/to-https", 1, FailureKind::RefusedTarget}};
     for (const auto& c : cases) {
         site.clearRequests();
-        const auto result = fetchPage(url(c.path), headers, body);
+        const auto result = fetchPage(url(c.path));
         EXPECT_FALSE(result) << c.path;
         EXPECT_EQ(result.kind(), c.kind) << c.path;
-        EXPECT_EQ(headers, "old headers") << c.path;
-        EXPECT_EQ(body, "old body") << c.path;
+        EXPECT_FALSE(result.failure().answered) << c.path;
         EXPECT_EQ(site.requests().size(), c.requests) << c.path;
     }
 }
@@ -87,13 +86,9 @@ TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
     loop.status = 301;
     loop.location = url("/loop");
     site.setFault("/loop", loop);
-    boost::system::error_code error;
-    EXPECT_FALSE(get(url("/missing"), Request(), headers, body, &error));
-    EXPECT_EQ(error, statusError(404));
-    EXPECT_FALSE(get(url("/loop"), Request(), headers, body, &error));
-    EXPECT_EQ(error, ClientError::TooManyRedirects);
-    EXPECT_FALSE(get("ftp://127.0.0.1:1/", Request(), headers, body, &error));
-    EXPECT_EQ(error, boost::asio::error::operation_not_supported);
+    EXPECT_EQ(get(url("/missing"), Request()).error(), statusError(404));
+    EXPECT_EQ(get(url("/loop"), Request()).error(), ClientError::TooManyRedirects);
+    EXPECT_EQ(get("ftp://127.0.0.1:1/", Request()).error(), boost::asio::error::operation_not_supported);
 }
 
 // Connections are kept for later requests, and the address rule still judges each request
@@ -101,11 +96,11 @@ TEST_F(FetchTest, ErrorsTellWhyTheOpenFailed)
 TEST_F(FetchTest, AKeptConnectionIsJudgedAgainForEachRequest)
 {
     const std::string page = url("/n/alice/?page=1");
-    ASSERT_TRUE(fetchPage(page, headers, body));
-    ASSERT_TRUE(fetchPage(page, headers, body));
+    ASSERT_TRUE(fetchPage(page));
+    ASSERT_TRUE(fetchPage(page));
     PageOptions refusing;
     refusing.allowAddress = [](const boost::asio::ip::address&) { return false; };
-    EXPECT_EQ(fetchPage(page, headers, body, refusing).error, ClientError::RefusedHost);
+    EXPECT_EQ(fetchPage(page, refusing).error(), ClientError::RefusedHost);
     EXPECT_EQ(site.requests().size(), 2u);
     EXPECT_EQ(site.peakConnections(), 1);
 }
@@ -114,8 +109,7 @@ TEST_F(FetchTest, OtherSchemesAreRefusedWithoutTraffic)
 {
     for (const std::string& address :
          {std::string("file:///etc/hostname"), "ftp://127.0.0.1:" + std::to_string(site.port()) + "/"}) {
-        EXPECT_FALSE(fetchPage(address, headers, body)) << address;
-        EXPECT_EQ(body, "old body");
+        EXPECT_FALSE(fetchPage(address)) << address;
     }
     EXPECT_TRUE(site.requests().empty());
 }
@@ -129,9 +123,10 @@ TEST_F(FetchTest, RedirectGivesTheOtherPage)
         moved.location = url(target);
         site.setFault("/old", moved);
         site.clearRequests();
-        ASSERT_TRUE(fetchPage(url("/old"), headers, body));
-        EXPECT_NE(body.find("class=\"username\">alice<"), std::string::npos);
-        EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK", 0), 0u);
+        const auto page = fetchPage(url("/old"));
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->body.find("class=\"username\">alice<"), std::string::npos);
+        EXPECT_EQ(page->headers.rfind("HTTP/1.1 200 OK", 0), 0u);
         const auto requests = site.requests();
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[1].target, target);
@@ -149,14 +144,15 @@ TEST_F(FetchTest, BodiesArriveWhole)
     } cases[] = {{"/empty", ""}, {"/zeros", withZeros}, {"/big", big}};
     for (const auto& c : cases) {
         site.serve(c.path, "application/octet-stream", c.content);
-        body = "old";
-        ASSERT_TRUE(fetchPage(url(c.path), headers, body)) << c.path;
-        EXPECT_EQ(body.size(), c.content.size()) << c.path;
-        EXPECT_TRUE(body == c.content) << c.path;
+        const auto page = fetchPage(url(c.path));
+        ASSERT_TRUE(page) << c.path;
+        EXPECT_EQ(page->body.size(), c.content.size()) << c.path;
+        EXPECT_TRUE(page->body == c.content) << c.path;
     }
     const auto id = site.photoIds("alice").front();
-    ASSERT_TRUE(fetchPage(url(site.thumbnailPath(id)), headers, body));
-    EXPECT_EQ(body, site.thumbnailBytes(id));
+    const auto thumbnail = fetchPage(url(site.thumbnailPath(id)));
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->body, site.thumbnailBytes(id));
 }
 
 TEST_F(FetchTest, InterimContinueAndChunkedBodies)
@@ -174,10 +170,10 @@ TEST_F(FetchTest, InterimContinueAndChunkedBodies)
         shape.interimContinue = c.interim;
         shape.chunked = c.chunked;
         site.setFault("/data", shape);
-        body.clear();
-        ASSERT_TRUE(fetchPage(url("/data"), headers, body)) << c.interim << c.chunked;
-        EXPECT_TRUE(body == content) << c.interim << c.chunked;
-        EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK", 0), 0u);
+        const auto page = fetchPage(url("/data"));
+        ASSERT_TRUE(page) << c.interim << c.chunked;
+        EXPECT_TRUE(page->body == content) << c.interim << c.chunked;
+        EXPECT_EQ(page->headers.rfind("HTTP/1.1 200 OK", 0), 0u);
     }
 }
 
@@ -191,33 +187,32 @@ TEST_F(FetchTest, BodyEndsAtContentLengthOrAtTheClose)
     request.connectionType = "Keep-Alive";
     request.readTimeout = std::chrono::seconds(20);
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(get(url("/feed.xml"), request, headers, body));
-    EXPECT_EQ(body, "<feed/>");
+    const auto kept = get(url("/feed.xml"), request);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "<feed/>");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     Fault noLength;
     noLength.contentLength = -1;
     site.setFault("/feed.xml", noLength);
-    ASSERT_TRUE(fetchPage(url("/feed.xml"), headers, body));
-    EXPECT_EQ(body, "<feed/>");
+    const auto toTheClose = fetchPage(url("/feed.xml"));
+    ASSERT_TRUE(toTheClose);
+    EXPECT_EQ(toTheClose->body, "<feed/>");
 }
 
-TEST_F(FetchTest, BodyCutShortIsAFailedPageButGetTellsHowFarItCame)
+TEST_F(FetchTest, BodyCutShortIsAFailureAfterTheAnswer)
 {
     site.serve("/cut", "text/plain", std::string(1000, 'z'));
     Fault cut;
     cut.closeEarly = true;
     site.setFault("/cut", cut);
-    boost::system::error_code readError;
-    ASSERT_TRUE(get(url("/cut"), Request(), headers, body, nullptr, &readError));
-    EXPECT_EQ(body, std::string(500, 'z'));
-    EXPECT_EQ(readError, ClientError::ShortBody);
-    body = "before";
-    const auto page = fetchPage(url("/cut"), headers, body);
-    EXPECT_EQ(page.error, ClientError::ShortBody);
+    const auto got = get(url("/cut"), Request());
+    EXPECT_EQ(got.error(), ClientError::ShortBody);
+    EXPECT_TRUE(got.failure().answered);
+    const auto page = fetchPage(url("/cut"));
+    EXPECT_EQ(page.error(), ClientError::ShortBody);
     EXPECT_EQ(page.reason(), "cut short");
     EXPECT_EQ(page.kind(), FailureKind::Incomplete);
-    EXPECT_EQ(body, "before");
 }
 
 TEST_F(FetchTest, TimeOutsEndTheOpenAndTheRead)
@@ -230,29 +225,28 @@ TEST_F(FetchTest, TimeOutsEndTheOpenAndTheRead)
     Fault slowHeader;
     slowHeader.headerDelayMs = 3000;
     site.setFault("/slow", slowHeader);
-    boost::system::error_code error;
-    EXPECT_FALSE(get(url("/slow"), quick, headers, body, &error));
-    EXPECT_EQ(error, boost::asio::error::timed_out);
+    const auto header = get(url("/slow"), quick);
+    EXPECT_EQ(header.error(), boost::asio::error::timed_out);
+    EXPECT_FALSE(header.failure().answered);
 
     Fault slowBody;
     slowBody.bodyDelayMs = 3000;
     site.setFault("/slow", slowBody);
-    boost::system::error_code readError;
-    EXPECT_TRUE(get(url("/slow"), quick, headers, body, &error, &readError));
-    EXPECT_EQ(body, "");
-    EXPECT_EQ(readError, boost::asio::error::timed_out);
+    const auto body = get(url("/slow"), quick);
+    EXPECT_EQ(body.error(), boost::asio::error::timed_out);
+    EXPECT_TRUE(body.failure().answered);
 }
 
 TEST_F(FetchTest, UnparsableAddressesFailWithTheirReason)
 {
-    EXPECT_EQ(fetchPage("not an address", headers, body).error, ClientError::BadAddress);
-    EXPECT_EQ(fetchPage(url("/a b"), headers, body).error, ClientError::BadAddress);
-    EXPECT_EQ(fetchPage(url("/a\r\nX: 1"), headers, body).error, ClientError::BadAddress);
+    EXPECT_EQ(fetchPage("not an address").error(), ClientError::BadAddress);
+    EXPECT_EQ(fetchPage(url("/a b")).error(), ClientError::BadAddress);
+    EXPECT_EQ(fetchPage(url("/a\r\nX: 1")).error(), ClientError::BadAddress);
     Fault relative;
     relative.status = 302;
     relative.location = "/n/alice/";
     site.setFault("/relative", relative);
-    EXPECT_EQ(fetchPage(url("/relative"), headers, body).error, ClientError::BadAddress);
+    EXPECT_EQ(fetchPage(url("/relative")).error(), ClientError::BadAddress);
     EXPECT_TRUE(site.requests().size() == 1u);
 }
 
@@ -271,8 +265,7 @@ TEST_F(FetchTest, StopEndsAWaitingFetch)
         site.clearRequests();
         std::atomic<bool> stop{false};
         auto fetched = std::async(std::launch::async, [&] {
-            std::string h, b;
-            return fetchPage(url("/wait"), h, b, {kPageLimit, [&stop] { return stop.load(); }}).error;
+            return fetchPage(url("/wait"), {kPageLimit, [&stop] { return stop.load(); }}).error();
         });
         while (site.requests().empty())
             std::this_thread::sleep_for(5ms);
@@ -295,9 +288,9 @@ TEST_F(FetchTest, OneOpenDeadlineAcrossRedirects)
         site.setFault("/hop" + std::to_string(hop), slow);
     }
     site.serve("/hop4", "text/plain", "end");
-    const auto page = fetchPage(url("/hop0"), headers, body);
+    const auto page = fetchPage(url("/hop0"));
     setPageTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
-    EXPECT_EQ(page.error, boost::asio::error::timed_out);
+    EXPECT_EQ(page.error(), boost::asio::error::timed_out);
     EXPECT_LT(site.requests().size(), 4u);
 }
 
@@ -307,7 +300,7 @@ TEST_F(FetchTest, ClosedPortFails)
     gone.start();
     const std::string address = gone.base() + "/";
     gone.stop();
-    const auto result = fetchPage(address, headers, body);
+    const auto result = fetchPage(address);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.kind(), FailureKind::Unreachable);
 }
@@ -320,8 +313,10 @@ TEST_F(FetchTest, ManyThreadsAtOnce)
     std::vector<int> ok(12, 0);
     for (int i = 0; i < 12; ++i)
         threads.emplace_back([&, i] {
-            std::string h;
-            ok[i] = static_cast<bool>(fetchPage(url(site.thumbnailPath(ids[i % ids.size()])), h, bodies[i]));
+            const auto page = fetchPage(url(site.thumbnailPath(ids[i % ids.size()])));
+            ok[i] = static_cast<bool>(page);
+            if (page)
+                bodies[i] = page->body;
         });
     for (auto& t : threads)
         t.join();

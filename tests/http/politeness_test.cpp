@@ -118,12 +118,11 @@ TEST_F(PolitenessTest, BusyAnswersAreAskedAgainAtMostThreeTimes)
         // A page fetch and a download meet the same answers.
         site.clearRequests();
         site.setFault(site.thumbnailPath(id), c.fault);
-        std::string headers;
-        std::string body;
-        EXPECT_EQ(static_cast<bool>(fetchPage(url(site.thumbnailPath(id)), headers, body)), c.fetched) << c.name;
+        const auto page = fetchPage(url(site.thumbnailPath(id)));
+        EXPECT_EQ(static_cast<bool>(page), c.fetched) << c.name;
         EXPECT_EQ(site.requests().size(), c.requests) << c.name;
-        if (c.fetched) {
-            EXPECT_EQ(body, site.thumbnailBytes(id)) << c.name;
+        if (c.fetched && page) {
+            EXPECT_EQ(page->body, site.thumbnailBytes(id)) << c.name;
         }
 
         site.clearRequests();
@@ -144,9 +143,7 @@ TEST_F(PolitenessTest, RetryWaitsForRetryAfter)
     const auto started = std::chrono::steady_clock::now();
     Transfer transfer;
     startDownload(createDownloadService(), url(site.largePicturePath(id)), dir / "p.jpg", transfer.callbacks());
-    std::string headers;
-    std::string body;
-    EXPECT_TRUE(fetchPage(url(site.thumbnailPath(id)), headers, body));
+    EXPECT_TRUE(fetchPage(url(site.thumbnailPath(id))));
     EXPECT_EQ(transfer.wait(), Finished);
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
@@ -176,9 +173,8 @@ TEST_F(PolitenessTest, FetchesAndDownloadsShareSixConnectionsToOneHost)
     std::vector<int> fetched(ids.size(), 0);
     for (std::size_t i = 0; i < ids.size(); ++i)
         threads.emplace_back([&, i] {
-            std::string headers;
-            std::string body;
-            fetched[i] = fetchPage(url(site.photoPath(ids[i])), headers, body) && !body.empty();
+            const auto page = fetchPage(url(site.photoPath(ids[i])));
+            fetched[i] = page && !page->body.empty();
         });
     for (auto& thread : threads)
         thread.join();

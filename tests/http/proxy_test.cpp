@@ -315,10 +315,10 @@ TEST_F(ProxyEnvironment, PlainPagesGoToTheProxyAsWholeAddresses)
     auto site = startSite(false);
     set("http_proxy", "http://" + proxy.address() + "/");
     set("https_proxy", "http://127.0.0.1:1"); // not for http
-    std::string headers, body;
     const std::string url = site->base() + site->listPath("anna");
-    ASSERT_TRUE(fetchPage(url, headers, body));
-    EXPECT_NE(body.find("class=\"username\">anna<"), std::string::npos);
+    const auto page = fetchPage(url);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("class=\"username\">anna<"), std::string::npos);
     EXPECT_EQ(proxy.lines(), std::vector<std::string>{"GET " + url + " HTTP/1.1"});
     ASSERT_EQ(site->requests().size(), 1u);
     EXPECT_EQ(site->requests()[0].target, site->listPath("anna"));
@@ -328,9 +328,9 @@ TEST_F(ProxyEnvironment, SecurePagesAndPicturesGoThroughATunnel)
 {
     auto site = startSite(true);
     set("HTTPS_PROXY", proxy.address()); // no scheme: an http proxy
-    std::string headers, body;
-    ASSERT_TRUE(fetchPage(site->base() + site->listPath("anna"), headers, body));
-    EXPECT_NE(body.find("class=\"username\">anna<"), std::string::npos);
+    const auto page = fetchPage(site->base() + site->listPath("anna"));
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("class=\"username\">anna<"), std::string::npos);
 
     auto done = std::make_shared<std::promise<DownloadState>>();
     DownloadCallbacks callbacks;
@@ -355,8 +355,7 @@ TEST_F(ProxyEnvironment, NoProxyHostsAreReachedDirectly)
     auto site = startSite(false);
     set("http_proxy", proxy.address());
     set("no_proxy", "example.org, 127.0.0.1");
-    std::string headers, body;
-    EXPECT_TRUE(fetchPage(site->base() + site->listPath("anna"), headers, body));
+    EXPECT_TRUE(fetchPage(site->base() + site->listPath("anna")));
     EXPECT_TRUE(proxy.lines().empty());
 }
 
@@ -368,9 +367,8 @@ TEST_F(ProxyEnvironment, ProxiesOfOtherKindsFailTheRequest)
         for (const std::string proxyAddress : {"socks4://127.0.0.1:1", "ftp://127.0.0.1:1", "http://[::1"}) {
             SCOPED_TRACE(proxyAddress);
             set(tls ? "https_proxy" : "http_proxy", proxyAddress);
-            std::string headers, body;
-            const auto result = fetchPage(site->base() + site->listPath("anna"), headers, body);
-            EXPECT_EQ(result.error, ClientError::ProxyUnsupported);
+            const auto result = fetchPage(site->base() + site->listPath("anna"));
+            EXPECT_EQ(result.error(), ClientError::ProxyUnsupported);
             EXPECT_EQ(result.reason(), "proxy not supported (http, https, socks5 and socks5h proxies are)");
         }
         EXPECT_TRUE(site->requests().empty());
@@ -390,10 +388,9 @@ TEST_F(ProxyEnvironment, CredentialsAndTheCheckedAddressGoToAnHttpProxy)
         const std::string port = std::to_string(site->port());
         const std::string url = (tls ? "https" : "http") + std::string("://localhost:") + port + site->listPath("anna");
         set(tls ? "https_proxy" : "http_proxy", "http://user:s3cret@" + guarded.address());
-        std::string headers, body;
         PageOptions options;
         options.allowAddress = loopbackOnly;
-        ASSERT_TRUE(fetchPage(url, headers, body, options));
+        ASSERT_TRUE(fetchPage(url, options));
         EXPECT_EQ(guarded.lines().back(), tls ? "CONNECT 127.0.0.1:" + port + " HTTP/1.1"
                                               : "GET http://127.0.0.1:" + port + site->listPath("anna") + " HTTP/1.1");
         ASSERT_EQ(site->requests().size(), 1u);
@@ -401,12 +398,12 @@ TEST_F(ProxyEnvironment, CredentialsAndTheCheckedAddressGoToAnHttpProxy)
 
         options.allowAddress = [](const boost::asio::ip::address&) { return false; };
         const auto lines = guarded.lines().size();
-        EXPECT_EQ(fetchPage(url, headers, body, options).error, ClientError::RefusedHost);
+        EXPECT_EQ(fetchPage(url, options).error(), ClientError::RefusedHost);
         EXPECT_EQ(guarded.lines().size(), lines);
 
         set(tls ? "https_proxy" : "http_proxy", "http://user:wrong@" + guarded.address());
-        const auto refused = fetchPage(url, headers, body);
-        EXPECT_EQ(refused.error, tls ? make_error_code(ClientError::ProxyRefused) : statusError(407));
+        const auto refused = fetchPage(url);
+        EXPECT_EQ(refused.error(), tls ? make_error_code(ClientError::ProxyRefused) : statusError(407));
         EXPECT_EQ(refused.reason().find("wrong"), std::string::npos);
         EXPECT_EQ(site->requests().size(), 1u);
     }
@@ -421,21 +418,20 @@ TEST_F(ProxyEnvironment, SocksProxiesAreAskedForTheCheckedAddress)
             auto site = startSite(tls);
             const std::string port = std::to_string(site->port());
             set("all_proxy", scheme + "://user:s3cret@" + socks.address());
-            std::string headers, body;
             PageOptions options;
             options.allowAddress = loopbackOnly;
             const std::string url =
                 (tls ? "https" : "http") + std::string("://localhost:") + port + site->listPath("anna");
-            ASSERT_TRUE(fetchPage(url, headers, body, options));
-            EXPECT_NE(body.find("class=\"username\">anna<"), std::string::npos);
+            const auto page = fetchPage(url, options);
+            ASSERT_TRUE(page);
+            EXPECT_NE(page->body.find("class=\"username\">anna<"), std::string::npos);
             EXPECT_EQ(socks.targets().back(), "127.0.0.1:" + port);
         }
     }
     set("all_proxy", "socks5h://user:wrong@" + socks.address());
     auto site = startSite(false);
-    std::string headers, body;
-    const auto refused = fetchPage(site->base() + site->listPath("anna"), headers, body);
-    EXPECT_EQ(refused.error, ClientError::ProxyRefused);
+    const auto refused = fetchPage(site->base() + site->listPath("anna"));
+    EXPECT_EQ(refused.error(), ClientError::ProxyRefused);
     EXPECT_EQ(refused.reason(), "127.0.0.1: refused by the proxy");
 }
 

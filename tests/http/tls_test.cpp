@@ -82,10 +82,10 @@ TEST_F(Tls, PagesAndPicturesArriveWithTheRequestsOfPlainHttp)
 {
     auto secure = startSite(sample_site::trustedLoopbackIdentity());
     auto plain = startSite(nullptr);
-    std::string headers, securePage, plainPage;
-    ASSERT_TRUE(fetchPage(secure->base() + secure->listPath("anna"), headers, securePage));
-    ASSERT_TRUE(fetchPage(plain->base() + plain->listPath("anna"), headers, plainPage));
-    EXPECT_NE(securePage.find("class=\"username\">anna<"), std::string::npos);
+    const auto securePage = fetchPage(secure->base() + secure->listPath("anna"));
+    ASSERT_TRUE(securePage);
+    ASSERT_TRUE(fetchPage(plain->base() + plain->listPath("anna")));
+    EXPECT_NE(securePage->body.find("class=\"username\">anna<"), std::string::npos);
     EXPECT_EQ(firstRequest(*secure), firstRequest(*plain));
 
     const std::string id = secure->photoIds("anna").front();
@@ -112,12 +112,10 @@ TEST_F(Tls, UnverifiedPeersFailAndSayWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto site = startSite(std::make_shared<const sample_site::TlsIdentity>(c.identity));
-        std::string headers, body = "untouched";
-        const auto result = fetchPage(site->base() + site->listPath("anna"), headers, body);
-        EXPECT_EQ(result.error.category(), certificateCategory());
+        const auto result = fetchPage(site->base() + site->listPath("anna"));
+        EXPECT_EQ(result.error().category(), certificateCategory());
         EXPECT_EQ(result.reason(), std::string("127.0.0.1: certificate not trusted (") + c.problem + ")");
         EXPECT_EQ(result.kind(), FailureKind::Certificate);
-        EXPECT_EQ(body, "untouched");
         const auto outcome =
             download(site->base() + site->largePicturePath(site->photoIds("anna").front()), temp / "picture.jpg");
         EXPECT_EQ(outcome.state, Failed);
@@ -133,10 +131,9 @@ TEST_F(Tls, HostNamesAreVerified)
     const auto& trusted = sample_site::trustedTestAuthority();
     auto good = startSite(std::make_shared<const sample_site::TlsIdentity>(trusted.issue({"localhost"})));
     auto bad = startSite(std::make_shared<const sample_site::TlsIdentity>(trusted.issue({"other.localhost"})));
-    std::string headers, body;
     const std::string path = good->listPath("anna");
-    EXPECT_TRUE(fetchPage("https://localhost:" + std::to_string(good->port()) + path, headers, body));
-    const auto refused = fetchPage("https://localhost:" + std::to_string(bad->port()) + path, headers, body);
+    EXPECT_TRUE(fetchPage("https://localhost:" + std::to_string(good->port()) + path));
+    const auto refused = fetchPage("https://localhost:" + std::to_string(bad->port()) + path);
     EXPECT_EQ(refused.reason(), "localhost: certificate not trusted (hostname mismatch)");
 }
 
@@ -148,9 +145,8 @@ TEST_F(Tls, ConnectionsAreKeptAndAnotherServerIsCheckedAnew)
 {
     auto site = startSite(sample_site::trustedLoopbackIdentity());
     const std::string path = site->listPath("anna");
-    std::string headers, body;
-    ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
-    ASSERT_TRUE(fetchPage(site->base() + path, headers, body));
+    ASSERT_TRUE(fetchPage(site->base() + path));
+    ASSERT_TRUE(fetchPage(site->base() + path));
     EXPECT_EQ(site->handshakes().all, 1);
     EXPECT_EQ(site->requests().size(), 2u);
 
@@ -163,7 +159,7 @@ TEST_F(Tls, ConnectionsAreKeptAndAnotherServerIsCheckedAnew)
     options.tls = std::make_shared<const sample_site::TlsIdentity>(stranger.issue(sample_site::loopbackNames()));
     SampleSite impostor(options);
     impostor.start();
-    const auto result = fetchPage(base + path, headers, body);
-    EXPECT_EQ(result.error.category(), certificateCategory());
+    const auto result = fetchPage(base + path);
+    EXPECT_EQ(result.error().category(), certificateCategory());
     EXPECT_TRUE(impostor.requests().empty());
 }

@@ -1,10 +1,12 @@
-#include "core/http/request.h"
+#include "core/http/answer_head.h"
 #include "core/http/url.h"
 
+#include <boost/asio/error.hpp>
 #include <gtest/gtest.h>
 
-using brevane::http::Request;
-using brevane::http::requestText;
+using brevane::http::fieldValue;
+using brevane::http::redirectTarget;
+using brevane::http::statusOf;
 using brevane::http::Url;
 
 namespace {
@@ -66,37 +68,46 @@ TEST(Url, SchemesOtherThanHttpParseAndAreRefusedLater)
     EXPECT_EQ(parsed("file:///etc/passwd").path, "/etc/passwd");
 }
 
-struct WireCase {
-    const char* name;
-    Request request;
-    const char* expected;
-};
-
-TEST(RequestText, HeaderOrderAndOptionalLines)
+TEST(AnswerHead, StatusAndFieldsAsTheClientReadsThem)
 {
-    const Url url = parsed("http://h:8080/a?b=1#x");
-    Request plain;
-    Request page;
-    page.userAgent = "UA";
-    page.connectionType.clear();
-    Request post;
-    post.method = "POST";
-    post.content = "k=v";
-    post.contentType = "application/x-www-form-urlencoded";
-    post.userAgent = "UA";
-    post.connectionType = "Keep-Alive";
-    Request typeWithoutContent;
-    typeWithoutContent.contentType = "text/plain";
+    EXPECT_EQ(statusOf("HTTP/1.1 302 Found\r\n"), 302);
+    EXPECT_EQ(statusOf("HTTP/2 200\r\n"), 200);
+    EXPECT_EQ(statusOf("HTTP/1.1 2x0 OK\r\n"), 0);
+    EXPECT_EQ(statusOf("HTTP/1.1 20"), 0);
+    EXPECT_EQ(statusOf("ICY 200 OK\r\n"), 0);
+    EXPECT_EQ(fieldValue("Location: \t/a b\t\r\n", "location"), "/a b");
+    EXPECT_EQ(fieldValue("RETRY-AFTER:5\n", "retry-after"), "5");
+    EXPECT_EQ(fieldValue("Retry-After:\r\n", "retry-after"), "");
+    EXPECT_EQ(fieldValue("Location-X: /a\r\n", "location"), std::nullopt);
+    EXPECT_EQ(fieldValue("X-Location: /a\r\n", "location"), std::nullopt);
+}
 
-    const WireCase cases[] = {
-        {"defaults", plain, "GET /a?b=1 HTTP/1.0\r\nHost: h:8080\r\nAccept: */*\r\nConnection: close\r\n\r\n"},
-        {"page", page, "GET /a?b=1 HTTP/1.0\r\nHost: h:8080\r\nAccept: */*\r\nUser-Agent: UA\r\n\r\n"},
-        {"post", post,
-         "POST /a?b=1 HTTP/1.0\r\nHost: h:8080\r\nAccept: */*\r\nContent-Length: 3\r\n"
-         "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: UA\r\nConnection: Keep-Alive\r\n\r\nk=v"},
-        {"type without content", typeWithoutContent,
-         "GET /a?b=1 HTTP/1.0\r\nHost: h:8080\r\nAccept: */*\r\nConnection: close\r\n\r\n"},
+TEST(AnswerHead, RedirectsLeadOnlyWhereAllowed)
+{
+    using brevane::http::ClientError;
+    const auto refusedScheme = make_error_code(boost::asio::error::operation_not_supported);
+    const struct {
+        const char* from;
+        const char* location;
+        bool sameHostOnly;
+        boost::system::error_code error;
+    } cases[] = {
+        {"http://h/a", "http://elsewhere/b", false, {}},
+        {"http://h/a", "http://elsewhere/b", true, refusedScheme},
+        {"http://h/a", "http://h:81/b", true, refusedScheme},
+        {"http://h/a", "https://H/b", true, {}},
+        {"http://h:8080/a", "https://h:8443/b", true, refusedScheme},
+        {"https://h/a", "http://h/b", false, ClientError::InsecureRedirect},
+        {"http://h/a", "file:///etc/passwd", false, refusedScheme},
+        {"http://h/a", "/relative", false, ClientError::BadRedirect},
+        {"http://h/a", "", false, ClientError::BadRedirect},
+        {"http://h/a", "http://h/a\r\nX-Injected: 1", false, ClientError::BadRedirect},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(requestText(url, c.request), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const auto target = redirectTarget(parsed(c.from), c.location, c.sameHostOnly);
+        EXPECT_EQ(target.error(), c.error) << c.from << " -> " << c.location;
+        if (target) {
+            EXPECT_EQ(target->target(), "/b");
+        }
+    }
 }

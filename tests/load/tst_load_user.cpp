@@ -135,13 +135,13 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     EXPECT_EQ(stopped->ids(), slice(ids, 0, 5));
     ASSERT_TRUE(waitForLoads());
     // After the stop no fetch starts: besides the pictures of the photos added, only the
-    // fetches already under way arrive (four photos ahead and the next list page).
+    // fetches already under way arrive (eight photos ahead and the next list page).
     const auto requests = site().requests();
     int lateFetches = 0;
     for (std::size_t i = stopped->requestsAtStop; i < requests.size(); ++i)
         lateFetches += kindOf(requests[i].path) != Kind::Large;
-    EXPECT_LE(lateFetches, 5);
-    EXPECT_LE(countRequests(Kind::PhotoPage, before), 5 + 4);
+    EXPECT_LE(lateFetches, 9);
+    EXPECT_LE(countRequests(Kind::PhotoPage, before), 5 + 8);
     EXPECT_EQ(countRequests(Kind::Large, before), 5);
     expectFiles(out.path(), "carol", slice(ids, 0, 5));
 
@@ -154,7 +154,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     // Photo pages fetched ahead beyond the one the walk ends at are dropped; known
     // photos get no thumbnail fetch.
     EXPECT_GE(countRequests(Kind::PhotoPage), 31);
-    EXPECT_LE(countRequests(Kind::PhotoPage), 31 + 3);
+    EXPECT_LE(countRequests(Kind::PhotoPage), 31 + 7);
     EXPECT_EQ(countRequests(Kind::Thumbnail), 25);
     ASSERT_TRUE(waitForLoads());
     expectFiles(out.path(), "carol", ids);

@@ -1,8 +1,11 @@
+#include "core/feeds/limits/feed_limits.h"
 #include "core/feeds/notification/notification.h"
 
 #include <gtest/gtest.h>
 
 using namespace brevane::appnotification;
+using brevane::http::ClientError;
+namespace feedlimits = brevane::feedlimits;
 
 namespace {
 
@@ -30,7 +33,7 @@ const char feed[] = R"(<?xml version="1.0"?>
 
 TEST(NotificationFeed, ReadsTheCommonItemExactly)
 {
-    const auto parsed = parse_notification(feed);
+    const auto parsed = *parse_notification(feed);
     EXPECT_EQ(parsed->id(), "7");
     const item& common = parsed->common();
     EXPECT_EQ(common.id, "7");
@@ -43,7 +46,7 @@ TEST(NotificationFeed, ReadsTheCommonItemExactly)
 
 TEST(NotificationFeed, FindsTheFirstUpdateNamedExactly)
 {
-    const auto parsed = parse_notification(feed);
+    const auto parsed = *parse_notification(feed);
     item found;
     ASSERT_TRUE(parsed->find_update("linux-64", found));
     EXPECT_EQ(found.id, "u1");
@@ -69,7 +72,7 @@ TEST(NotificationFeed, FindsTheFirstUpdateNamedExactly)
 
 TEST(NotificationFeed, DefaultsForMissingParts)
 {
-    const auto parsed = parse_notification("<notification><update><e name=\"linux-64\"/></update></notification>");
+    const auto parsed = *parse_notification("<notification><update><e name=\"linux-64\"/></update></notification>");
     EXPECT_TRUE(parsed->common().id.empty());
     EXPECT_TRUE(parsed->common().message.empty());
     item found;
@@ -77,14 +80,17 @@ TEST(NotificationFeed, DefaultsForMissingParts)
     EXPECT_EQ(found.version, "0.0.0.0");
 
     // Another root still parses, as an empty feed.
-    const auto other = parse_notification("<news><id>3</id><message>hi</message></news>");
+    const auto other = *parse_notification("<news><id>3</id><message>hi</message></news>");
     EXPECT_TRUE(other->common().id.empty());
     EXPECT_TRUE(other->common().message.empty());
     EXPECT_EQ(other->update_count(), 0u);
 }
 
-TEST(NotificationFeed, NotXmlThrows)
+TEST(NotificationFeed, NotXmlOrOverTheCapIsAFailure)
 {
-    EXPECT_ANY_THROW(parse_notification("not xml at all"));
-    EXPECT_ANY_THROW(parse_notification("<notification><id>1</notification>"));
+    EXPECT_EQ(parse_notification("not xml at all").error(), ClientError::Unreadable);
+    EXPECT_EQ(parse_notification("<notification><id>1</notification>").error(), ClientError::Unreadable);
+    const std::string huge =
+        "<notification><message>" + std::string(feedlimits::kFeedLimit, 'x') + "</message></notification>";
+    EXPECT_EQ(parse_notification(huge).reason(), "over its size cap");
 }

@@ -32,12 +32,8 @@ const char* const kUserName = R"re(class[^=]*=[^"]*"username"[^>]*>([^<]+)<)re";
 
 std::string fetch(const std::string& url)
 {
-    brevane::http::Request request;
-    std::string headers;
-    std::string body;
-    if (!brevane::http::get(url, request, headers, body))
-        return "<failed>";
-    return body;
+    const auto page = brevane::http::get(url, brevane::http::Request());
+    return page ? page->body : "<failed>";
 }
 
 class SampleSiteTest : public testing::Test {
@@ -143,9 +139,7 @@ TEST_F(SampleSiteTest, FaultsApplyAsOftenAsAskedAndRequestsAreRecorded)
     brevane::http::Request post;
     post.method = "POST";
     post.content = "a=1&b=2";
-    std::string headers;
-    std::string body;
-    brevane::http::get(site.base() + "/collect?v=1", post, headers, body);
+    brevane::http::get(site.base() + "/collect?v=1", post);
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].path, "/feed.xml");

@@ -9,16 +9,22 @@ using namespace brevane::core;
 
 namespace {
 
+// The name a query gave, empty when none or when its fetch failed.
+std::string nameOf(const std::string& query)
+{
+    return queryToUserName(query).value_or(std::string());
+}
+
 TEST(Query, NamesComeBackUnchangedWithoutAnyRequest)
 {
-    EXPECT_EQ(queryToUserName(""), "");
-    EXPECT_EQ(queryToUserName("anna_b"), "anna_b");
-    EXPECT_EQ(queryToUserName("пётр"), "пётр");
+    EXPECT_EQ(nameOf(""), "");
+    EXPECT_EQ(nameOf("anna_b"), "anna_b");
+    EXPECT_EQ(nameOf("пётр"), "пётр");
     // A scheme in capitals is no address: the query is a name, and this one is not safe.
     EXPECT_FALSE(isAddressQuery("HTTP://viewer/n/anna/"));
-    EXPECT_EQ(queryToUserName("HTTP://viewer/n/anna/"), "");
-    EXPECT_EQ(queryToUserName(".."), "");
-    EXPECT_EQ(queryToUserName("a/b"), "");
+    EXPECT_EQ(nameOf("HTTP://viewer/n/anna/"), "");
+    EXPECT_EQ(nameOf(".."), "");
+    EXPECT_EQ(nameOf("a/b"), "");
 }
 
 TEST(Query, AddressesAreTold)
@@ -44,7 +50,7 @@ struct PastedAddress : ::testing::Test {
 
 TEST_F(PastedAddress, NameIsReadFromTheFetchedPage)
 {
-    EXPECT_EQ(queryToUserName(site->base() + site->listPath("anna_b")), "anna_b");
+    EXPECT_EQ(nameOf(site->base() + site->listPath("anna_b")), "anna_b");
     const auto requests = site->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, site->listPath("anna_b"));
@@ -55,15 +61,15 @@ TEST_F(PastedAddress, NameIsReadFromTheFetchedPage)
 TEST_F(PastedAddress, SecureAddressesStaySecure)
 {
     auto secure = start(sample_site::trustedLoopbackIdentity());
-    EXPECT_EQ(queryToUserName(secure->base() + secure->listPath("anna_b")), "anna_b");
+    EXPECT_EQ(nameOf(secure->base() + secure->listPath("anna_b")), "anna_b");
     EXPECT_EQ(secure->requests().size(), 1u);
 
-    std::string failure;
     const std::string upgraded = "https://127.0.0.1:" + std::to_string(site->port()) + site->listPath("anna_b");
     brevane::http::setPageTimeouts(std::chrono::seconds(2), std::chrono::seconds(2));
-    EXPECT_EQ(queryToUserName(upgraded, &failure), "");
+    const auto failed = queryToUserName(upgraded);
     brevane::http::setPageTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.reason().empty());
     EXPECT_TRUE(site->requests().empty());
 }
 
@@ -72,14 +78,14 @@ TEST_F(PastedAddress, FailuresAndHostilePagesGiveNoName)
     sample_site::Fault missing;
     missing.status = 404;
     site->setFault("/n/gone/", missing);
-    EXPECT_EQ(queryToUserName(site->base() + "/n/gone/"), "");
+    EXPECT_EQ(nameOf(site->base() + "/n/gone/"), "");
     site->serve("/plain/", "text/html", "<p>no user here</p>");
-    EXPECT_EQ(queryToUserName(site->base() + "/plain/"), "");
+    EXPECT_EQ(nameOf(site->base() + "/plain/"), "");
     site->serve("/evil/", "text/html", "<h1 class=\"username\">../../etc</h1>");
-    EXPECT_EQ(queryToUserName(site->base() + "/evil/"), "");
+    EXPECT_EQ(nameOf(site->base() + "/evil/"), "");
     const auto before = site->requests().size();
     // Words before the address make it unparsable: no request, no name.
-    EXPECT_EQ(queryToUserName("look at " + site->base() + site->listPath("anna_b")), "");
+    EXPECT_EQ(nameOf("look at " + site->base() + site->listPath("anna_b")), "");
     EXPECT_EQ(site->requests().size(), before);
 }
 

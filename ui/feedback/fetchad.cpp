@@ -24,14 +24,11 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, cons
 
     auto request = brevane::feedlimits::site_request(brevane::http::userAgent, brevane::feedlimits::kBannerLimit, site);
     request.connectionType = "Keep-Alive";
-    std::string headers;
-    std::string body;
-    boost::system::error_code readError;
     // Half a picture, one over the cap or an address that cannot be read: no banner.
-    if (!brevane::http::get(chosen->image_url(), request, headers, body, nullptr, &readError) || readError)
+    const auto fetched = brevane::http::get(chosen->image_url(), request);
+    if (!fetched || fetched->body.empty())
         return result;
-    if (body.empty())
-        return result;
+    const std::string& body = fetched->body;
     const auto read =
         ComponentModel::readBoundedImage(QByteArray::fromRawData(body.data(), qsizetype(body.size())), kBannerBox);
     if (read.image.isNull() && read.original.isValid())

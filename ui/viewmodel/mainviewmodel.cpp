@@ -201,10 +201,9 @@ void MainViewModel::fetchUserName(const QString& address)
     const quint64 fetch = ++m_fetchCount;
     m_awaitingNames.insert(fetch, user);
     auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = m_target] {
-        std::string failure;
-        brevane::http::FailureKind kind = brevane::http::FailureKind::None;
-        std::string name = core::queryToUserName(query, &failure, &kind);
-        target->post(new UserNameEvent({fetch, std::move(name), std::move(failure), kind}));
+        auto name = core::queryToUserName(query);
+        target->post(name ? new UserNameEvent({fetch, std::move(*name), {}, brevane::http::FailureKind::None})
+                          : new UserNameEvent({fetch, {}, name.reason(), name.kind()}));
     };
     // A lookup that throws still answers, with no name.
     auto failed = [fetch, target = m_target] { target->post(new UserNameEvent({fetch, {}, {}})); };

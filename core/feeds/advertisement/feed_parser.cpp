@@ -3,10 +3,8 @@
 #include "core/feeds/limits/feed_limits.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
 #include <charconv>
-#include <sstream>
 
 namespace brevane::advertisement {
 
@@ -78,16 +76,15 @@ bool product_accepted(const ptree& product, const feed_filter& filter)
 
 } // namespace
 
-std::shared_ptr<provider> parse_feed(const std::string& body, const feed_filter& filter, std::int64_t seed)
+http::Result<std::shared_ptr<provider>> parse_feed(const std::string& body, const feed_filter& filter,
+                                                   std::int64_t seed)
 {
-    if (!feedlimits::feed_admissible(body))
-        throw boost::property_tree::xml_parser_error("feed too large or nested too deep", "", 0);
-    std::istringstream stream(body);
-    ptree tree;
-    boost::property_tree::read_xml(stream, tree);
+    const auto tree = feedlimits::read_feed(body);
+    if (!tree)
+        return tree.failure();
 
     std::vector<std::shared_ptr<details::context>> contexts;
-    for_each_element(tree, [&](const ptree& document) {
+    for_each_element(*tree, [&](const ptree& document) {
         for_each_element(document, [&](const ptree& group) {
             if (!group_accepted(group, filter))
                 return;

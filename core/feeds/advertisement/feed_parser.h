@@ -2,6 +2,7 @@
 
 #include "core/feeds/advertisement/feed_filter.h"
 #include "core/feeds/advertisement/provider.h"
+#include "core/http/result.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,9 @@
 namespace brevane::advertisement {
 
 // Builds the provider from a feed body: the contexts of every product and group that pass
-// `filter`, each with a generator seeded with `seed`. Throws on a body that is not XML
-// and on one the XML reader must not see (feedlimits::feed_admissible).
-std::shared_ptr<provider> parse_feed(const std::string& body, const feed_filter& filter, std::int64_t seed);
+// `filter`, each with a generator seeded with `seed`. A body over the feed cap, one that
+// is not XML or one the XML reader must not see (feedlimits::read_feed) is the failure.
+http::Result<std::shared_ptr<provider>> parse_feed(const std::string& body, const feed_filter& filter,
+                                                   std::int64_t seed);
 
 } // namespace brevane::advertisement

@@ -7,7 +7,6 @@
 #include "core/runtime/runtime.h"
 
 #include <ctime>
-#include <exception>
 
 namespace brevane::advertisement {
 
@@ -16,28 +15,19 @@ void load(const std::string& address, const std::string& product, const std::str
           const load_handler& handler, const std::string& userAgent)
 {
     const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit, address);
-    std::string headers;
-    std::string body;
-    boost::system::error_code readError;
-    const bool opened = http::get(address, request, headers, body, nullptr, &readError);
-    if (!opened) {
-        handler(provider::DownloadError, nullptr);
+    const auto fetched = http::get(address, request);
+    if (!fetched) {
+        // An answer cut short, timed out or over the cap is no feed; no answer, no download.
+        handler(fetched.failure().answered ? provider::ParseError : provider::DownloadError, nullptr);
         return;
     }
-    if (readError) { // cut short, timed out or over the cap: never a feed
+    auto parsed = parse_feed(fetched->body, feed_filter{product, platform, version, country, language},
+                             static_cast<std::int64_t>(std::time(nullptr)));
+    if (!parsed) {
         handler(provider::ParseError, nullptr);
         return;
     }
-
-    std::shared_ptr<provider> result;
-    try {
-        result = parse_feed(body, feed_filter{product, platform, version, country, language},
-                            static_cast<std::int64_t>(std::time(nullptr)));
-    } catch (const std::exception&) {
-        handler(provider::ParseError, nullptr);
-        return;
-    }
-    handler(provider::Ready, std::move(result));
+    handler(provider::Ready, std::move(*parsed));
 }
 
 bool load_async(const std::string& address, const std::string& product, const std::string& platform,

@@ -2,6 +2,11 @@
 
 #include "core/http/address_kind.h"
 
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <exception>
+#include <sstream>
+
 namespace brevane::feedlimits {
 
 namespace {
@@ -127,6 +132,23 @@ bool feed_admissible(std::string_view body)
             return false;
     }
     return true;
+}
+
+http::Result<boost::property_tree::ptree> read_feed(const std::string& body)
+{
+    if (body.size() > kFeedLimit)
+        return http::Failure{http::ClientError::TooLarge, {}, true};
+    const http::Failure unreadable{http::ClientError::Unreadable, {}, true};
+    if (!feed_admissible(body))
+        return unreadable;
+    std::istringstream stream(body);
+    boost::property_tree::ptree tree;
+    try {
+        boost::property_tree::read_xml(stream, tree);
+    } catch (const std::exception&) {
+        return unreadable;
+    }
+    return tree;
 }
 
 http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, const std::string& site)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/http/request.h"
+#include "core/http/result.h"
+
+#include <boost/property_tree/ptree.hpp>
 
 #include <cstddef>
 #include <string>
@@ -21,6 +24,11 @@ inline constexpr int kFeedDepthLimit = 64;
 // whatever it cannot follow (a tag the reader would reject, an unterminated construct, a
 // document type) is refused.
 bool feed_admissible(std::string_view body);
+
+// The feed body as the XML reader reads it, or why not, as an answer's failure: over
+// kFeedLimit is TooLarge, anything feed_admissible refuses or the reader cannot read is
+// Unreadable. Never throws.
+http::Result<boost::property_tree::ptree> read_feed(const std::string& body);
 
 // A request to our site with the time-outs of a page request and a cap on the body, under
 // the address rule of our site: `site` is the address of one of its pages (a feed's, the

@@ -6,24 +6,15 @@
 #include "core/http/user_agent.h"
 #include "core/runtime/runtime.h"
 
-#include <exception>
-
 namespace brevane::appnotification {
 
 bool check(const std::string& url, const check_handler& handler, const std::string& userAgent)
 {
     const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit, url);
-    std::string headers;
-    std::string body;
-    boost::system::error_code readError;
-    std::shared_ptr<notification> result;
-    try {
-        // A body cut short, timed out or over the cap is no feed.
-        if (http::get(url, request, headers, body, nullptr, &readError) && !readError)
-            result = parse_notification(body);
-    } catch (const std::exception&) {
-        result = nullptr;
-    }
+    // A body cut short, timed out or over the cap is no feed.
+    const auto fetched = http::get(url, request);
+    const auto parsed = fetched ? parse_notification(fetched->body) : fetched.failure();
+    const std::shared_ptr<notification> result = parsed ? *parsed : nullptr;
     handler(result != nullptr, result);
     return result != nullptr;
 }

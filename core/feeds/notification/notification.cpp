@@ -3,9 +3,6 @@
 #include "core/feeds/limits/feed_limits.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
-#include <sstream>
 
 namespace brevane::appnotification {
 
@@ -73,15 +70,13 @@ item read_update(const ptree& entry)
 
 } // namespace
 
-std::shared_ptr<notification> parse_notification(const std::string& body)
+http::Result<std::shared_ptr<notification>> parse_notification(const std::string& body)
 {
-    if (!feedlimits::feed_admissible(body))
-        throw boost::property_tree::xml_parser_error("feed too large or nested too deep", "", 0);
-    std::istringstream stream(body);
-    ptree tree;
-    boost::property_tree::read_xml(stream, tree);
+    const auto tree = feedlimits::read_feed(body);
+    if (!tree)
+        return tree.failure();
 
-    const ptree root = tree.get_child("notification", ptree());
+    const ptree root = tree->get_child("notification", ptree());
     item common{text(root, "id"),      text(root, "date"), text(root, "time"),
                 text(root, "message"), std::string(),      text(root, "url")};
     std::vector<std::pair<std::string, item>> updates;

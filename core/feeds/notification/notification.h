@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/result.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,8 +38,8 @@ private:
 };
 
 // Parses a feed body. A document whose root is not "notification" gives an empty feed.
-// Throws on a body that is not XML and on one the XML reader must not see
-// (feedlimits::feed_admissible).
-std::shared_ptr<notification> parse_notification(const std::string& body);
+// A body over the feed cap, one that is not XML or one the XML reader must not see
+// (feedlimits::read_feed) is the failure.
+http::Result<std::shared_ptr<notification>> parse_notification(const std::string& body);
 
 } // namespace brevane::appnotification
