@@ -34,7 +34,8 @@ CompactPhotoDesc::CompactPhotoDesc(const std::array<std::string_view, photoDescT
     bytes_ = std::make_unique_for_overwrite<char[]>(total);
     std::size_t at = 0;
     for (std::size_t n = 0; n < fieldCount; ++n) {
-        std::memcpy(bytes_.get() + at, texts[n].data(), texts[n].size());
+        if (!texts[n].empty())
+            std::memcpy(bytes_.get() + at, texts[n].data(), texts[n].size());
         at += texts[n].size();
         ends_[n] = static_cast<std::uint32_t>(at);
     }

@@ -21,6 +21,8 @@ void Fingerprint::addBlock(const char* block)
 
 void Fingerprint::add(std::string_view bytes)
 {
+    if (bytes.empty())
+        return; // its data may be null, which memcpy must not be given
     size_ += bytes.size();
     if (pendingSize_ > 0) {
         const std::size_t taken = std::min(blockSize - pendingSize_, bytes.size());
