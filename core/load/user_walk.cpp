@@ -34,8 +34,9 @@ enum class PhotoStep {
 class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-         const PhotoPlaces& folders, const WalkLimits& limits)
-        : context_(context), record_(record), folders_(folders), limits_(limits), lists_(context)
+         const PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
+        : context_(context), record_(record), folders_(folders), limits_(limits),
+          lists_(context, std::move(readAlready))
     {
         stop_.id = record->newestComplete();
         hasStop_ = !stop_.id.empty();
@@ -256,9 +257,10 @@ std::string walkBoundReason(std::size_t bound, const char* what)
 }
 
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits)
+                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits,
+                    ReadPage readAlready)
 {
-    return Walk(context, record, folders, limits).run(listAddress);
+    return Walk(context, record, folders, limits, std::move(readAlready)).run(listAddress);
 }
 
 void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)

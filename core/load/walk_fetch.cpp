@@ -60,6 +60,12 @@ FetchedPhoto PhotosAhead::takeFetched(PendingPhoto& pending)
 
 http::FetchResult ListPages::take(const std::string& address, std::string& page)
 {
+    // Taken once, when the walk asks for its address.
+    if (!readAlready_.address.empty() && readAlready_.address == address) {
+        readAlready_.address.clear();
+        page = std::move(readAlready_.body);
+        return {};
+    }
     FetchedList fetched;
     if (next_.valid() && nextAddress_ == address)
         fetched = next_.take().value_or(FetchedList{http::FetchResult{http::ClientError::Cancelled}, {}});

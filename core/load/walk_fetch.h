@@ -61,10 +61,13 @@ private:
 };
 
 // The list pages of a walk: fetched when asked for, or taken from the one page fetched
-// ahead.
+// ahead, or from a page read before the walk began.
 class ListPages {
 public:
-    explicit ListPages(std::shared_ptr<UserLoadContext> context) : context_(std::move(context)) {}
+    ListPages(std::shared_ptr<UserLoadContext> context, ReadPage readAlready)
+        : context_(std::move(context)), readAlready_(std::move(readAlready))
+    {
+    }
 
     // The page at `address`, whole, or why not.
     http::FetchResult take(const std::string& address, std::string& page);
@@ -79,6 +82,7 @@ private:
     static FetchedList fetch(const UserLoadContext& context, const std::string& address);
 
     std::shared_ptr<UserLoadContext> context_;
+    ReadPage readAlready_;
     Pending<FetchedList> next_;
     std::string nextAddress_;
 };

@@ -11,19 +11,31 @@ bool isAddressQuery(const std::string& query)
     return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
 }
 
+PastedAddress readPastedAddress(const std::string& address)
+{
+    PastedAddress read;
+    std::string headers;
+    if (const auto fetched = http::fetchPage(address, headers, read.page); !fetched) {
+        read.failure = fetched.reason();
+        read.kind = fetched.kind();
+        return read;
+    }
+    read.name = userNameFromPage(read.page);
+    return read;
+}
+
 std::string queryToUserName(const std::string& query, std::string* failure, http::FailureKind* kind)
 {
     if (!isAddressQuery(query))
         return isSafeUserName(query) ? query : std::string();
-    std::string headers, body;
-    if (const auto fetched = http::fetchPage(query, headers, body); !fetched) {
+    PastedAddress read = readPastedAddress(query);
+    if (read.kind != http::FailureKind::None) {
         if (failure)
-            *failure = fetched.reason();
+            *failure = std::move(read.failure);
         if (kind)
-            *kind = fetched.kind();
-        return {};
+            *kind = read.kind;
     }
-    return userNameFromPage(body);
+    return read.name;
 }
 
 } // namespace brevane::core
