@@ -2,11 +2,11 @@
 
 #include "core/load/photo_download.h"
 #include "core/load/walk_fetch.h"
+#include "core/load/walk_mark.h"
 #include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "core/site/scrape.h"
 #include "core/store/local_files.h"
-#include "core/store/newest_photo.h"
 
 #include <filesystem>
 #include <set>
@@ -35,11 +35,9 @@ class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
          const PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
-        : context_(context), record_(record), folders_(folders), limits_(limits),
+        : context_(context), record_(record), folders_(folders), limits_(limits), mark_(*record),
           lists_(context, std::move(readAlready))
     {
-        stop_.id = record->newestComplete();
-        hasStop_ = !stop_.id.empty();
     }
 
     WalkResult run(std::string address)
@@ -86,8 +84,8 @@ public:
             }
             address = nextAddress;
         }
-        if (complete && !result_.failed)
-            remember();
+        if (complete && !result_.failed && mark_.remember(*record_))
+            context_->storeChanged = true;
         return result_;
     }
 
@@ -200,10 +198,9 @@ private:
                 context_->callback.onFetchFailed({FetchFailure::PhotoPage, address, "skipped: " + problem});
             return PhotoStep::Skipped;
         }
-        if (firstSeen_.empty())
-            firstSeen_ = desc.id;
+        mark_.seen(desc.id);
         if (record_->hasPhoto(desc.id))
-            return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
+            return mark_.reaches(desc) ? PhotoStep::Reached : PhotoStep::Passed;
         if (context_->stopped())
             return PhotoStep::Skipped;
         // Fetched ahead as known, but no longer: a photo of the same id came before.
@@ -215,34 +212,13 @@ private:
         return PhotoStep::Added;
     }
 
-    // A known photo ends the walk when it is where the last complete walk began, or
-    // older. Ids without a place in time cannot be compared: once a walk has completed
-    // with such a mark, any known photo ends the walk.
-    bool reachesStop(const PhotoDesc& desc) const
-    {
-        if (!hasStop_)
-            return false;
-        return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
-    }
-
-    void remember()
-    {
-        std::string newest = record_->newestRecordedId();
-        if (newest.empty())
-            newest = firstSeen_; // the site's newest photo, when no id has a place in time
-        if (record_->setNewestComplete(newest))
-            context_->storeChanged = true;
-    }
-
     std::shared_ptr<UserLoadContext> context_;
     std::shared_ptr<User::Impl> record_;
     PhotoPlaces folders_;
     WalkLimits limits_;
-    PhotoDesc stop_;
-    bool hasStop_ = false;
+    WalkMark mark_;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
     WalkResult result_;
-    std::string firstSeen_;                   // the id of the first photo page read in this walk
     std::unordered_set<std::string> seenIds_; // of every photo page read in this walk
     std::size_t photosTaken_ = 0;             // photo links the walk has taken up
     bool broughtNew_ = false;                 // the current list page held an id not in seenIds_
