@@ -394,7 +394,8 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(vera->state(), UserViewModel::DoneState, 20000);
-    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
+    // The hit goes out in the background: her load no longer outlasts it.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
     QVERIFY(drainLoads());
 
     // An address of a user already followed: that row updates and the pasted row goes.
