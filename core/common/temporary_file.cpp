@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace brevane::http {
+namespace brevane::core {
 
 namespace {
 
@@ -57,4 +57,4 @@ TemporaryFile createTemporaryFile(const std::filesystem::path& path)
     return result;
 }
 
-} // namespace brevane::http
+} // namespace brevane::core

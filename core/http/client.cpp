@@ -3,6 +3,7 @@
 #include "core/http/errors.h"
 #include "core/http/retry_after.h"
 #include "core/http/transfer.h"
+#include "core/http/url.h"
 #include "core/runtime/transfer_slots.h"
 
 #include <condition_variable>
@@ -102,11 +103,11 @@ Outcome request(const std::string& address, const Request& request, const std::f
         return outcome;
     }
     for (int retries = 0;; ++retries) {
-        if (!TransferSlots::instance().acquireBlocking(slotKey(*url), stopped)) {
+        if (!runtime::TransferSlots::instance().acquireBlocking(slotKey(*url), stopped)) {
             outcome.end.error = ClientError::Cancelled;
             return outcome;
         }
-        SlotToken slot;
+        runtime::SlotToken slot;
         slot.take(slotKey(*url));
         outcome = Waiter(stopped, headOnly).run(*url, request);
         slot.release();

@@ -8,7 +8,7 @@ namespace brevane::http {
 namespace {
 std::FILE* openTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
 {
-    TemporaryFile created = createTemporaryFile(path);
+    core::TemporaryFile created = core::createTemporaryFile(path);
     temporary = std::move(created.path);
     return created.file;
 }

@@ -47,7 +47,7 @@ void DownloaderInstance::start()
 
 void DownloaderInstance::waitForSlot()
 {
-    TransferSlots::instance().acquire(slotKey(url_), [self = shared_from_this()] {
+    runtime::TransferSlots::instance().acquire(slotKey(url_), [self = shared_from_this()] {
         // Taken on the I/O thread, which owns this transfer's state.
         boost::asio::post(*self->io_, [self] {
             self->slot_.take(slotKey(self->url_));

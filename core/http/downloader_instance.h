@@ -3,6 +3,7 @@
 #include "core/http/controller.h"
 #include "core/http/download_service.h"
 #include "core/http/transfer.h"
+#include "core/http/url.h"
 #include "core/runtime/transfer_slots.h"
 
 #include <boost/asio/steady_timer.hpp>
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<DownloadFile> file_; // its callbacks are the state and progress handlers
     std::uint64_t total_ = 0;
     std::shared_ptr<Controller::Impl> control_;
-    SlotToken slot_;
+    runtime::SlotToken slot_;
     boost::asio::steady_timer retryTimer_;
     int retries_ = 0;
     bool settled_ = false;

@@ -115,4 +115,9 @@ std::string Url::hostHeader() const
     return header;
 }
 
+std::string slotKey(const Url& url)
+{
+    return url.host + ":" + std::to_string(url.effectivePort());
+}
+
 } // namespace brevane::http

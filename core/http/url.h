@@ -25,4 +25,7 @@ struct Url {
     unsigned short effectivePort() const { return portGiven ? port : scheme == "https" ? 443 : 80; }
 };
 
+// The key the runtime's transfer slots count by: host and port.
+std::string slotKey(const Url& url);
+
 } // namespace brevane::http

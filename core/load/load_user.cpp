@@ -10,6 +10,8 @@
 #include "core/runtime/runtime.h"
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace brevane::core {
 namespace {
@@ -38,7 +40,9 @@ std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string&
     return user;
 }
 
-void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::string& name)
+// `pasted`: the page of a pasted address, when there was one; the walk takes it as its
+// first list page when it is that page.
+void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::string& name, ReadPage pasted = {})
 {
     // Checked before anything is made or fetched: the name becomes a folder.
     if (!isSafeUserName(name))
@@ -66,7 +70,9 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     if (context->callback.onStart)
         context->callback.onStart(user);
     restoreMissingFiles(context, user->impl);
-    const WalkResult walk = walkUser(context, user->impl, folders, listAddress);
+    // Any other page than the list page is let go before the walk.
+    const WalkResult walk = walkUser(context, user->impl, folders, listAddress, WalkLimits{},
+                                     pasted.address == listAddress ? std::move(pasted) : ReadPage{});
     // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
     finish(*context, context->stopped()    ? LoadStopped
                      : walk.pagesRead == 0 ? ListPageFailed
@@ -75,11 +81,20 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
                                            : LoadOk);
 }
 
+void loadByPage(const std::shared_ptr<UserLoadContext>& context, ReadPage pasted)
+{
+    // Read as found, so that a name unfit for a folder is told from no name.
+    const std::string name = userNameAsFound(pasted.body);
+    if (name.empty())
+        return finish(*context, UserNameMissing);
+    loadByName(context, name, std::move(pasted));
+}
+
 void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::string& address)
 {
     if (context->stopped())
         return finish(*context, LoadStopped);
-    const auto fetched = fetchText(address, context->stopCheck());
+    auto fetched = fetchText(address, context->stopCheck());
     if (!fetched) {
         if (context->stopped())
             return finish(*context, LoadStopped);
@@ -87,16 +102,17 @@ void loadByAddress(const std::shared_ptr<UserLoadContext>& context, const std::s
             context->callback.onFetchFailed({FetchFailure::Address, address, fetched.reason(), fetched.kind()});
         return finish(*context, AddressFailed);
     }
-    // Read as found, so that a name unfit for a folder is told from no name.
-    const std::string name = userNameAsFound(fetched->body);
-    if (name.empty())
-        return finish(*context, UserNameMissing);
-    loadByName(context, name);
+    loadByPage(context, {address, std::move(fetched->body)});
 }
 
-void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query)
+void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query, std::optional<std::string> page)
 {
-    if (isAddressQuery(query)) {
+    if (page) {
+        // Read before the load began, as loadByAddress would read it.
+        if (context->stopped())
+            return finish(*context, LoadStopped);
+        loadByPage(context, {std::move(query), std::move(*page)});
+    } else if (isAddressQuery(query)) {
         loadByAddress(context, std::move(query));
     } else {
         loadByName(context, query);
@@ -129,17 +145,36 @@ void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool store
     endFolderWork(folder.get());
 }
 
-std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
-                                     LoadUserCallback callback)
+namespace {
+
+std::shared_ptr<Controller> startLoad(std::shared_ptr<FolderHandle> folder, std::string query,
+                                      std::optional<std::string> page, LoadUserCallback callback)
 {
     auto controller = std::make_shared<Controller::Impl>();
     auto context = std::make_shared<UserLoadContext>(controller, std::move(folder), std::move(callback));
     // A callback that throws ends the load; onFinish is still called once. The walk did not
     // get to mark itself complete, so the next update takes it up again.
     auto ended = [context] { finish(*context, context->stopped() ? LoadStopped : LoadIncomplete); };
-    if (!runtime::Runtime::get().postLoad([context, query] { runLoad(context, query); }, ended))
+    auto run = [context, query = std::move(query), page = std::move(page)]() mutable {
+        runLoad(context, std::move(query), std::move(page));
+    };
+    if (!runtime::Runtime::get().postLoad(std::move(run), ended))
         finish(*context, LoadStopped); // no thread to be had: the load ends before it began
     return std::make_shared<Controller>(controller);
+}
+
+} // namespace
+
+std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
+                                     LoadUserCallback callback)
+{
+    return startLoad(std::move(folder), query, std::nullopt, std::move(callback));
+}
+
+std::shared_ptr<Controller> loadPastedUser(std::shared_ptr<FolderHandle> folder, const std::string& address,
+                                           std::string page, LoadUserCallback callback)
+{
+    return startLoad(std::move(folder), address, std::move(page), std::move(callback));
 }
 
 std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,

@@ -21,6 +21,12 @@ struct FolderHandle;
 std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
                                      LoadUserCallback callback);
 
+// loadUser of a pasted address whose page was read already (readPastedAddress): the
+// name is taken from `page` and the address is not fetched again; when it is the user's
+// list page, the walk begins with it.
+std::shared_ptr<Controller> loadPastedUser(std::shared_ptr<FolderHandle> folder, const std::string& address,
+                                           std::string page, LoadUserCallback callback);
+
 // loadUser with the record's name.
 std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
                                        LoadUserCallback callback);

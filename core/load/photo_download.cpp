@@ -142,4 +142,27 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
         context->callback.onPicture({id, path, false, "refused address"});
 }
 
+void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
+                    const PhotoPlaces& folders, PhotoDesc desc, std::shared_ptr<Bytes> thumbnail)
+{
+    const std::string id = desc.id;
+    auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders.thumbnailFile(id),
+                                              folders.pictureFile(id));
+    // Once the file holds the bytes they are let go: a run of many photos keeps none
+    // of them, and the view reads the file when it shows the photo.
+    if (context->folder && impl->writeThumbnail())
+        impl->thumbnailData.reset();
+    auto photo = record.addPhoto(impl);
+    if (context->folder) {
+        context->storeChanged = true;
+        // Once the process has written its last store, a picture would have no record.
+        if (requestStoreSave(context->folder))
+            downloadForLoad(context, impl);
+        else if (context->callback.onPicture)
+            context->callback.onPicture({id, impl->file(), false, "not stored"});
+    }
+    if (context->callback.onPhoto)
+        context->callback.onPhoto(photo);
+}
+
 } // namespace brevane::core

@@ -3,6 +3,8 @@
 #include "core/load/load_callbacks.h"
 #include "core/load/load_context.h"
 #include "core/store/photo.h"
+#include "core/store/photo_places.h"
+#include "core/store/user.h"
 
 #include <functional>
 #include <memory>
@@ -39,5 +41,10 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 // to the load's onPicture at once.
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
                      const std::shared_ptr<Photo::Impl>& photo);
+
+// Records a photo a walk found new: its thumbnail file, its place in the user's list, a
+// store save and the download of its picture; the load's receiver hears of it.
+void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
+                    const PhotoPlaces& folders, PhotoDesc desc, std::shared_ptr<Bytes> thumbnail);
 
 } // namespace brevane::core

@@ -1,16 +1,13 @@
 #include "core/load/user_walk.h"
 
-#include "core/store/local_files.h"
+#include "core/load/photo_download.h"
+#include "core/load/walk_fetch.h"
+#include "core/load/walk_mark.h"
 #include "core/site/content_hosts.h"
 #include "core/site/names.h"
-#include "core/store/newest_photo.h"
-#include "core/runtime/pending.h"
-#include "core/load/photo_download.h"
 #include "core/site/scrape.h"
-#include "core/store/store_saver.h"
+#include "core/store/local_files.h"
 
-#include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -28,45 +25,6 @@ enum class PhotoStep {
     Failed,  // the photo page could not be fetched: the walk is not complete
 };
 
-// Photo pages (each with its thumbnail) fetched at once by a walk that adds photos. A
-// photo costs two requests one after the other, so the walk keeps at most this many going:
-// it must be well above the host's 6 slots, or the walk alone takes as long as all of the
-// requests of a follow over a link with a real round-trip time.
-constexpr std::size_t kPhotosAtOnce = 8;
-
-// What the fetches of one photo brought; the walk judges it in page order.
-struct FetchedPhoto {
-    enum class State { Stopped, Failed, Read };
-    State state = State::Stopped;
-    std::string reason; // Failed: why the page did not arrive
-    PhotoDesc desc;
-    std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
-};
-
-// Fetches a photo page and, unless the photo is known already, its thumbnail. Each
-// fetch starts only while the load is not stopped. Runs on the walk's thread or ahead
-// of it as a job of the runtime's work pool.
-FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
-{
-    FetchedPhoto fetched;
-    if (context.stopped())
-        return fetched;
-    const auto result = fetchText(address, context.stopCheck());
-    if (!result) {
-        // A stop is no failure of the site's: the walk ends as stopped.
-        if (!context.stopped()) {
-            fetched.state = FetchedPhoto::State::Failed;
-            fetched.reason = result.reason();
-        }
-        return fetched;
-    }
-    fetched.desc = parsePhotoPage(result->body);
-    fetched.state = FetchedPhoto::State::Read;
-    if (photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
-        fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
-    return fetched;
-}
-
 // The walk runs one fetch at a time until a photo has proved new, so that an update
 // with nothing new costs one list page and one photo page. From then on the photo
 // pages of the list page are fetched up to kPhotosAtOnce ahead, and the next list page
@@ -76,11 +34,10 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
 class Walk {
 public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-         const PhotoPlaces& folders, const WalkLimits& limits)
-        : context_(context), record_(record), folders_(folders), limits_(limits)
+         const PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
+        : context_(context), record_(record), folders_(folders), limits_(limits), mark_(*record),
+          lists_(context, std::move(readAlready))
     {
-        stop_.id = record->newestComplete();
-        hasStop_ = !stop_.id.empty();
     }
 
     WalkResult run(std::string address)
@@ -127,47 +84,22 @@ public:
             }
             address = nextAddress;
         }
-        if (complete && !result_.failed)
-            remember();
+        if (complete && !result_.failed && mark_.remember(*record_))
+            context_->storeChanged = true;
         return result_;
     }
 
 private:
-    using PendingPhoto = Pending<FetchedPhoto>;
-
-    using FetchedList = http::Result<http::Page>;
-
-    // A fetch whose work threw counts as failed: the walk stays incomplete and the next
-    // update comes back for the photo.
-    FetchedPhoto takeFetched(PendingPhoto& pending)
-    {
-        if (auto fetched = pending.take())
-            return std::move(*fetched);
-        FetchedPhoto lost;
-        if (!context_->stopped()) {
-            lost.state = FetchedPhoto::State::Failed;
-            lost.reason = http::Failure{http::ClientError::Cancelled}.reason();
-        }
-        return lost;
-    }
-
     bool takeListPage(const std::string& address, std::string& page)
     {
-        FetchedList fetched = nextList_.valid() && nextListAddress_ == address
-                                  ? nextList_.take().value_or(FetchedList(http::ClientError::Cancelled))
-                                  : fetchList(*context_, address);
-        if (!fetched) {
+        auto result = lists_.take(address);
+        if (!result) {
             if (!context_->stopped())
-                fetchFailed(FetchFailure::ListPage, address, fetched.reason(), fetched.kind());
+                fetchFailed(FetchFailure::ListPage, address, result.reason(), result.kind());
             return false;
         }
-        page = std::move(fetched->body);
+        page = std::move(result->body);
         return true;
-    }
-
-    static FetchedList fetchList(const UserLoadContext& context, const std::string& address)
-    {
-        return context.stopped() ? FetchedList(http::ClientError::Cancelled) : fetchText(address, context.stopCheck());
     }
 
     // A walk that meets one of its bounds ends as one with a page missing: the list page
@@ -185,20 +117,6 @@ private:
         result_.failed = true;
         if (context_->callback.onFetchFailed)
             context_->callback.onFetchFailed({kind, subject, reason, cause});
-    }
-
-    void prefetchListPage(const std::string& address)
-    {
-        if (address.empty() || nextList_.valid() || context_->stopped())
-            return;
-        nextListAddress_ = address;
-        nextList_ = Pending<FetchedList>::start([context = context_, address] { return fetchList(*context, address); });
-    }
-
-    PendingPhoto startPhoto(const std::string& address)
-    {
-        return PendingPhoto::start(
-            [context = context_, record = record_, address] { return fetchPhoto(*context, *record, address); });
     }
 
     enum class PageEnd {
@@ -222,8 +140,7 @@ private:
         if (bound)
             links.resize(limits_.photos - photosTaken_);
         photosTaken_ += links.size();
-        std::deque<PendingPhoto> ahead; // started for links [next - ahead.size(), next)
-        std::size_t next = 0;
+        PhotosAhead ahead(context_, record_, links);
         bool allNew = true;
         for (std::size_t i = 0; i < links.size(); ++i) {
             // After a stop the rest of the links are passed over, unfetched.
@@ -232,14 +149,10 @@ private:
             FetchedPhoto fetched;
             if (!overlapping_) {
                 fetched = fetchPhoto(*context_, *record_, links[i]);
+            } else if (auto taken = ahead.take(i)) {
+                fetched = std::move(*taken);
             } else {
-                next = std::max(next, i);
-                while (next < links.size() && next < i + kPhotosAtOnce && !context_->stopped())
-                    ahead.push_back(startPhoto(links[next++]));
-                if (ahead.empty())
-                    return PageEnd::Continue;
-                fetched = takeFetched(ahead.front());
-                ahead.pop_front();
+                return PageEnd::Continue;
             }
             noteSeen(fetched);
             switch (recordPhoto(std::move(fetched), links[i])) {
@@ -247,7 +160,7 @@ private:
                 ++result_.added;
                 overlapping_ = true;
                 if (allNew && !bound)
-                    prefetchListPage(nextAddress);
+                    lists_.fetchAhead(nextAddress);
                 break;
             case PhotoStep::Reached:
                 return PageEnd::Reached; // what was fetched ahead is dropped
@@ -289,10 +202,9 @@ private:
                 context_->callback.onFetchFailed({FetchFailure::PhotoPage, address, "skipped: " + problem});
             return PhotoStep::Skipped;
         }
-        if (firstSeen_.empty())
-            firstSeen_ = desc.id;
+        mark_.seen(desc.id);
         if (record_->hasPhoto(desc.id))
-            return reachesStop(desc) ? PhotoStep::Reached : PhotoStep::Passed;
+            return mark_.reaches(desc) ? PhotoStep::Reached : PhotoStep::Passed;
         if (context_->stopped())
             return PhotoStep::Skipped;
         // Fetched ahead as known, but no longer: a photo of the same id came before.
@@ -300,60 +212,21 @@ private:
             fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
         if (desc.bigPicUrl.empty() || context_->stopped() || !isPictureAddressAllowed(desc.bigPicUrl))
             return PhotoStep::Skipped;
-        const std::string id = desc.id;
-        auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders_.thumbnailFile(id),
-                                                  folders_.pictureFile(id));
-        // Once the file holds the bytes they are let go: a run of many photos keeps none
-        // of them, and the view reads the file when it shows the photo.
-        if (context_->folder && impl->writeThumbnail())
-            impl->thumbnailData.reset();
-        auto photo = record_->addPhoto(impl);
-        if (context_->folder) {
-            context_->storeChanged = true;
-            // Once the process has written its last store, a picture would have no record.
-            if (requestStoreSave(context_->folder))
-                downloadForLoad(context_, impl);
-            else if (context_->callback.onPicture)
-                context_->callback.onPicture({id, impl->file(), false, "not stored"});
-        }
-        if (context_->callback.onPhoto)
-            context_->callback.onPhoto(photo);
+        addLoadedPhoto(context_, *record_, folders_, std::move(desc), std::move(thumbnail));
         return PhotoStep::Added;
-    }
-
-    // A known photo ends the walk when it is where the last complete walk began, or
-    // older. Ids without a place in time cannot be compared: once a walk has completed
-    // with such a mark, any known photo ends the walk.
-    bool reachesStop(const PhotoDesc& desc) const
-    {
-        if (!hasStop_)
-            return false;
-        return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
-    }
-
-    void remember()
-    {
-        std::string newest = record_->newestRecordedId();
-        if (newest.empty())
-            newest = firstSeen_; // the site's newest photo, when no id has a place in time
-        if (record_->setNewestComplete(newest))
-            context_->storeChanged = true;
     }
 
     std::shared_ptr<UserLoadContext> context_;
     std::shared_ptr<User::Impl> record_;
     PhotoPlaces folders_;
     WalkLimits limits_;
-    PhotoDesc stop_;
-    bool hasStop_ = false;
+    WalkMark mark_;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
     WalkResult result_;
-    std::string firstSeen_;                   // the id of the first photo page read in this walk
     std::unordered_set<std::string> seenIds_; // of every photo page read in this walk
     std::size_t photosTaken_ = 0;             // photo links the walk has taken up
     bool broughtNew_ = false;                 // the current list page held an id not in seenIds_
-    Pending<FetchedList> nextList_;
-    std::string nextListAddress_;
+    ListPages lists_;
 };
 
 } // namespace
@@ -364,9 +237,10 @@ std::string walkBoundReason(std::size_t bound, const char* what)
 }
 
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits)
+                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits,
+                    ReadPage readAlready)
 {
-    return Walk(context, record, folders, limits).run(listAddress);
+    return Walk(context, record, folders, limits, std::move(readAlready)).run(listAddress);
 }
 
 void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)

@@ -33,13 +33,21 @@ inline constexpr char kNothingNew[] = "the site's pages bring nothing new";
 // "the walk met its bound of 20000 list pages", "... of 1000000 photos".
 std::string walkBoundReason(std::size_t bound, const char* what);
 
+// A page read before the walk began (a pasted address): the walk takes it as the list
+// page of that address instead of fetching it again.
+struct ReadPage {
+    std::string address;
+    std::string body;
+};
+
 struct WalkResult {
     int added = 0;       // photos added
     int pagesRead = 0;   // list pages that arrived whole
     bool failed = false; // a list or photo page did not arrive: the walk is not complete
 };
 WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {});
+                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {},
+                    ReadPage readAlready = {});
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.

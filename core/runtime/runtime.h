@@ -34,7 +34,7 @@ public:
     // The I/O context and the one thread that runs it: every photo transfer and its
     // handlers, which must never block.
     std::shared_ptr<boost::asio::io_context> io() const { return io_; }
-    http::TransferSlots& transferSlots() { return slots_; }
+    TransferSlots& transferSlots() { return slots_; }
 
     WorkerPool& loads() { return loads_; }
     // Starts a thread of its own for a loop that serves the whole process (the HTTP
@@ -66,7 +66,7 @@ private:
     void runIo();
 
     std::shared_ptr<boost::asio::io_context> io_;
-    http::TransferSlots slots_;
+    TransferSlots slots_;
     // Below the GUI thread: a start sets dozens of them checking files at once, and on a
     // machine of two cores the window would otherwise wait its turn behind all of them.
     static constexpr int kWorkerNiceness = 10;

@@ -1,17 +1,16 @@
 #include "core/runtime/transfer_slots.h"
 
-#include "core/http/url.h"
 #include "core/runtime/runtime.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 
-namespace brevane::http {
+namespace brevane::runtime {
 
 TransferSlots& TransferSlots::instance()
 {
-    return runtime::Runtime::get().transferSlots();
+    return Runtime::get().transferSlots();
 }
 
 void TransferSlots::acquire(const std::string& host, std::function<void()> begin)
@@ -94,9 +93,4 @@ int TransferSlots::openNow(const std::string& host)
     return it == hosts_.end() ? 0 : it->second.open;
 }
 
-std::string slotKey(const Url& url)
-{
-    return url.host + ":" + std::to_string(url.effectivePort());
-}
-
-} // namespace brevane::http
+} // namespace brevane::runtime

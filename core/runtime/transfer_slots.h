@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/http/url.h"
-
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 
-namespace brevane::http {
+namespace brevane::runtime {
 
 // Bounds the connections open at once to one host, across page fetches and downloads
 // of every thread; the rest wait in the order they came. Whoever waits holds no slot.
+// A host is named by a key its callers make, "host:port" (http::slotKey): the runtime
+// knows nothing of addresses.
 class TransferSlots {
 public:
     static constexpr int kMaxPerHost = 6;
@@ -62,7 +62,4 @@ private:
     bool held_ = false;
 };
 
-// The key slots are counted by: host and port.
-std::string slotKey(const Url& url);
-
-} // namespace brevane::http
+} // namespace brevane::runtime

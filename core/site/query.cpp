@@ -11,6 +11,20 @@ bool isAddressQuery(const std::string& query)
     return query.find("http://") != std::string::npos || query.find("https://") != std::string::npos;
 }
 
+PastedAddress readPastedAddress(const std::string& address)
+{
+    PastedAddress read;
+    auto fetched = http::fetchPage(address);
+    if (!fetched) {
+        read.failure = fetched.reason();
+        read.kind = fetched.kind();
+        return read;
+    }
+    read.page = std::move(fetched->body);
+    read.name = userNameFromPage(read.page);
+    return read;
+}
+
 http::Result<std::string> queryToUserName(const std::string& query)
 {
     if (!isAddressQuery(query))

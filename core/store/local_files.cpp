@@ -71,7 +71,7 @@ int removeFiles(int folder, bool (*matches)(std::string_view))
 
 bool isPartFile(std::string_view name)
 {
-    return name.ends_with(http::temporaryFileEnding);
+    return name.ends_with(temporaryFileEnding);
 }
 
 bool isStoreTemporary(std::string_view name)

@@ -18,6 +18,7 @@
 #include <thread>
 
 using namespace brevane::http;
+using brevane::runtime::TransferSlots;
 using sample_site::Fault;
 using sample_site::SampleSite;
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/load/load_user.h"
+#include "core/site/query.h"
 #include "core/store/store_saver.h"
 #include "core/store/users.h"
 
@@ -132,6 +133,13 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
                                    const std::shared_ptr<LoadRecord>& record)
 {
     return waitFinished(record, core::loadUser(folder, query, record->callbacks(record)));
+}
+
+std::shared_ptr<LoadRecord> followPasted(const std::shared_ptr<core::FolderHandle>& folder, const std::string& address)
+{
+    auto record = std::make_shared<LoadRecord>();
+    core::PastedAddress read = core::readPastedAddress(address);
+    return waitFinished(record, core::loadPastedUser(folder, address, std::move(read.page), record->callbacks(record)));
 }
 
 FollowedUser::FollowedUser(const std::string& name, int photos) : folder(core::createFolderHandle(out.path()))

@@ -54,6 +54,8 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
 // The same, reporting to a record made by the caller.
 std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
                                    const std::shared_ptr<LoadRecord>& record);
+// Reads the page at a pasted address and hands it to loadPastedUser, as the window does.
+std::shared_ptr<LoadRecord> followPasted(const std::shared_ptr<core::FolderHandle>& folder, const std::string& address);
 std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,
                                    const std::shared_ptr<core::User>& user, int stopAfterPhotos = -1);
 

@@ -197,6 +197,40 @@ TEST(LoadUser, PastedAddress)
     }
 }
 
+// A pasted address is read once, whoever asks: glimmet-sync's load reads it itself, the
+// window reads it for the name and hands the page over. A list page is then the walk's
+// first; the page of a photo is read again only as one of the user's photos.
+TEST(LoadUser, PastedAddressIsReadOnce)
+{
+    site().addUser("erin", 25); // two list pages
+    const std::string listPage = site().base() + site().listPath("erin");
+    const std::string photoPage = site().base() + site().photoPath(site().photoIds("erin")[3]);
+    struct Case {
+        std::string address;
+        bool handedOver; // read for the name first, as the window does
+        int listPages;
+        int photoPages;
+    };
+    const Case cases[] = {
+        {listPage, false, 2, 25},
+        {listPage, true, 2, 25},
+        {photoPage, false, 2, 26},
+        {photoPage, true, 2, 26},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        auto folder = core::createFolderHandle(out.path());
+        const std::size_t before = site().requests().size();
+        auto load = c.handedOver ? followPasted(folder, c.address) : follow(folder, c.address);
+        EXPECT_EQ(load->status, core::LoadOk) << c.address;
+        EXPECT_EQ(load->ids(), site().photoIds("erin")) << c.address;
+        EXPECT_EQ(countRequests(Kind::List, before), c.listPages) << c.address << " handed over: " << c.handedOver;
+        EXPECT_EQ(countRequests(Kind::PhotoPage, before), c.photoPages)
+            << c.address << " handed over: " << c.handedOver;
+        ASSERT_TRUE(waitForLoads()) << c.address;
+    }
+}
+
 TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
 {
     site().serve("/hostile/", "text/html", "<a class=\"username\" href=\"/\">../../escaped</a>");

@@ -133,6 +133,21 @@ TEST_F(SyncCli, FollowThenUpdateWithNothingNewThenUnfollow)
     EXPECT_EQ(sync({"update", "alice"}).exitCode, 3);
 }
 
+// A pasted address is read once: the name comes from its page, and the walk begins with it.
+TEST_F(SyncCli, PastedAddressIsReadOnce)
+{
+    const std::string listPage = site().listPath("gina");
+    site().clearRequests();
+    const Outcome follow = sync({"follow", site().base() + listPage});
+    ASSERT_EQ(follow.exitCode, 0) << follow.out << follow.err;
+    EXPECT_TRUE(contains(follow.out, "gina: 3 new photos, 3 of 3 pictures downloaded\n")) << follow.out;
+    int reads = 0;
+    for (const auto& request : site().requests())
+        reads += request.target == listPage ? 1 : 0;
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(count("/n/"), 2); // and the second list page
+}
+
 TEST_F(SyncCli, UpdateFetchesNewPhotosAndPicturesGoneMissing)
 {
     ASSERT_EQ(sync({"follow", "carol"}).exitCode, 0);

@@ -234,6 +234,9 @@ void TestMainViewModel::followNameAndAddress()
     QTRY_COMPARE_WITH_TIMEOUT(insertedAs, QStringList({address}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"vera", "ulla"}), 20000);
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 2);
+    // The page is read once: for the name, and the load takes it along as its list page.
+    QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
+    QCOMPARE(requestsFor("/n/vera/"), 1);
 }
 
 void TestMainViewModel::sameNameAsksForUpdate()
@@ -384,15 +387,15 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QCOMPARE(names(vm), QStringList({"ulla", address}));
     // Each follow is counted when asked for, the address's before its page arrives.
     QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 3);
-    // Once the page has named her, and while her row still shows the address (its own load
-    // fetches the page again), her typed name finds that row.
+    // Once the page has named her, her typed name finds that row, by the name found until
+    // her load tells its user (it takes the page along, so that is soon).
     QTRY_VERIFY_WITH_TIMEOUT(vera->isUser(QStringLiteral("vera")), 20000);
-    QCOMPARE(userAt(vm, 1)->name(), address);
     follow(vm, QStringLiteral("Vera"));
     QCOMPARE(vm.userList()->count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"ulla", "vera"}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(vera->state(), UserViewModel::DoneState, 20000);
-    QCOMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
+    // The hit goes out in the background: her load no longer outlasts it.
+    QTRY_COMPARE(hits(QStringLiteral("5(Glimmet*Add)")), 4);
     QVERIFY(drainLoads());
 
     // An address of a user already followed: that row updates and the pasted row goes.

@@ -36,6 +36,7 @@ struct FoundName {
     std::string name;
     std::string failure; // why the page did not arrive, when it did not
     brevane::http::FailureKind kind = brevane::http::FailureKind::None;
+    std::string page = {}; // the page read, handed to the load so that it need not read it again
 };
 using UserNameEvent = PostedEvent<struct UserNameEventTag, FoundName>;
 

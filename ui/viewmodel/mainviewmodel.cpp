@@ -201,9 +201,9 @@ void MainViewModel::fetchUserName(const QString& address)
     const quint64 fetch = ++m_fetchCount;
     m_awaitingNames.insert(fetch, user);
     auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = m_target] {
-        auto name = core::queryToUserName(query);
-        target->post(name ? new UserNameEvent({fetch, std::move(*name), {}, brevane::http::FailureKind::None})
-                          : new UserNameEvent({fetch, {}, name.reason(), name.kind()}));
+        core::PastedAddress read = core::readPastedAddress(query);
+        target->post(
+            new UserNameEvent({fetch, std::move(read.name), std::move(read.failure), read.kind, std::move(read.page)}));
     };
     // A lookup that throws still answers, with no name.
     auto failed = [fetch, target = m_target] { target->post(new UserNameEvent({fetch, {}, {}})); };
@@ -212,7 +212,7 @@ void MainViewModel::fetchUserName(const QString& address)
 }
 
 void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure,
-                                    brevane::http::FailureKind kind)
+                                    brevane::http::FailureKind kind, const std::string& page)
 {
     const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
     if (!user) // unfollowed meanwhile
@@ -235,7 +235,7 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
         showExisting(existing);
     } else {
         m_outputFolder->makeFolder(); // again, if it has gone
-        user->startLoad(userName);
+        user->startLoad(userName, page);
     }
 }
 
@@ -390,7 +390,7 @@ bool MainViewModel::event(QEvent* event)
     } else if (UserNameEvent::is(event)) {
         const FoundName& found = UserNameEvent::valueOf(event);
         onUserNameFound(found.fetch, QString::fromUtf8(found.name.data(), qsizetype(found.name.size())),
-                        QString::fromStdString(found.failure), found.kind);
+                        QString::fromStdString(found.failure), found.kind, found.page);
     } else if (StoreStatusEvent::is(event)) {
         showStoreStatus();
     } else if (LoadFolderFinishEvent::is(event)) {

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 class QAction;
 class QEvent;
@@ -114,7 +115,7 @@ private:
     void showExisting(UserViewModel* user);
     void fetchUserName(const QString& address);
     void onUserNameFound(quint64 fetch, const QString& userName, const QString& failure,
-                         brevane::http::FailureKind kind);
+                         brevane::http::FailureKind kind, const std::string& page);
     void followed();
 
     std::shared_ptr<ComponentModel::ImageProvider> m_banners;

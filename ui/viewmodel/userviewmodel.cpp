@@ -50,14 +50,14 @@ UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer fo
     return user;
 }
 
-void UserViewModel::startLoad(const QString& userName)
+void UserViewModel::startLoad(const QString& userName, const std::string& page)
 {
     setFoundName(userName);
     if (!m_awaitingName)
         return;
     m_awaitingName = false;
-    // The load reads the page again: what it finds there is what it stores.
-    m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+    // The load reads the name from the page itself: what it finds there is what it stores.
+    m_controller = core::loadPastedUser(m_folder, m_queryText.toUtf8().toStdString(), page, callbacks());
 }
 
 void UserViewModel::refuse(const QString& reason, const QString& detail)

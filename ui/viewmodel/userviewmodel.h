@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -77,8 +78,9 @@ public:
     // own load names the user.
     void setFoundName(const QString& userName) { m_foundName = userName; }
     bool isAwaitingName() const { return m_awaitingName; }
-    // The name behind the pasted address is known: the load starts, unless stopped meanwhile.
-    void startLoad(const QString& userName);
+    // The name behind the pasted address is known: the load starts from `page`, the page
+    // read there, unless stopped meanwhile.
+    void startLoad(const QString& userName, const std::string& page);
     // The pasted address gave no user: the row says why (`reason`, one short line; `detail`,
     // the technical one) until it is unfollowed.
     void refuse(const QString& reason, const QString& detail = QString());

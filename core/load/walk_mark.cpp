@@ -1,0 +1,28 @@
+#include "core/load/walk_mark.h"
+
+#include "core/store/newest_photo.h"
+
+namespace brevane::core {
+
+WalkMark::WalkMark(const User::Impl& record)
+{
+    stop_.id = record.newestComplete();
+    hasStop_ = !stop_.id.empty();
+}
+
+bool WalkMark::reaches(const PhotoDesc& desc) const
+{
+    if (!hasStop_)
+        return false;
+    return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
+}
+
+bool WalkMark::remember(User::Impl& record) const
+{
+    std::string newest = record.newestRecordedId();
+    if (newest.empty())
+        newest = firstSeen_; // the site's newest photo, when no id has a place in time
+    return record.setNewestComplete(newest);
+}
+
+} // namespace brevane::core

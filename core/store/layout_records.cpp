@@ -1,0 +1,38 @@
+#include "core/store/layout_records.h"
+
+#include <utility>
+
+namespace brevane::core::layout {
+
+void Records::newObject(Kind kind)
+{
+    if (kind == UserKind) {
+        auto made = std::make_shared<User::Impl>(std::string(), std::string());
+        user = made.get();
+        entry = std::move(made);
+    } else {
+        auto made = std::make_shared<Photo::Impl>(PhotoDesc(), nullptr, std::string(), std::string());
+        photo = made.get();
+        entry = std::move(made);
+    }
+    objects.push_back(entry);
+}
+
+void Records::addEntry(Kind kind, const std::shared_ptr<void>& itemEntry)
+{
+    if (kind == UserKind)
+        userEntries.push_back(std::static_pointer_cast<User::Impl>(itemEntry));
+    else
+        user->unshared().photoRecords.push_back(std::static_pointer_cast<Photo::Impl>(itemEntry));
+}
+
+void Records::setPhoto(const PhotoDesc& desc, std::string thumbnail, std::string file)
+{
+    photo->desc = CompactPhotoDesc(desc);
+    // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.
+    photo->thumbnailPath = std::move(thumbnail);
+    photo->filePath = std::move(file);
+    photo->downloaded = true;
+}
+
+} // namespace brevane::core::layout
