@@ -1,5 +1,6 @@
 #include "core/store/folder_handle.h"
 
+#include "core/runtime/pending.h"
 #include "core/runtime/runtime.h"
 #include "core/store/fingerprint.h"
 #include "core/store/photo_places.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace brevane::core {
 
@@ -240,6 +242,26 @@ bool readFromSnapshot(FolderHandle& handle, std::vector<std::shared_ptr<User::Im
     return true;
 }
 
+// Places the records' files and links their photos, the second half of the users on a
+// worker meanwhile: a start waits for this.
+void placeAndLink(const std::filesystem::path& folder, std::vector<std::shared_ptr<User::Impl>>& records, Users& users)
+{
+    const auto half = static_cast<std::ptrdiff_t>(records.size() / 2);
+    auto placeAndLinkPart = [folder](std::vector<std::shared_ptr<User::Impl>> part) {
+        placePhotoFiles(folder, part);
+        for (const auto& record : part)
+            record->linkReadPhotos(true);
+        return true;
+    };
+    auto later = Pending<bool>::start([placeAndLinkPart, part = std::vector(records.begin() + half, records.end())] {
+        return placeAndLinkPart(part);
+    });
+    placeAndLinkPart(std::vector(records.begin(), records.begin() + half));
+    if (!later.take())
+        throw std::runtime_error("the stored records could not be linked");
+    users.assign(records);
+}
+
 // Writes the snapshot asked for last. Nothing when the store file changed meanwhile: its
 // rewrite asks again.
 void makeSnapshot(FolderHandle& handle)
@@ -385,9 +407,8 @@ bool loadStore(FolderHandle& handle)
                 journalAside = keepAside(journalPath(handle), std::nullopt, otherJournalEnding);
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
-                placePhotoFiles(handle.folder, records);
                 handle.userList = std::make_shared<Users>();
-                linkReadUsers(records, *handle.userList);
+                placeAndLink(handle.folder, records, *handle.userList);
                 written.users = describeUsers(records);
                 handle.written = std::move(written);
                 // Read from the text: the next start reads the records from a snapshot.

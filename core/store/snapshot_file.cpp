@@ -1,5 +1,6 @@
 #include "core/store/snapshot_file.h"
 
+#include "core/runtime/pending.h"
 #include "core/store/fingerprint.h"
 #include "core/store/store_file.h"
 
@@ -57,21 +58,65 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::string_view view() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
-    void release(std::size_t bytes)
+    // Gives back the pages wholly within `read`, a part of view() read already.
+    void release(std::string_view read) const
     {
-        const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t end = std::min(bytes, size_) / pageSize * pageSize;
-        if (data_ && end > released_) {
-            ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
-            released_ = end;
-        }
+        const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto begin = (reinterpret_cast<std::uintptr_t>(read.data()) + pageSize - 1) & ~(pageSize - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(read.data() + read.size()) & ~(pageSize - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
 
 private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t released_ = 0;
 };
+
+// Reads the sections `from` to `to` into `users`, giving back their pages as it goes;
+// false at damage.
+bool readSections(const MappedFile& file, const std::vector<std::string_view>& sections, std::size_t from,
+                  std::size_t to, std::vector<std::shared_ptr<User::Impl>>& users)
+{
+    constexpr std::size_t releaseEvery = 1u << 20;
+    const char* unreleased = from < to ? sections[from].data() : nullptr;
+    for (std::size_t n = from; n < to; ++n) {
+        auto user = readSnapshotSection(sections[n]);
+        if (!user)
+            return false;
+        users.push_back(std::move(user));
+        const char* end = sections[n].data() + sections[n].size();
+        if (static_cast<std::size_t>(end - unreleased) >= releaseEvery || n + 1 == to) {
+            file.release({unreleased, static_cast<std::size_t>(end - unreleased)});
+            unreleased = end;
+        }
+    }
+    return true;
+}
+
+// The records of all sections, the second half read by a worker meanwhile: a start
+// waits for this, and the machine has more than one processor.
+bool readSideBySide(const std::shared_ptr<MappedFile>& file, const std::vector<std::string_view>& sections,
+                    std::vector<std::shared_ptr<User::Impl>>& users)
+{
+    const std::size_t half = sections.size() / 2;
+    using Part = std::optional<std::vector<std::shared_ptr<User::Impl>>>;
+    auto later = Pending<Part>::start([file, sections, half]() -> Part {
+        std::vector<std::shared_ptr<User::Impl>> part;
+        if (!readSections(*file, sections, half, sections.size(), part))
+            return std::nullopt;
+        return part;
+    });
+    users.reserve(sections.size());
+    const bool first = readSections(*file, sections, 0, half, users);
+    const auto second = later.take();
+    if (!first || !second || !*second) {
+        users.clear();
+        return false;
+    }
+    users.insert(users.end(), (*second)->begin(), (*second)->end());
+    return true;
+}
 
 bool journalMatches(const SnapshotSource& source, std::string_view journal)
 {
@@ -131,8 +176,8 @@ std::optional<SnapshotLoad> loadSnapshot(const std::filesystem::path& folder, co
                                          const FileStamp& store, std::string_view journal, bool restamp)
 {
     const auto path = folder / snapshotFileName;
-    MappedFile file(path);
-    const auto header = readSnapshotHeader(file.view());
+    const auto file = std::make_shared<MappedFile>(path);
+    const auto header = readSnapshotHeader(file->view());
     if (!header || header->first.store.size != store.size || !journalMatches(header->first, journal))
         return std::nullopt;
     SnapshotLoad load;
@@ -145,7 +190,8 @@ std::optional<SnapshotLoad> loadSnapshot(const std::filesystem::path& folder, co
         if (restamp)
             writeHeader(path, load.source, header->second);
     }
-    if (!readSnapshotRecords(file.view(), load.users, [&file](std::size_t read) { file.release(read); }))
+    const auto sections = snapshotSections(file->view());
+    if (!sections || !readSideBySide(file, *sections, load.users))
         return std::nullopt;
     return load;
 }

@@ -173,34 +173,51 @@ std::optional<std::pair<SnapshotSource, std::uint64_t>> readSnapshotHeader(std::
     return std::make_pair(source, values[9]);
 }
 
+std::optional<std::vector<std::string_view>> snapshotSections(std::string_view bytes)
+{
+    const auto header = readSnapshotHeader(bytes);
+    if (!header || header->second > (bytes.size() - snapshotHeaderSize) / sectionHead)
+        return std::nullopt;
+    std::vector<std::string_view> sections;
+    sections.reserve(header->second);
+    std::size_t at = snapshotHeaderSize;
+    for (std::uint64_t n = 0; n < header->second; ++n) {
+        if (bytes.size() - at < sectionHead || bytes.size() - at - sectionHead < numberAt(bytes, at, 4))
+            return std::nullopt;
+        const std::size_t size = sectionHead + numberAt(bytes, at, 4);
+        sections.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    if (at != bytes.size())
+        return std::nullopt;
+    return sections;
+}
+
+std::shared_ptr<User::Impl> readSnapshotSection(std::string_view section)
+{
+    const std::string_view body = section.substr(sectionHead);
+    return fingerprintOf(body) == numberAt(section, 4, 8) ? readSection(body) : nullptr;
+}
+
 bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<User::Impl>>& users,
                          const std::function<void(std::size_t)>& consumed)
 {
     users.clear();
-    const auto header = readSnapshotHeader(bytes);
-    if (!header || header->second > (bytes.size() - snapshotHeaderSize) / sectionHead)
+    const auto sections = snapshotSections(bytes);
+    if (!sections)
         return false;
-    std::size_t at = snapshotHeaderSize;
-    users.reserve(header->second);
-    for (std::uint64_t n = 0; n < header->second; ++n) {
-        if (bytes.size() - at < sectionHead)
-            break;
-        const std::uint64_t size = numberAt(bytes, at, 4);
-        if (bytes.size() - at - sectionHead < size)
-            break;
-        const std::string_view section = bytes.substr(at + sectionHead, size);
-        auto user = fingerprintOf(section) == numberAt(bytes, at + 4, 8) ? readSection(section) : nullptr;
-        if (!user)
-            break;
+    users.reserve(sections->size());
+    for (const auto section : *sections) {
+        auto user = readSnapshotSection(section);
+        if (!user) {
+            users.clear();
+            return false;
+        }
         users.push_back(std::move(user));
-        at += sectionHead + size;
         if (consumed)
-            consumed(at);
+            consumed(static_cast<std::size_t>(section.data() + section.size() - bytes.data()));
     }
-    if (users.size() == header->second && at == bytes.size())
-        return true;
-    users.clear();
-    return false;
+    return true;
 }
 
 } // namespace brevane::core

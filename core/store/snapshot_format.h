@@ -58,4 +58,10 @@ std::optional<std::pair<SnapshotSource, std::uint64_t>> readSnapshotHeader(std::
 bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<User::Impl>>& users,
                          const std::function<void(std::size_t)>& consumed = {});
 
+// The same in parts, so that the users can be read side by side: each user's section
+// (nullopt when the header or the sections' lengths are damaged), and the record of one
+// (null when it is damaged).
+std::optional<std::vector<std::string_view>> snapshotSections(std::string_view bytes);
+std::shared_ptr<User::Impl> readSnapshotSection(std::string_view section);
+
 } // namespace brevane::core

@@ -93,8 +93,10 @@ void User::Impl::linkReadPhotos(bool hasNewestComplete)
         photos_.push_back(std::move(photo));
         photoIds_.insert(impl->desc.id());
     }
-    std::stable_sort(photos_.begin(), photos_.end(),
-                     [](const auto& a, const auto& b) { return newerId(a->impl->desc.id(), b->impl->desc.id()); });
+    const auto newer = [](const auto& a, const auto& b) { return newerId(a->impl->desc.id(), b->impl->desc.id()); };
+    // A walk adds the newest first, so stored photos are mostly in order already.
+    if (!std::is_sorted(photos_.begin(), photos_.end(), newer))
+        std::stable_sort(photos_.begin(), photos_.end(), newer);
     if (!hasNewestComplete)
         newestCompleteId_ = newestWellFormedId(photoImpls_);
 }
