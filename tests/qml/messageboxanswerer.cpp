@@ -17,16 +17,16 @@ void MessageBoxAnswerer::answerNext(const QString& button)
             return;
         timer->stop();
         timer->deleteLater();
-        m_text = box->text();
-        m_caption = box->windowTitle();
-        m_icon = box->icon();
-        m_buttons.clear();
+        text_ = box->text();
+        caption_ = box->windowTitle();
+        icon_ = box->icon();
+        buttons_.clear();
         // The box orders its buttons by role; report them in the order they were added.
         const QList<QAbstractButton*> all = box->buttons();
         for (QAbstractButton* b : all)
-            m_buttons << b->text();
-        m_defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        ++m_count;
+            buttons_ << b->text();
+        defaultButton_ = box->defaultButton() ? box->defaultButton()->text() : QString();
+        ++count_;
         if (button == QLatin1String("Escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
         } else {

@@ -34,43 +34,42 @@ QPixmap picture(const QString& colour, QSize size, int seed)
 } // namespace
 
 PhotoViewModel::PhotoViewModel(const QString& title, const QString& photo, bool isNew)
-    : m_title(title), m_photo(photo), m_isNew(isNew)
+    : title_(title), photo_(photo), isNew_(isNew)
 {
     const std::pair<QAction*, QString> actions[] = {
-        {&m_preview, QStringLiteral("preview")}, {&m_show, QStringLiteral("show")}, {&m_copy, QStringLiteral("copy")}};
+        {&preview_, QStringLiteral("preview")}, {&show_, QStringLiteral("show")}, {&copy_, QStringLiteral("copy")}};
     for (const auto& [action, name] : actions)
         connect(action, &QAction::triggered, this, [this, name = name] {
-            m_triggered << name;
+            triggered_ << name;
             emit triggeredChanged();
         });
 }
 
 void PhotoViewModel::setActionsEnabled(bool enabled)
 {
-    for (QAction* action : {&m_preview, &m_show, &m_copy})
+    for (QAction* action : {&preview_, &show_, &copy_})
         action->setEnabled(enabled);
 }
 
-UserViewModel::UserViewModel(const QString& name, ComponentModel::ImageProvider* photos)
-    : m_name(name), m_photos(photos)
+UserViewModel::UserViewModel(const QString& name, ComponentModel::ImageProvider* photos) : name_(name), photos_(photos)
 {
-    connect(&m_update, &QAction::triggered, this, [this] { record(QStringLiteral("update")); });
-    connect(&m_stop, &QAction::triggered, this, [this] { record(QStringLiteral("stop")); });
-    connect(&m_remove, &QAction::triggered, this, [this] { record(QStringLiteral("remove")); });
+    connect(&update_, &QAction::triggered, this, [this] { record(QStringLiteral("update")); });
+    connect(&stop_, &QAction::triggered, this, [this] { record(QStringLiteral("stop")); });
+    connect(&remove_, &QAction::triggered, this, [this] { record(QStringLiteral("remove")); });
     setState(DoneState);
 }
 
 void UserViewModel::setState(int state)
 {
-    m_state = static_cast<State>(state);
-    m_update.setEnabled(m_state == DoneState);
-    m_stop.setEnabled(m_state == LoadState);
+    state_ = static_cast<State>(state);
+    update_.setEnabled(state_ == DoneState);
+    stop_.setEnabled(state_ == LoadState);
     emit stateChanged();
 }
 
 void UserViewModel::setErrorText(const QString& text)
 {
-    m_errorText = text;
+    errorText_ = text;
     emit stateChanged();
 }
 
@@ -79,86 +78,86 @@ void UserViewModel::addPhotos(int count, const QString& title, bool isNew, const
     for (int i = 0; i < count; ++i) {
         QString id;
         if (!colour.isEmpty()) {
-            id = QStringLiteral("%1-%2").arg(m_name).arg(m_list.count());
-            m_photos->setPixmap(id, picture(colour, QSize(150, 120 + (i % 3) * 15), m_list.count()));
+            id = QStringLiteral("%1-%2").arg(name_).arg(list_.count());
+            photos_->setPixmap(id, picture(colour, QSize(150, 120 + (i % 3) * 15), list_.count()));
         }
-        m_list.append(ComponentModel::ItemPointer(new PhotoViewModel(title, id, isNew)));
+        list_.append(ComponentModel::ItemPointer(new PhotoViewModel(title, id, isNew)));
     }
 }
 
 void UserViewModel::record(const QString& what)
 {
-    m_triggered << what;
+    triggered_ << what;
     emit triggeredChanged();
 }
 
 MainViewModel::MainViewModel()
 {
-    m_addUser.setEnabled(false);
-    connect(&m_addUser, &QAction::triggered, this, &MainViewModel::addFromQuery);
+    addUser_.setEnabled(false);
+    connect(&addUser_, &QAction::triggered, this, &MainViewModel::addFromQuery);
 }
 
 void MainViewModel::setQuery(const QString& query)
 {
-    if (query == m_query)
+    if (query == query_)
         return;
-    m_query = query;
-    emit queryChanged(m_query);
-    m_queryProblem.clear();
+    query_ = query;
+    emit queryChanged(query_);
+    queryProblem_.clear();
     emit queryProblemChanged();
-    m_addUser.setEnabled(!m_query.trimmed().isEmpty());
+    addUser_.setEnabled(!query_.trimmed().isEmpty());
 }
 
 void MainViewModel::addFromQuery()
 {
-    if (m_query.startsWith(QLatin1Char('!'))) {
-        m_queryProblem = QStringLiteral("A user name holds only letters, digits, \".\" and \"_\".");
+    if (query_.startsWith(QLatin1Char('!'))) {
+        queryProblem_ = QStringLiteral("A user name holds only letters, digits, \".\" and \"_\".");
         emit queryProblemChanged();
         return;
     }
-    m_followed << m_query;
+    followed_ << query_;
     emit followedChanged();
     emit userShown(0, false);
 }
 
 void MainViewModel::undoUnfollow()
 {
-    ++m_undoCount;
-    m_undoText.clear();
+    ++undoCount_;
+    undoText_.clear();
     emit undoChanged();
 }
 
 void MainViewModel::commitUnfollow()
 {
-    m_undoText.clear();
+    undoText_.clear();
     emit undoChanged();
 }
 
 void MainViewModel::showAdvertisement()
 {
-    ++m_advertisementClicks;
+    ++advertisementClicks_;
     emit advertisementClicksChanged();
 }
 
 QObject* MainViewModel::addUser(const QString& name, int photoCount, int state)
 {
-    auto* user = new UserViewModel(name, &m_photos);
+    auto* user = new UserViewModel(name, &photos_);
     // Returned to QML without a parent: keep the engine from collecting what the list owns.
     QQmlEngine::setObjectOwnership(user, QQmlEngine::CppOwnership);
     user->addPhotos(photoCount, {});
     user->setState(state);
-    m_list.insert(0, ComponentModel::ItemPointer(user));
+    list_.insert(0, ComponentModel::ItemPointer(user));
     return user;
 }
 
 void MainViewModel::clearUsers()
 {
-    m_list.clear();
+    list_.clear();
 }
 
 void MainViewModel::setState(int state)
 {
-    m_state = static_cast<State>(state);
+    state_ = static_cast<State>(state);
     emit stateChanged();
 }
 
@@ -166,12 +165,12 @@ void MainViewModel::reset()
 {
     clearUsers();
     setQuery({});
-    m_followed.clear();
+    followed_.clear();
     emit followedChanged();
-    m_advertisementClicks = 0;
+    advertisementClicks_ = 0;
     emit advertisementClicksChanged();
-    m_undoText.clear();
-    m_undoCount = 0;
+    undoText_.clear();
+    undoCount_ = 0;
     emit undoChanged();
     setState(DoneState);
 }
@@ -193,7 +192,7 @@ void MainViewModel::sendAdvertisement(const QString& url, const QString& text, c
                                       int bannerWidth)
 {
     if (!bannerColour.isEmpty())
-        m_banners.setPixmap(QStringLiteral("banner"), picture(bannerColour, QSize(bannerWidth, 60), 0));
+        banners_.setPixmap(QStringLiteral("banner"), picture(bannerColour, QSize(bannerWidth, 60), 0));
     emit advertisementReceived(url, text, bannerColour.isEmpty() ? QString() : QStringLiteral("banner"));
 }
 

@@ -29,13 +29,13 @@ public:
     QString background() const { return QStringLiteral("#336699"); }
     // Answers as a command of the real one does.
     Q_INVOKABLE void notice(const QString& text) { emit noticed(text); }
-    QString title() const { return m_title; }
-    QString photo() const { return m_photo; }
-    bool isNew() const { return m_isNew; }
-    QAction* previewPhotoAction() { return &m_preview; }
-    QAction* showPhotoAction() { return &m_show; }
-    QAction* copyUrlAction() { return &m_copy; }
-    QStringList triggered() const { return m_triggered; }
+    QString title() const { return title_; }
+    QString photo() const { return photo_; }
+    bool isNew() const { return isNew_; }
+    QAction* previewPhotoAction() { return &preview_; }
+    QAction* showPhotoAction() { return &show_; }
+    QAction* copyUrlAction() { return &copy_; }
+    QStringList triggered() const { return triggered_; }
 
     Q_INVOKABLE void setActionsEnabled(bool enabled);
 
@@ -44,13 +44,13 @@ signals:
     void noticed(QString text);
 
 private:
-    QString m_title;
-    QString m_photo;
-    bool m_isNew;
-    QStringList m_triggered;
-    QAction m_preview;
-    QAction m_show;
-    QAction m_copy;
+    QString title_;
+    QString photo_;
+    bool isNew_;
+    QStringList triggered_;
+    QAction preview_;
+    QAction show_;
+    QAction copy_;
 };
 
 class UserViewModel : public QObject {
@@ -61,8 +61,8 @@ class UserViewModel : public QObject {
     Q_PROPERTY(QObject* photoListModel READ photoListModel CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY stateChanged)
-    Q_PROPERTY(QString errorDetail MEMBER m_errorDetail NOTIFY stateChanged)
-    Q_PROPERTY(bool incomplete MEMBER m_incomplete NOTIFY stateChanged)
+    Q_PROPERTY(QString errorDetail MEMBER errorDetail_ NOTIFY stateChanged)
+    Q_PROPERTY(bool incomplete MEMBER incomplete_ NOTIFY stateChanged)
     Q_PROPERTY(QAction* updateAction READ updateAction CONSTANT)
     Q_PROPERTY(QAction* stopAction READ stopAction CONSTANT)
     Q_PROPERTY(QAction* removeAction READ removeAction CONSTANT)
@@ -72,15 +72,15 @@ public:
     Q_ENUM(State)
 
     UserViewModel(const QString& name, ComponentModel::ImageProvider* photos);
-    QString name() const { return m_name; }
-    QObject* photoListModel() { return &m_model; }
-    State state() const { return m_state; }
-    QString errorText() const { return m_errorText; }
+    QString name() const { return name_; }
+    QObject* photoListModel() { return &model_; }
+    State state() const { return state_; }
+    QString errorText() const { return errorText_; }
     void setErrorText(const QString& text);
-    QAction* updateAction() { return &m_update; }
-    QAction* stopAction() { return &m_stop; }
-    QAction* removeAction() { return &m_remove; }
-    QStringList triggered() const { return m_triggered; }
+    QAction* updateAction() { return &update_; }
+    QAction* stopAction() { return &stop_; }
+    QAction* removeAction() { return &remove_; }
+    QStringList triggered() const { return triggered_; }
 
     // Enables the actions as the real view model does for each state.
     Q_INVOKABLE void setState(int state);
@@ -95,18 +95,18 @@ signals:
 private:
     void record(const QString& what);
 
-    QString m_name;
-    ComponentModel::ImageProvider* m_photos;
-    ComponentModel::NotifyList m_list;
-    ComponentModel::NotifyListModel m_model{&m_list};
-    State m_state = DoneState;
-    QString m_errorText;
-    QString m_errorDetail;
-    bool m_incomplete = false;
-    QAction m_update;
-    QAction m_stop;
-    QAction m_remove;
-    QStringList m_triggered;
+    QString name_;
+    ComponentModel::ImageProvider* photos_;
+    ComponentModel::NotifyList list_;
+    ComponentModel::NotifyListModel model_{&list_};
+    State state_ = DoneState;
+    QString errorText_;
+    QString errorDetail_;
+    bool incomplete_ = false;
+    QAction update_;
+    QAction stop_;
+    QAction remove_;
+    QStringList triggered_;
 };
 
 // The object handed with updateReceived. Its answer must be a declared property: QML cannot
@@ -131,23 +131,23 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QStringList followed READ followed NOTIFY followedChanged)
     Q_PROPERTY(int advertisementClicks READ advertisementClicks NOTIFY advertisementClicksChanged)
     // Queries starting with "!" are refused with this problem.
-    Q_PROPERTY(QString queryProblem MEMBER m_queryProblem NOTIFY queryProblemChanged)
-    Q_PROPERTY(QString undoText MEMBER m_undoText NOTIFY undoChanged)
-    Q_PROPERTY(int undoCount MEMBER m_undoCount NOTIFY undoChanged)
+    Q_PROPERTY(QString queryProblem MEMBER queryProblem_ NOTIFY queryProblemChanged)
+    Q_PROPERTY(QString undoText MEMBER undoText_ NOTIFY undoChanged)
+    Q_PROPERTY(int undoCount MEMBER undoCount_ NOTIFY undoChanged)
 public:
     enum State { InitState = 0, DoneState = 1 };
     Q_ENUM(State)
 
     MainViewModel();
-    QQuickImageProvider* banners() { return &m_banners; }
-    QQuickImageProvider* photos() { return &m_photos; }
-    QObject* userListModel() { return &m_model; }
-    QString query() const { return m_query; }
+    QQuickImageProvider* banners() { return &banners_; }
+    QQuickImageProvider* photos() { return &photos_; }
+    QObject* userListModel() { return &model_; }
+    QString query() const { return query_; }
     void setQuery(const QString& query);
-    State state() const { return m_state; }
-    QAction* addUserAction() { return &m_addUser; }
-    QStringList followed() const { return m_followed; }
-    int advertisementClicks() const { return m_advertisementClicks; }
+    State state() const { return state_; }
+    QAction* addUserAction() { return &addUser_; }
+    QStringList followed() const { return followed_; }
+    int advertisementClicks() const { return advertisementClicks_; }
 
     Q_INVOKABLE void showAdvertisement();
     Q_INVOKABLE void undoUnfollow();
@@ -180,18 +180,18 @@ signals:
 private:
     void addFromQuery();
 
-    ComponentModel::ImageProvider m_banners;
-    ComponentModel::ImageProvider m_photos;
-    ComponentModel::NotifyList m_list;
-    ComponentModel::NotifyListModel m_model{&m_list};
-    QString m_query;
-    State m_state = DoneState;
-    QAction m_addUser;
-    QStringList m_followed;
-    int m_advertisementClicks = 0;
-    QString m_queryProblem;
-    QString m_undoText;
-    int m_undoCount = 0;
+    ComponentModel::ImageProvider banners_;
+    ComponentModel::ImageProvider photos_;
+    ComponentModel::NotifyList list_;
+    ComponentModel::NotifyListModel model_{&list_};
+    QString query_;
+    State state_ = DoneState;
+    QAction addUser_;
+    QStringList followed_;
+    int advertisementClicks_ = 0;
+    QString queryProblem_;
+    QString undoText_;
+    int undoCount_ = 0;
 };
 
 // Makes the stand-ins available as the "Application" 1.0 types the document names.

@@ -20,13 +20,13 @@ class SecondSite : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString base READ base CONSTANT)
 public:
-    SecondSite() : m_site(options()) { m_site.start(); }
-    QString base() const { return QString::fromStdString(m_site.base()); }
+    SecondSite() : site_(options()) { site_.start(); }
+    QString base() const { return QString::fromStdString(site_.base()); }
     // Requests of `path`; all requests when it is empty.
     Q_INVOKABLE int requests(const QString& path = QString()) const
     {
         int count = 0;
-        for (const auto& request : m_site.requests())
+        for (const auto& request : site_.requests())
             count += path.isEmpty() || request.path == path.toStdString();
         return count;
     }
@@ -38,7 +38,7 @@ private:
         options.address = "127.0.0.2";
         return options;
     }
-    sample_site::SampleSite m_site;
+    sample_site::SampleSite site_;
 };
 
 class Setup : public QObject {
@@ -47,19 +47,18 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         // The view host hands the document proxies of the view model's providers.
-        engine->addImageProvider(QStringLiteral("photos"),
-                                 new ComponentModel::ProxyImageProvider(m_viewModel.photos()));
+        engine->addImageProvider(QStringLiteral("photos"), new ComponentModel::ProxyImageProvider(viewModel_.photos()));
         engine->addImageProvider(QStringLiteral("banners"),
-                                 new ComponentModel::ProxyImageProvider(m_viewModel.banners()));
-        engine->rootContext()->setContextProperty(QStringLiteral("standin"), &m_viewModel);
-        engine->rootContext()->setContextProperty(QStringLiteral("answerer"), &m_answerer);
-        engine->rootContext()->setContextProperty(QStringLiteral("secondSite"), &m_secondSite);
+                                 new ComponentModel::ProxyImageProvider(viewModel_.banners()));
+        engine->rootContext()->setContextProperty(QStringLiteral("standin"), &viewModel_);
+        engine->rootContext()->setContextProperty(QStringLiteral("answerer"), &answerer_);
+        engine->rootContext()->setContextProperty(QStringLiteral("secondSite"), &secondSite_);
     }
 
 private:
-    SecondSite m_secondSite;
-    Standin::MainViewModel m_viewModel;
-    MessageBoxAnswerer m_answerer;
+    SecondSite secondSite_;
+    Standin::MainViewModel viewModel_;
+    MessageBoxAnswerer answerer_;
 };
 
 } // namespace

@@ -19,7 +19,7 @@ private slots:
     void staticAndBoundTextsTranslated();
 
 private:
-    QTranslator m_translator;
+    QTranslator translator_;
 };
 
 void MainViewTranslatedTest::initTestCase()
@@ -27,8 +27,8 @@ void MainViewTranslatedTest::initTestCase()
     ComponentModel::registerQmlTypes();
     Gui::registerQmlTypes();
     Standin::registerStandins();
-    QVERIFY(m_translator.load(QStringLiteral("glimmet_de"), QStringLiteral(GLIMMET_TRANSLATION_DIR)));
-    QCoreApplication::installTranslator(&m_translator);
+    QVERIFY(translator_.load(QStringLiteral("glimmet_de"), QStringLiteral(GLIMMET_TRANSLATION_DIR)));
+    QCoreApplication::installTranslator(&translator_);
 }
 
 void MainViewTranslatedTest::staticAndBoundTextsTranslated()

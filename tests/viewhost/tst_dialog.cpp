@@ -37,12 +37,12 @@ public:
     {
         QPixmap pixmap(30, 20);
         pixmap.fill(Qt::red);
-        m_photos.setPixmap(QStringLiteral("a"), pixmap);
+        photos_.setPixmap(QStringLiteral("a"), pixmap);
     }
     QString caption() const { return QStringLiteral("from the view model"); }
-    QQuickImageProvider* photos() { return &m_photos; }
+    QQuickImageProvider* photos() { return &photos_; }
     QQuickImageProvider* empty() { return nullptr; }
-    ComponentModel::ImageProvider m_photos;
+    ComponentModel::ImageProvider photos_;
 };
 
 template <typename T> T* onlyTopLevel()
@@ -91,7 +91,7 @@ private:
     QString document(const QString& name, const QString& body);
     void closeAll();
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 void DialogTest::initTestCase()
@@ -99,7 +99,7 @@ void DialogTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("GlimmetTests"));
     QCoreApplication::setApplicationName(QStringLiteral("DialogTest"));
-    QVERIFY(m_dir.isValid());
+    QVERIFY(dir_.isValid());
 }
 
 void DialogTest::init()
@@ -123,7 +123,7 @@ void DialogTest::closeAll()
 
 QString DialogTest::document(const QString& name, const QString& body)
 {
-    const QString path = m_dir.filePath(name + QStringLiteral(".qml"));
+    const QString path = dir_.filePath(name + QStringLiteral(".qml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
@@ -192,7 +192,7 @@ void DialogTest::unloadableDocumentShowsNothing()
 {
     Mvvm::Dialog host;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    QVERIFY(!host.showDialog(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.qml"))).toString(),
+    QVERIFY(!host.showDialog(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("missing.qml"))).toString(),
                              Mvvm::Dialog::MainWindow));
     const QString broken = document(QStringLiteral("broken"), QStringLiteral("Item { width: }"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
@@ -226,7 +226,7 @@ void DialogTest::viewModelAndProxyProviders()
     QQuickItem* root = quickOf(window)->rootObject();
     QCOMPARE(root->property("caption").toString(), QStringLiteral("from the view model"));
     QCOMPARE(root->property("pictureWidth").toReal(), 30.0);
-    QVERIFY(quickOf(window)->engine()->imageProvider(QStringLiteral("photos")) != &viewModel.m_photos);
+    QVERIFY(quickOf(window)->engine()->imageProvider(QStringLiteral("photos")) != &viewModel.photos_);
     QVERIFY(!quickOf(window)->engine()->imageProvider(QStringLiteral("empty")));
 
     // The engine goes with the window and deletes only its proxy.
@@ -234,7 +234,7 @@ void DialogTest::viewModelAndProxyProviders()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());
     QSize size;
-    QCOMPARE(viewModel.m_photos.requestPixmap(QStringLiteral("a"), &size, {}).size(), QSize(30, 20));
+    QCOMPARE(viewModel.photos_.requestPixmap(QStringLiteral("a"), &size, {}).size(), QSize(30, 20));
 }
 
 void DialogTest::documentsReachNoNetwork()
@@ -456,8 +456,8 @@ void DialogTest::openDialogRemembersDirectory()
                 dialog->reject();
             },
             this);
-        QVERIFY(host.showOpenDialog(true, {}, m_dir.path()).isEmpty());
-        QCOMPARE(startDirectory, m_dir.path());
+        QVERIFY(host.showOpenDialog(true, {}, dir_.path()).isEmpty());
+        QCOMPARE(startDirectory, dir_.path());
     }
     const QString before = QSettings().value(key).toString();
     QCOMPARE(before, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));

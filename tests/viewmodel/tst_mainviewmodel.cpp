@@ -151,17 +151,17 @@ private slots:
     void metaObjectOrder();
 
 private:
-    UrlSink m_sink;
+    UrlSink sink_;
 };
 
 void TestMainViewModel::cleanupTestCase()
 {
-    m_sink.uninstall();
+    sink_.uninstall();
 }
 
 void TestMainViewModel::initTestCase()
 {
-    m_sink.install();
+    sink_.install();
     for (const char* user : {"ulla", "vera", "xena", "anna", "bert"})
         site().addUser(user, 2);
     site().serve("/banner.jpg", "image/jpeg", encodedImage(Qt::green).toStdString());
@@ -184,7 +184,7 @@ void TestMainViewModel::init()
     // An analytics hit of the test before may still be on its way; it must not count here.
     QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     site().clearRequests();
-    m_sink.opened.clear();
+    sink_.opened.clear();
 }
 
 void TestMainViewModel::cleanup()
@@ -817,7 +817,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
     auto* service = Feedback::Advertisement::get();
     vm.showAdvertisement(); // nothing yet
-    QCOMPARE(m_sink.opened.size(), 0);
+    QCOMPARE(sink_.opened.size(), 0);
 
     Feedback::Ad invalid;
     invalid.url = QStringLiteral("http://127.0.0.1:9/never");
@@ -851,7 +851,7 @@ void TestMainViewModel::advertisementShownAndClicked()
                 ->requestPixmap(QStringLiteral("banner"), &size, QSize())
                 .isNull());
     vm.showAdvertisement();
-    QCOMPARE(m_sink.opened, QList<QUrl>({QUrl(second.url)}));
+    QCOMPARE(sink_.opened, QList<QUrl>({QUrl(second.url)}));
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Click*b-2)")), 1);
 
     // A feed must not make the program open a local file; the click still counts.
@@ -859,7 +859,7 @@ void TestMainViewModel::advertisementShownAndClicked()
                        QPixmap()};
     emit service->retrieved(local);
     vm.showAdvertisement();
-    QCOMPARE(m_sink.opened.size(), 1);
+    QCOMPARE(sink_.opened.size(), 1);
     QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 1);
 }

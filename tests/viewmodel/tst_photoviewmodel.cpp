@@ -62,38 +62,38 @@ private slots:
     void previewAndShowWaitForDownload();
 
 private:
-    std::shared_ptr<ComponentModel::ImageProvider> m_photos = std::make_shared<ComponentModel::ImageProvider>();
-    UrlSink m_sink;
+    std::shared_ptr<ComponentModel::ImageProvider> photos_ = std::make_shared<ComponentModel::ImageProvider>();
+    UrlSink sink_;
 };
 
 void TestPhotoViewModel::cleanupTestCase()
 {
-    m_sink.uninstall();
+    sink_.uninstall();
 }
 
 void TestPhotoViewModel::initTestCase()
 {
-    m_sink.install();
+    sink_.install();
 }
 
 void TestPhotoViewModel::thumbnailMovesIntoProvider()
 {
     auto photo = makePhoto(jpegBytes(Qt::red));
-    PhotoViewModel vm(photo, true, m_photos);
+    PhotoViewModel vm(photo, true, photos_);
 
     QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-"
                                               "[0-9a-f]{12}\\}$"))
                 .match(vm.photo())
                 .hasMatch());
     QSize size;
-    const QPixmap stored = m_photos->requestPixmap(vm.photo(), &size, QSize());
+    const QPixmap stored = photos_->requestPixmap(vm.photo(), &size, QSize());
     QCOMPARE(size, QSize(40, 30));
     QVERIFY(!stored.isNull());
     // The record keeps no second copy of the bytes, not even their storage.
     QVERIFY(photo->thumbnail()->empty());
     QCOMPARE(photo->thumbnail()->capacity(), 0u);
     // A second view model for the same record finds nothing left.
-    PhotoViewModel again(photo, false, m_photos);
+    PhotoViewModel again(photo, false, photos_);
     QVERIFY(again.photo().isEmpty());
 }
 
@@ -123,7 +123,7 @@ void TestPhotoViewModel::idsAreUnique()
     QSet<QString> ids;
     std::vector<std::unique_ptr<PhotoViewModel>> vms;
     for (int i = 0; i < 20; ++i) {
-        vms.push_back(std::make_unique<PhotoViewModel>(makePhoto(jpegBytes(Qt::blue), "same"), false, m_photos));
+        vms.push_back(std::make_unique<PhotoViewModel>(makePhoto(jpegBytes(Qt::blue), "same"), false, photos_));
         ids.insert(vms.back()->photo());
     }
     QCOMPARE(ids.size(), 20);
@@ -139,7 +139,7 @@ void TestPhotoViewModel::noThumbnail_data()
 void TestPhotoViewModel::noThumbnail()
 {
     QFETCH(bool, null);
-    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<core::Bytes>()), false, m_photos);
+    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<core::Bytes>()), false, photos_);
     QCOMPARE(vm.photo(), QString());
     QCOMPARE(vm.property("photo").toString(), QString());
 }
@@ -147,16 +147,16 @@ void TestPhotoViewModel::noThumbnail()
 void TestPhotoViewModel::undecodableThumbnailStillGetsId()
 {
     auto photo = makePhoto(std::make_shared<core::Bytes>(100, 0x5a));
-    PhotoViewModel vm(photo, false, m_photos);
+    PhotoViewModel vm(photo, false, photos_);
     QVERIFY(!vm.photo().isEmpty());
     QVERIFY(photo->thumbnail()->empty());
     QSize size;
-    QVERIFY(m_photos->requestPixmap(vm.photo(), &size, QSize()).isNull());
+    QVERIFY(photos_->requestPixmap(vm.photo(), &size, QSize()).isNull());
 }
 
 void TestPhotoViewModel::propertiesAndActions()
 {
-    PhotoViewModel vm(makePhoto(nullptr, "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80 \xc3\xa9t\xc3\xa9"), true, m_photos);
+    PhotoViewModel vm(makePhoto(nullptr, "\xd0\xbf\xd1\x91\xd1\x82\xd1\x80 \xc3\xa9t\xc3\xa9"), true, photos_);
     QCOMPARE(vm.property("title").toString(), QString::fromUtf8("пётр été"));
     QCOMPARE(vm.property("isNew").toBool(), true);
     const QMetaObject* meta = vm.metaObject();
@@ -174,7 +174,7 @@ void TestPhotoViewModel::propertiesAndActions()
 
 void TestPhotoViewModel::copyUrlPutsOriginalUrl()
 {
-    PhotoViewModel vm(makePhoto(nullptr), false, m_photos);
+    PhotoViewModel vm(makePhoto(nullptr), false, photos_);
     QSignalSpy noticed(&vm, &PhotoViewModel::noticed);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     vm.copyUrlAction()->trigger();
@@ -187,9 +187,9 @@ void TestPhotoViewModel::copyUrlPutsOriginalUrl()
 // A cell built again as the list scrolls must show the same colour: it follows the id.
 void TestPhotoViewModel::backgroundFollowsThePhotoId()
 {
-    PhotoViewModel first(makePhoto(nullptr), false, m_photos);
-    PhotoViewModel again(makePhoto(nullptr), false, m_photos);
-    PhotoViewModel other(makePhoto(nullptr, "caption", "", "", "1371111112_42"), false, m_photos);
+    PhotoViewModel first(makePhoto(nullptr), false, photos_);
+    PhotoViewModel again(makePhoto(nullptr), false, photos_);
+    PhotoViewModel other(makePhoto(nullptr, "caption", "", "", "1371111112_42"), false, photos_);
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(first.background()).hasMatch());
     QCOMPARE(again.background(), first.background());
     QVERIFY(other.background() != first.background());
@@ -203,22 +203,22 @@ void TestPhotoViewModel::previewAndShowWaitForDownload()
     out.write("x");
     out.close();
     auto photo = makePhoto(nullptr, "t", file.toStdString());
-    PhotoViewModel vm(photo, false, m_photos);
+    PhotoViewModel vm(photo, false, photos_);
 
-    m_sink.opened.clear();
+    sink_.opened.clear();
     QSignalSpy noticed(&vm, &PhotoViewModel::noticed);
     vm.previewPhotoAction()->trigger();
     vm.showPhotoAction()->trigger();
-    QCOMPARE(m_sink.opened.size(), 0);
+    QCOMPARE(sink_.opened.size(), 0);
     // Not silent: the person hears why nothing opened.
     QCOMPARE(noticed.size(), 2);
     QCOMPARE(noticed.last().first().toString(), QStringLiteral("The photo has not been downloaded yet."));
 
     photo->impl->downloaded = true;
     vm.previewPhotoAction()->trigger();
-    QCOMPARE(m_sink.opened.size(), 1);
+    QCOMPARE(sink_.opened.size(), 1);
     QCOMPARE(noticed.size(), 2);
-    QCOMPARE(m_sink.opened.first().toLocalFile(), QFileInfo(file).canonicalFilePath());
+    QCOMPARE(sink_.opened.first().toLocalFile(), QFileInfo(file).canonicalFilePath());
 }
 
 int main(int argc, char** argv)

@@ -94,9 +94,9 @@ private slots:
     void photoBatchHandsOverEveryPhotoInOrder();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<core::FolderHandle> m_folder;
-    std::shared_ptr<ComponentModel::ImageProvider> m_photos;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<core::FolderHandle> folder_;
+    std::shared_ptr<ComponentModel::ImageProvider> photos_;
 };
 
 void TestUserViewModel::initTestCase()
@@ -107,10 +107,10 @@ void TestUserViewModel::initTestCase()
 
 void TestUserViewModel::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_folder = core::createFolderHandle(ComponentModel::toPath(m_dir->path()));
-    m_photos = std::make_shared<ComponentModel::ImageProvider>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    folder_ = core::createFolderHandle(ComponentModel::toPath(dir_->path()));
+    photos_ = std::make_shared<ComponentModel::ImageProvider>();
     site().clearFaults();
 }
 
@@ -122,7 +122,7 @@ void TestUserViewModel::cleanup()
 
 void TestUserViewModel::followUpdateAndNothingNew()
 {
-    auto vm = std::make_unique<UserViewModel>(QStringLiteral("ulla"), m_folder, m_photos);
+    auto vm = std::make_unique<UserViewModel>(QStringLiteral("ulla"), folder_, photos_);
     QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm->photoListModel()),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy states(vm.get(), &UserViewModel::stateChanged);
@@ -193,11 +193,11 @@ void TestUserViewModel::failuresGiveErrorState()
     site().setFault("/cut/", cut);
     site().serve("/cut/", "text/html", "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
     site().serve("/plain/", "text/html", "<html><body>no user here</body></html>");
-    QFile blocker(m_dir->filePath(QStringLiteral("blocked")));
+    QFile blocker(dir_->filePath(QStringLiteral("blocked")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    UserViewModel vm(query, m_folder, m_photos);
+    UserViewModel vm(query, folder_, photos_);
     QSignalSpy errors(&vm, &UserViewModel::errorChanged);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::ErrorState, 20000);
     QCOMPARE(vm.error(), UserViewModel::ParseError);
@@ -222,7 +222,7 @@ void TestUserViewModel::stopIsImmediate()
     sample_site::Fault slow;
     slow.headerDelayMs = 700;
     site().setFault(site().listPath("ulla"), slow);
-    UserViewModel vm(QStringLiteral("ulla"), m_folder, m_photos);
+    UserViewModel vm(QStringLiteral("ulla"), folder_, photos_);
     QSignalSpy states(&vm, &UserViewModel::stateChanged);
 
     vm.stopAction()->trigger();
@@ -249,7 +249,7 @@ void TestUserViewModel::lateFinishOfStoppedLoadDoesNotEndTheNextOne()
     sample_site::Fault slow;
     slow.headerDelayMs = 600;
     site().setFault(list, slow);
-    UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    UserViewModel vm(QStringLiteral("vera"), folder_, photos_);
     FinishCounter finishes(&vm);
     auto listRequested = [&] {
         for (const auto& request : site().requests())
@@ -290,7 +290,7 @@ void TestUserViewModel::updateWithoutRecordLoadsTheQueryAgain()
     site().serve("/shared/", "text/html", "<html><body><a class=\"username\" href=\"/n/ulla/\">ulla</a></body></html>");
     const QString query = siteAddress("/shared/");
 
-    UserViewModel vm(query, m_folder, m_photos);
+    UserViewModel vm(query, folder_, photos_);
     vm.stop(); // before the page behind the address has named the user
     QCOMPARE(vm.state(), UserViewModel::DoneState);
     QCOMPARE(vm.name(), query);
@@ -305,7 +305,7 @@ void TestUserViewModel::updateWithoutRecordLoadsTheQueryAgain()
 void TestUserViewModel::replayThenRefresh()
 {
     auto handle = std::make_shared<ManualHandle>();
-    UserViewModel vm(handle, m_folder, m_photos);
+    UserViewModel vm(handle, folder_, photos_);
     QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.photoListModel()),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy states(&vm, &UserViewModel::stateChanged);
@@ -339,7 +339,7 @@ void TestUserViewModel::replayThenRefresh()
 void TestUserViewModel::gridIsNewestFirstWhateverTheDeliveryOrder()
 {
     auto handle = std::make_shared<ManualHandle>();
-    UserViewModel vm(handle, m_folder, m_photos);
+    UserViewModel vm(handle, folder_, photos_);
     QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(vm.photoListModel()),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::thread replay([callback = handle->callback] {
@@ -366,7 +366,7 @@ void TestUserViewModel::photosWaitingAtStopStayNew()
     sample_site::Fault slow;
     slow.headerDelayMs = 2000;
     site().setFault(site().listPath("vera"), slow);
-    UserViewModel vm(QStringLiteral("vera"), m_folder, m_photos);
+    UserViewModel vm(QStringLiteral("vera"), folder_, photos_);
     auto batch = std::make_shared<PhotoBatch>(true);
     for (const char* id : {"200_1", "300_1"})
         batch->add(storedPhoto(id));
@@ -380,7 +380,7 @@ void TestUserViewModel::photosWaitingAtStopStayNew()
 void TestUserViewModel::failedReplayGivesErrorState()
 {
     auto handle = std::make_shared<ManualHandle>();
-    UserViewModel vm(handle, m_folder, m_photos);
+    UserViewModel vm(handle, folder_, photos_);
     handle->callback.onStart(storedUser("ulla"));
     handle->callback.onFinish(core::StoreUnreadable);
     QTRY_COMPARE(vm.state(), UserViewModel::ErrorState);

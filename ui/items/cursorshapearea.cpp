@@ -13,9 +13,9 @@ Qt::CursorShape CursorShapeArea::cursorShape() const
 
 void CursorShapeArea::setCursorShape(Qt::CursorShape shape)
 {
-    if (int(shape) == m_shape)
+    if (int(shape) == shape_)
         return;
-    m_shape = int(shape);
+    shape_ = int(shape);
     setCursor(QCursor(shape));
     emit cursorShapeChanged();
 }

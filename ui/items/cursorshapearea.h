@@ -21,7 +21,7 @@ signals:
     void cursorShapeChanged();
 
 private:
-    int m_shape = -1; // last written shape; -1 before the first write
+    int shape_ = -1; // last written shape; -1 before the first write
 };
 
 } // namespace Gui

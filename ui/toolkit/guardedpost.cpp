@@ -19,9 +19,9 @@ bool GuardedTarget::post(QEvent* event)
 {
     std::unique_ptr<QEvent> owned(event);
     {
-        std::lock_guard lock(m_mutex);
-        if (m_receiver) {
-            QCoreApplication::postEvent(m_receiver, owned.release());
+        std::lock_guard lock(mutex_);
+        if (receiver_) {
+            QCoreApplication::postEvent(receiver_, owned.release());
             return true;
         }
     }
@@ -31,8 +31,8 @@ bool GuardedTarget::post(QEvent* event)
 
 void GuardedTarget::close()
 {
-    std::lock_guard lock(m_mutex);
-    m_receiver = nullptr;
+    std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
 }
 
 std::uint64_t GuardedTarget::droppedPosts()

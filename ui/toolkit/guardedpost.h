@@ -18,7 +18,7 @@ class GuardedTarget {
 public:
     static std::shared_ptr<GuardedTarget> create(QObject* receiver);
 
-    explicit GuardedTarget(QObject* receiver) : m_receiver(receiver) {}
+    explicit GuardedTarget(QObject* receiver) : receiver_(receiver) {}
     GuardedTarget(const GuardedTarget&) = delete;
     GuardedTarget& operator=(const GuardedTarget&) = delete;
 
@@ -32,8 +32,8 @@ public:
     static std::uint64_t droppedPosts();
 
 private:
-    std::mutex m_mutex;
-    QObject* m_receiver;
+    std::mutex mutex_;
+    QObject* receiver_;
 };
 
 // A posted event that carries one value. `Tag` tells events of the same value type apart
@@ -51,23 +51,23 @@ public:
     static bool is(const QEvent* event) { return event->type() == type(); }
     static const Value& valueOf(const QEvent* event) { return static_cast<const PostedEvent*>(event)->value(); }
 
-    explicit PostedEvent(Value value) : QEvent(type()), m_value(std::move(value)) {}
-    const Value& value() const { return m_value; }
+    explicit PostedEvent(Value value) : QEvent(type()), value_(std::move(value)) {}
+    const Value& value() const { return value_; }
 
 private:
-    Value m_value;
+    Value value_;
 };
 
 // The callable handed to background work: called on any thread, it posts its value to the
 // receiver while the receiver exists and does nothing otherwise.
 template <typename Event> class GuardedPost {
 public:
-    explicit GuardedPost(std::shared_ptr<GuardedTarget> target) : m_target(std::move(target)) {}
+    explicit GuardedPost(std::shared_ptr<GuardedTarget> target) : target_(std::move(target)) {}
 
-    bool operator()(typename Event::ValueType value) const { return m_target->post(new Event(std::move(value))); }
+    bool operator()(typename Event::ValueType value) const { return target_->post(new Event(std::move(value))); }
 
 private:
-    std::shared_ptr<GuardedTarget> m_target;
+    std::shared_ptr<GuardedTarget> target_;
 };
 
 } // namespace ComponentModel

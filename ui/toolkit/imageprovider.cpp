@@ -39,37 +39,37 @@ ImageProvider::ImageProvider(bool asynchronous, qsizetype cacheBytes)
     : QQuickImageProvider(QQuickImageProvider::Image, asynchronous
                                                           ? QQmlImageProviderBase::ForceAsynchronousImageLoading
                                                           : QQmlImageProviderBase::Flags()),
-      m_cache(cacheBytes)
+      cache_(cacheBytes)
 {
 }
 
 void ImageProvider::setPixmap(const QString& id, const QPixmap& pixmap)
 {
     const QImage image = pixmap.toImage();
-    QMutexLocker lock(&m_mutex);
-    m_sources.remove(id);
-    m_cache.remove(id);
-    m_kept.insert(id, image);
+    QMutexLocker lock(&mutex_);
+    sources_.remove(id);
+    cache_.remove(id);
+    kept_.insert(id, image);
 }
 
 void ImageProvider::setSource(const QString& id, const QString& file, const QByteArray& bytes)
 {
-    QMutexLocker lock(&m_mutex);
-    m_kept.remove(id);
-    m_cache.remove(id);
-    m_sources.insert(id, Source{file, bytes});
+    QMutexLocker lock(&mutex_);
+    kept_.remove(id);
+    cache_.remove(id);
+    sources_.insert(id, Source{file, bytes});
 }
 
 QImage ImageProvider::find(const QString& id, QSize requested, QSize* original)
 {
     Source source;
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mutex_);
         QImage ready; // scaled without the lock
-        if (const auto kept = m_kept.constFind(id); kept != m_kept.constEnd()) {
+        if (const auto kept = kept_.constFind(id); kept != kept_.constEnd()) {
             ready = *kept;
             *original = kept->size();
-        } else if (const Decoded* cached = m_cache.object(id)) {
+        } else if (const Decoded* cached = cache_.object(id)) {
             *original = cached->original;
             if (cached->image.isNull())
                 return QImage(); // refused: its header said too much
@@ -82,8 +82,8 @@ QImage ImageProvider::find(const QString& id, QSize requested, QSize* original)
             lock.unlock();
             return scaledTo(ready, decodeSize(*original, requested));
         }
-        const auto found = m_sources.constFind(id);
-        if (found == m_sources.constEnd())
+        const auto found = sources_.constFind(id);
+        if (found == sources_.constEnd())
             return QImage();
         source = *found;
     }
@@ -97,19 +97,19 @@ QImage ImageProvider::find(const QString& id, QSize requested, QSize* original)
         qWarning().noquote() << "picture" << id << "not shown:" << decoded.refusal;
     *original = decoded.image.isNull() ? QSize() : decoded.original;
 
-    QMutexLocker lock(&m_mutex);
-    ++m_decodes;
-    auto current = m_sources.find(id);
+    QMutexLocker lock(&mutex_);
+    ++decodes_;
+    auto current = sources_.find(id);
     // The source may have been replaced meanwhile; then this picture is stale.
-    if (current == m_sources.end() || current->file != source.file ||
+    if (current == sources_.end() || current->file != source.file ||
         current->bytes.constData() != source.bytes.constData())
         return decoded.image;
     if (fileThere)
         current->bytes = QByteArray(); // the file holds them; they need not stay in memory
     // A refusal is kept too, so that its header is not read again each time.
     if (!decoded.image.isNull() || refused)
-        m_cache.insert(id, new Decoded{decoded.image, decoded.original},
-                       qMax<qsizetype>(1, decoded.image.sizeInBytes()));
+        cache_.insert(id, new Decoded{decoded.image, decoded.original},
+                      qMax<qsizetype>(1, decoded.image.sizeInBytes()));
     return decoded.image;
 }
 
@@ -131,14 +131,14 @@ QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize
 
 qsizetype ImageProvider::cachedBytes() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_cache.totalCost();
+    QMutexLocker lock(&mutex_);
+    return cache_.totalCost();
 }
 
 int ImageProvider::decodeCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_decodes;
+    QMutexLocker lock(&mutex_);
+    return decodes_;
 }
 
 } // namespace ComponentModel

@@ -60,11 +60,11 @@ private:
 
     QImage find(const QString& id, QSize requested, QSize* original);
 
-    mutable QMutex m_mutex;
-    QHash<QString, QImage> m_kept;
-    QHash<QString, Source> m_sources;
-    QCache<QString, Decoded> m_cache;
-    int m_decodes = 0;
+    mutable QMutex mutex_;
+    QHash<QString, QImage> kept_;
+    QHash<QString, Source> sources_;
+    QCache<QString, Decoded> cache_;
+    int decodes_ = 0;
 };
 
 } // namespace ComponentModel

@@ -30,23 +30,23 @@ public:
     ListChangedSignalArgs() = default;
     ListChangedSignalArgs(QObject* sender, Action action, int newIndex, int oldIndex, const ItemList& newItems,
                           const ItemList& oldItems)
-        : SignalArgs(sender), m_action(action), m_newIndex(newIndex), m_oldIndex(oldIndex), m_newItems(newItems),
-          m_oldItems(oldItems)
+        : SignalArgs(sender), action_(action), newIndex_(newIndex), oldIndex_(oldIndex), newItems_(newItems),
+          oldItems_(oldItems)
     {
     }
 
-    Action action() const { return m_action; }
-    int newIndex() const { return m_newIndex; }
-    int oldIndex() const { return m_oldIndex; }
-    const ItemList& newItems() const { return m_newItems; }
-    const ItemList& oldItems() const { return m_oldItems; }
+    Action action() const { return action_; }
+    int newIndex() const { return newIndex_; }
+    int oldIndex() const { return oldIndex_; }
+    const ItemList& newItems() const { return newItems_; }
+    const ItemList& oldItems() const { return oldItems_; }
 
 private:
-    Action m_action = NoAction;
-    int m_newIndex = -1;
-    int m_oldIndex = -1;
-    ItemList m_newItems;
-    ItemList m_oldItems;
+    Action action_ = NoAction;
+    int newIndex_ = -1;
+    int oldIndex_ = -1;
+    ItemList newItems_;
+    ItemList oldItems_;
 };
 
 } // namespace ComponentModel

@@ -9,7 +9,7 @@ NotifyList::~NotifyList() = default;
 int NotifyList::indexOf(const QObject* object, int from) const
 {
     for (int i = qMax(from, 0); i < count(); ++i) {
-        if (m_items.at(i).data() == object)
+        if (items_.at(i).data() == object)
             return i;
     }
     return -1;
@@ -18,50 +18,50 @@ int NotifyList::indexOf(const QObject* object, int from) const
 void NotifyList::insert(int index, const ItemPointer& item)
 {
     itemAdding(item);
-    m_items.insert(index, item);
+    items_.insert(index, item);
     announce(ListChangedSignalArgs::AddAction, index, -1, {item}, {});
 }
 
 void NotifyList::append(const ItemPointer& item)
 {
     itemAdding(item);
-    m_items.append(item);
+    items_.append(item);
     announce(ListChangedSignalArgs::AddAction, count() - 1, -1, {item}, {});
 }
 
 void NotifyList::replace(int index, const ItemPointer& item)
 {
     // The record keeps the old item alive until every receiver has seen it.
-    const ItemPointer old = m_items.at(index);
-    m_items.replace(index, item);
+    const ItemPointer old = items_.at(index);
+    items_.replace(index, item);
     announce(ListChangedSignalArgs::ReplaceAction, index, index, {item}, {old});
 }
 
 void NotifyList::removeAt(int index)
 {
-    const ItemPointer old = m_items.takeAt(index);
+    const ItemPointer old = items_.takeAt(index);
     announce(ListChangedSignalArgs::RemoveAction, -1, index, {}, {old});
 }
 
 void NotifyList::move(int from, int to)
 {
-    m_items.move(from, to);
-    const ItemPointer moved = m_items.at(to);
+    items_.move(from, to);
+    const ItemPointer moved = items_.at(to);
     announce(ListChangedSignalArgs::MoveAction, to, from, {moved}, {moved});
 }
 
 void NotifyList::swap(int i, int j)
 {
-    m_items.swapItemsAt(i, j);
-    announce(ListChangedSignalArgs::SwapAction, j, i, {m_items.at(j)}, {m_items.at(i)});
+    items_.swapItemsAt(i, j);
+    announce(ListChangedSignalArgs::SwapAction, j, i, {items_.at(j)}, {items_.at(i)});
 }
 
 void NotifyList::clear()
 {
-    if (m_items.isEmpty())
+    if (items_.isEmpty())
         return;
     ItemList old;
-    old.swap(m_items);
+    old.swap(items_);
     announce(ListChangedSignalArgs::ClearAction, -1, -1, {}, old);
 }
 

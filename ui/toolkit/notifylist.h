@@ -15,11 +15,11 @@ public:
     explicit NotifyList(QObject* parent = nullptr);
     ~NotifyList() override;
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.isEmpty(); }
+    int count() const { return int(items_.size()); }
+    bool isEmpty() const { return items_.isEmpty(); }
     // 0 <= index < count() is the caller's duty.
-    ItemPointer at(int index) const { return m_items.at(index); }
-    const ItemList& items() const { return m_items; }
+    ItemPointer at(int index) const { return items_.at(index); }
+    const ItemList& items() const { return items_; }
 
     int indexOf(const QObject* object, int from = 0) const;
     int indexOf(const ItemPointer& item, int from = 0) const { return indexOf(item.data(), from); }
@@ -44,7 +44,7 @@ private:
     void announce(ListChangedSignalArgs::Action action, int newIndex, int oldIndex, const ItemList& newItems,
                   const ItemList& oldItems);
 
-    ItemList m_items;
+    ItemList items_;
 };
 
 } // namespace ComponentModel

@@ -20,7 +20,7 @@ QList<QPointer<QObject>> rowsOf(const NotifyList* list)
 } // namespace
 
 NotifyListModel::NotifyListModel(NotifyList* list, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_rows(rowsOf(list))
+    : QAbstractListModel(parent), list_(list), rows_(rowsOf(list))
 {
     if (!list)
         return;
@@ -30,16 +30,16 @@ NotifyListModel::NotifyListModel(NotifyList* list, QObject* parent)
 
 int NotifyListModel::rowCount(const QModelIndex&) const
 {
-    return m_list ? int(m_rows.size()) : 0;
+    return list_ ? int(rows_.size()) : 0;
 }
 
 QVariant NotifyListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.model() != this || role != ObjectRole || !m_list)
+    if (!index.isValid() || index.model() != this || role != ObjectRole || !list_)
         return {};
-    if (index.row() >= m_rows.size())
+    if (index.row() >= rows_.size())
         return {};
-    return QVariant::fromValue<QObject*>(m_rows.at(index.row()).data());
+    return QVariant::fromValue<QObject*>(rows_.at(index.row()).data());
 }
 
 QHash<int, QByteArray> NotifyListModel::roleNames() const
@@ -49,7 +49,7 @@ QHash<int, QByteArray> NotifyListModel::roleNames() const
 
 void NotifyListModel::listChanged(const ListChangedSignalArgs& args)
 {
-    if (!m_list)
+    if (!list_)
         return;
     if (applies(args))
         apply(args);
@@ -60,12 +60,12 @@ void NotifyListModel::listChanged(const ListChangedSignalArgs& args)
 // Whether the record describes a change from the rows we show to the list as it is now.
 bool NotifyListModel::applies(const ListChangedSignalArgs& args) const
 {
-    const qsizetype rows = m_rows.size();
+    const qsizetype rows = rows_.size();
     const qsizetype added = args.newItems().size();
     const qsizetype removed = args.oldItems().size();
     const int newIndex = args.newIndex();
     const int oldIndex = args.oldIndex();
-    const int now = m_list->count();
+    const int now = list_->count();
     switch (args.action()) {
     case ListChangedSignalArgs::AddAction:
         return added > 0 && newIndex >= 0 && newIndex <= rows && rows + added == now;
@@ -113,14 +113,14 @@ void NotifyListModel::insertItems(int first, const ItemList& items)
         return;
     beginInsertRows({}, first, first + int(items.size()) - 1);
     for (int i = 0; i < items.size(); ++i)
-        m_rows.insert(first + i, items.at(i).data());
+        rows_.insert(first + i, items.at(i).data());
     endInsertRows();
 }
 
 void NotifyListModel::removeItems(int first, int count)
 {
     beginRemoveRows({}, first, first + count - 1);
-    m_rows.remove(first, count);
+    rows_.remove(first, count);
     endRemoveRows();
 }
 
@@ -131,24 +131,24 @@ void NotifyListModel::moveItems(int from, int count, int to)
     const int destination = to > from ? to + count : to;
     if (!beginMoveRows({}, from, from + count - 1, {}, destination))
         return; // moved onto itself: nothing changed
-    const QList<QPointer<QObject>> block = m_rows.mid(from, count);
-    m_rows.remove(from, count);
+    const QList<QPointer<QObject>> block = rows_.mid(from, count);
+    rows_.remove(from, count);
     for (int i = 0; i < count; ++i)
-        m_rows.insert(to + i, block.at(i));
+        rows_.insert(to + i, block.at(i));
     endMoveRows();
 }
 
 void NotifyListModel::reset()
 {
     beginResetModel();
-    m_rows = rowsOf(m_list);
+    rows_ = rowsOf(list_);
     endResetModel();
 }
 
 void NotifyListModel::listDestroyed()
 {
     beginResetModel();
-    m_rows.clear();
+    rows_.clear();
     endResetModel();
 }
 

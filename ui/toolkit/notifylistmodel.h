@@ -35,10 +35,10 @@ private:
     void reset();
     void listDestroyed();
 
-    QPointer<NotifyList> m_list;
+    QPointer<NotifyList> list_;
     // The rows as the views last heard of them. The list has already changed when its signal
     // arrives, but views must see the old rows between a begin and an end notification.
-    QList<QPointer<QObject>> m_rows;
+    QList<QPointer<QObject>> rows_;
 };
 
 } // namespace ComponentModel

@@ -17,22 +17,22 @@ template <typename Picture> Picture nothing(QSize* size)
 ProxyImageProvider::ProxyImageProvider(QQuickImageProvider* target)
     : QQuickImageProvider(target ? target->imageType() : QQuickImageProvider::Pixmap,
                           target ? target->flags() : QQmlImageProviderBase::Flags()),
-      m_target(target)
+      target_(target)
 {
 }
 
 QImage ProxyImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    if (!m_target)
+    if (!target_)
         return nothing<QImage>(size);
-    return m_target->requestImage(id, size, requestedSize);
+    return target_->requestImage(id, size, requestedSize);
 }
 
 QPixmap ProxyImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    if (!m_target)
+    if (!target_)
         return nothing<QPixmap>(size);
-    return m_target->requestPixmap(id, size, requestedSize);
+    return target_->requestPixmap(id, size, requestedSize);
 }
 
 } // namespace ComponentModel

@@ -16,7 +16,7 @@ public:
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 
 private:
-    QPointer<QQuickImageProvider> m_target;
+    QPointer<QQuickImageProvider> target_;
 };
 
 } // namespace ComponentModel

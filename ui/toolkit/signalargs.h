@@ -13,12 +13,12 @@ namespace ComponentModel {
 class SignalArgs {
     Q_GADGET
 public:
-    explicit SignalArgs(QObject* sender = nullptr) : m_sender(sender) {}
+    explicit SignalArgs(QObject* sender = nullptr) : sender_(sender) {}
 
-    QObject* sender() const { return m_sender; }
+    QObject* sender() const { return sender_; }
 
 private:
-    QObject* m_sender; // not owned
+    QObject* sender_; // not owned
 };
 
 // A property of an observable object took a new value.
@@ -27,16 +27,16 @@ class PropertyChangedSignalArgs : public SignalArgs {
 public:
     explicit PropertyChangedSignalArgs(QObject* sender = nullptr, const QString& propertyName = {},
                                        const QVariant& value = {})
-        : SignalArgs(sender), m_propertyName(propertyName), m_value(value)
+        : SignalArgs(sender), propertyName_(propertyName), value_(value)
     {
     }
 
-    QString propertyName() const { return m_propertyName; }
-    QVariant value() const { return m_value; }
+    QString propertyName() const { return propertyName_; }
+    QVariant value() const { return value_; }
 
 private:
-    QString m_propertyName;
-    QVariant m_value;
+    QString propertyName_;
+    QVariant value_;
 };
 
 // The selection of an observable object moved from one index to another.
@@ -44,16 +44,16 @@ class SelectionChangedSignalArgs : public SignalArgs {
     Q_GADGET
 public:
     explicit SelectionChangedSignalArgs(QObject* sender = nullptr, int newIndex = -1, int oldIndex = -1)
-        : SignalArgs(sender), m_newIndex(newIndex), m_oldIndex(oldIndex)
+        : SignalArgs(sender), newIndex_(newIndex), oldIndex_(oldIndex)
     {
     }
 
-    int newIndex() const { return m_newIndex; }
-    int oldIndex() const { return m_oldIndex; }
+    int newIndex() const { return newIndex_; }
+    int oldIndex() const { return oldIndex_; }
 
 private:
-    int m_newIndex;
-    int m_oldIndex;
+    int newIndex_;
+    int oldIndex_;
 };
 
 } // namespace ComponentModel

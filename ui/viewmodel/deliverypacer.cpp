@@ -18,29 +18,29 @@ DeliveryPacer& DeliveryPacer::instance()
 
 DeliveryPacer::DeliveryPacer()
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, &DeliveryPacer::run);
+    timer_.setSingleShot(true);
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &DeliveryPacer::run);
 }
 
 void DeliveryPacer::schedule(QObject* guard, PacedQueue* queue)
 {
-    m_entries.append(Entry{guard, queue});
-    if (!m_timer.isActive())
-        m_timer.start();
+    entries_.append(Entry{guard, queue});
+    if (!timer_.isActive())
+        timer_.start();
 }
 
 void DeliveryPacer::run()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_entries.isEmpty() && slice.nsecsElapsed() < sliceNs) {
-        const Entry entry = m_entries.takeFirst();
+    while (!entries_.isEmpty() && slice.nsecsElapsed() < sliceNs) {
+        const Entry entry = entries_.takeFirst();
         if (entry.guard && entry.queue->deliverNext())
-            m_entries.append(entry);
+            entries_.append(entry);
     }
-    if (!m_entries.isEmpty())
-        m_timer.start();
+    if (!entries_.isEmpty())
+        timer_.start();
 }
 
 } // namespace ViewModel

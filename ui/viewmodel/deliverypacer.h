@@ -37,8 +37,8 @@ private:
         QPointer<QObject> guard;
         PacedQueue* queue;
     };
-    QList<Entry> m_entries;
-    QTimer m_timer;
+    QList<Entry> entries_;
+    QTimer timer_;
 };
 
 } // namespace ViewModel

@@ -57,7 +57,7 @@ public:
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
 
     // `fresh`: the photos come from the site, not from a replay of the store, and are new.
-    explicit PhotoBatch(bool fresh = false) : m_fresh(fresh) {}
+    explicit PhotoBatch(bool fresh = false) : fresh_(fresh) {}
     PhotoBatch(const PhotoBatch&) = delete;
     PhotoBatch& operator=(const PhotoBatch&) = delete;
     ~PhotoBatch() { take(); }
@@ -66,10 +66,10 @@ public:
     bool add(const PhotoPointer& photo)
     {
         auto* node = new Node{photo, nullptr};
-        Node* before = m_last.load(std::memory_order_relaxed);
+        Node* before = last_.load(std::memory_order_relaxed);
         do {
             node->before = before;
-        } while (!m_last.compare_exchange_weak(before, node, std::memory_order_release, std::memory_order_relaxed));
+        } while (!last_.compare_exchange_weak(before, node, std::memory_order_release, std::memory_order_relaxed));
         // Not node->before: once pushed, the node is the taker's and may be gone.
         return before == nullptr;
     }
@@ -77,22 +77,22 @@ public:
     std::vector<PhotoPointer> take()
     {
         std::vector<PhotoPointer> photos;
-        for (Node* node = m_last.exchange(nullptr, std::memory_order_acquire); node;) {
+        for (Node* node = last_.exchange(nullptr, std::memory_order_acquire); node;) {
             photos.push_back(std::move(node->photo));
             delete std::exchange(node, node->before);
         }
         std::reverse(photos.begin(), photos.end());
         return photos;
     }
-    bool fresh() const { return m_fresh; }
+    bool fresh() const { return fresh_; }
 
 private:
     struct Node {
         PhotoPointer photo;
         Node* before;
     };
-    std::atomic<Node*> m_last{nullptr};
-    const bool m_fresh;
+    std::atomic<Node*> last_{nullptr};
+    const bool fresh_;
 };
 using LoadPhotosEvent = PostedEvent<struct LoadPhotosEventTag, std::shared_ptr<PhotoBatch>>;
 
@@ -101,18 +101,18 @@ using LoadPhotosEvent = PostedEvent<struct LoadPhotosEventTag, std::shared_ptr<P
 class LoadPhotoFunctor {
 public:
     LoadPhotoFunctor(std::shared_ptr<GuardedTarget> target, bool fresh)
-        : m_target(std::move(target)), m_batch(std::make_shared<PhotoBatch>(fresh))
+        : target_(std::move(target)), batch_(std::make_shared<PhotoBatch>(fresh))
     {
     }
     void operator()(const std::shared_ptr<brevane::core::Photo>& photo) const
     {
-        if (m_batch->add(photo))
-            m_target->post(new LoadPhotosEvent(m_batch));
+        if (batch_->add(photo))
+            target_->post(new LoadPhotosEvent(batch_));
     }
 
 private:
-    std::shared_ptr<GuardedTarget> m_target;
-    std::shared_ptr<PhotoBatch> m_batch;
+    std::shared_ptr<GuardedTarget> target_;
+    std::shared_ptr<PhotoBatch> batch_;
 };
 
 // The finish code with the number the view model gave the load, so that the late finish of
@@ -126,14 +126,14 @@ using LoadUserFinishEvent = PostedEvent<struct LoadUserFinishEventTag, LoadFinis
 class LoadUserFinishFunctor {
 public:
     LoadUserFinishFunctor(std::shared_ptr<GuardedTarget> target, unsigned load)
-        : m_target(std::move(target)), m_load(load)
+        : target_(std::move(target)), load_(load)
     {
     }
-    void operator()(int status) const { m_target->post(new LoadUserFinishEvent({m_load, status})); }
+    void operator()(int status) const { target_->post(new LoadUserFinishEvent({load_, status})); }
 
 private:
-    std::shared_ptr<GuardedTarget> m_target;
-    unsigned m_load;
+    std::shared_ptr<GuardedTarget> target_;
+    unsigned load_;
 };
 
 // A page or picture of a user load that did not arrive, as "<what>: <why>", with the
@@ -149,17 +149,17 @@ using LoadFetchFailedEvent = PostedEvent<struct LoadFetchFailedEventTag, LoadFai
 class LoadFetchFailedFunctor {
 public:
     LoadFetchFailedFunctor(std::shared_ptr<GuardedTarget> target, unsigned load)
-        : m_target(std::move(target)), m_load(load)
+        : target_(std::move(target)), load_(load)
     {
     }
     void operator()(const brevane::core::FetchFailure& failure) const
     {
-        m_target->post(new LoadFetchFailedEvent({m_load, failure.text(), failure.kind, failure.cause}));
+        target_->post(new LoadFetchFailedEvent({load_, failure.text(), failure.kind, failure.cause}));
     }
 
 private:
-    std::shared_ptr<GuardedTarget> m_target;
-    unsigned m_load;
+    std::shared_ptr<GuardedTarget> target_;
+    unsigned load_;
 };
 
 } // namespace ViewModel

@@ -67,75 +67,75 @@ QString storeProblemText(const core::StoreStatus& status)
 } // namespace
 
 MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject* parent)
-    : QObject(parent), m_banners(std::make_shared<ComponentModel::ImageProvider>()),
-      m_photos(std::make_shared<ComponentModel::ImageProvider>(true)),
-      m_userList(std::make_unique<ComponentModel::NotifyList>()),
-      m_userListModel(std::make_unique<ComponentModel::NotifyListModel>(m_userList.get())),
-      m_addUserAction(new QAction(this)), m_outputFolder(std::move(folder)), m_target(GuardedTarget::create(this))
+    : QObject(parent), banners_(std::make_shared<ComponentModel::ImageProvider>()),
+      photos_(std::make_shared<ComponentModel::ImageProvider>(true)),
+      userList_(std::make_unique<ComponentModel::NotifyList>()),
+      userListModel_(std::make_unique<ComponentModel::NotifyListModel>(userList_.get())),
+      addUserAction_(new QAction(this)), outputFolder_(std::move(folder)), target_(GuardedTarget::create(this))
 {
-    m_addUserAction->setEnabled(false);
-    connect(m_addUserAction, &QAction::triggered, this, &MainViewModel::addUser);
+    addUserAction_->setEnabled(false);
+    connect(addUserAction_, &QAction::triggered, this, &MainViewModel::addUser);
     if (auto* advertisement = Feedback::Advertisement::get())
         connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
-    m_outputFolder->handle()->storeStatusChanged = [target = m_target] { target->post(new StoreStatusEvent(0)); };
+    outputFolder_->handle()->storeStatusChanged = [target = target_] { target->post(new StoreStatusEvent(0)); };
     // Never stopped from here: the handle is dropped.
-    m_outputFolder->restore({LoadUserFunctor(m_target), LoadFolderFinishFunctor(m_target)});
+    outputFolder_->restore({LoadUserFunctor(target_), LoadFolderFinishFunctor(target_)});
 }
 
 MainViewModel::~MainViewModel()
 {
     commitUnfollow(); // the undo bar goes with the window
-    m_target->close();
-    m_userListModel.reset();
-    m_userList.reset();
+    target_->close();
+    userListModel_.reset();
+    userList_.reset();
     // Finished downloads may still wait for their store write, an unfollow for its own
     // write; neither must be lost.
-    m_outputFolder->close();
+    outputFolder_->close();
 }
 
 QQuickImageProvider* MainViewModel::banners() const
 {
-    return m_banners.get();
+    return banners_.get();
 }
 
 QQuickImageProvider* MainViewModel::photos() const
 {
-    return m_photos.get();
+    return photos_.get();
 }
 
 QObject* MainViewModel::userListModel() const
 {
-    return m_userListModel.get();
+    return userListModel_.get();
 }
 
 QString MainViewModel::outputPath() const
 {
-    return ComponentModel::fromPath(m_outputFolder->path());
+    return ComponentModel::fromPath(outputFolder_->path());
 }
 
 void MainViewModel::setQuery(const QString& value)
 {
-    if (value == m_query)
+    if (value == query_)
         return;
-    m_query = value;
-    emit queryChanged(m_query);
+    query_ = value;
+    emit queryChanged(query_);
     setQueryProblem(QString());
     // Spaces alone name nobody.
-    m_addUserAction->setEnabled(!m_query.trimmed().isEmpty());
+    addUserAction_->setEnabled(!query_.trimmed().isEmpty());
 }
 
 void MainViewModel::setQueryProblem(const QString& problem)
 {
-    if (problem == m_queryProblem)
+    if (problem == queryProblem_)
         return;
-    m_queryProblem = problem;
-    emit queryProblemChanged(m_queryProblem);
+    queryProblem_ = problem;
+    emit queryProblemChanged(queryProblem_);
 }
 
 void MainViewModel::addUser()
 {
-    const QString text = m_query.trimmed();
+    const QString text = query_.trimmed();
     if (text.isEmpty())
         return;
     if (core::isAddressQuery(text.toStdString())) {
@@ -154,20 +154,20 @@ void MainViewModel::addUser()
         followed();
         return;
     }
-    m_outputFolder->makeFolder(); // again, if it has gone
-    insertUser(new UserViewModel(text, m_outputFolder->handle(), m_photos));
+    outputFolder_->makeFolder(); // again, if it has gone
+    insertUser(new UserViewModel(text, outputFolder_->handle(), photos_));
     emit userShown(0, false);
     followed();
 }
 
 UserViewModel* MainViewModel::followedUser(const QString& userName, const UserViewModel* except)
 {
-    for (qsizetype i = m_unfollowed.size() - 1; i >= 0; --i) {
-        auto* user = static_cast<UserViewModel*>(m_unfollowed.at(i).user.data());
+    for (qsizetype i = unfollowed_.size() - 1; i >= 0; --i) {
+        auto* user = static_cast<UserViewModel*>(unfollowed_.at(i).user.data());
         if (user != except && user->isUser(userName)) {
             // Still in the store: following it again is an undo.
-            const Unfollowed back = m_unfollowed.takeAt(i);
-            m_userList->insert(std::clamp(back.row, 0, m_userList->count()), back.user);
+            const Unfollowed back = unfollowed_.takeAt(i);
+            userList_->insert(std::clamp(back.row, 0, userList_->count()), back.user);
             emit undoChanged();
             return user;
         }
@@ -177,15 +177,15 @@ UserViewModel* MainViewModel::followedUser(const QString& userName, const UserVi
 
 void MainViewModel::showExisting(UserViewModel* user)
 {
-    const int index = m_userList->indexOf(user);
+    const int index = userList_->indexOf(user);
     if (index >= 0)
         emit userShown(index, true);
 }
 
 UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewModel* except) const
 {
-    for (int i = m_userList->count() - 1; i >= 0; --i) {
-        auto* user = static_cast<UserViewModel*>(m_userList->at(i).data());
+    for (int i = userList_->count() - 1; i >= 0; --i) {
+        auto* user = static_cast<UserViewModel*>(userList_->at(i).data());
         if (user != except && user->isUser(userName))
             return user;
     }
@@ -195,18 +195,18 @@ UserViewModel* MainViewModel::findUser(const QString& userName, const UserViewMo
 void MainViewModel::fetchUserName(const QString& address)
 {
     // The row shows at once, busy; the page is read off the GUI thread.
-    auto* user = UserViewModel::awaitingName(address, m_outputFolder->handle(), m_photos);
+    auto* user = UserViewModel::awaitingName(address, outputFolder_->handle(), photos_);
     insertUser(user);
     emit userShown(0, false);
-    const quint64 fetch = ++m_fetchCount;
-    m_awaitingNames.insert(fetch, user);
-    auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = m_target] {
+    const quint64 fetch = ++fetchCount_;
+    awaitingNames_.insert(fetch, user);
+    auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = target_] {
         core::PastedAddress read = core::readPastedAddress(query);
         target->post(
             new UserNameEvent({fetch, std::move(read.name), std::move(read.failure), read.kind, std::move(read.page)}));
     };
     // A lookup that throws still answers, with no name.
-    auto failed = [fetch, target = m_target] { target->post(new UserNameEvent({fetch, {}, {}})); };
+    auto failed = [fetch, target = target_] { target->post(new UserNameEvent({fetch, {}, {}})); };
     if (!runtime::Runtime::get().post(std::move(lookUp), failed))
         failed();
 }
@@ -214,7 +214,7 @@ void MainViewModel::fetchUserName(const QString& address)
 void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, const QString& failure,
                                     brevane::http::FailureKind kind, const std::string& page)
 {
-    const QPointer<UserViewModel> user = m_awaitingNames.take(fetch);
+    const QPointer<UserViewModel> user = awaitingNames_.take(fetch);
     if (!user) // unfollowed meanwhile
         return;
     if (!user->isAwaitingName()) { // stopped meanwhile: no load, no update elsewhere
@@ -231,10 +231,10 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
     if (UserViewModel* existing = followedUser(userName, user)) {
         // Already followed: that row updates and this one goes.
         existing->update();
-        m_userList->removeAt(m_userList->indexOf(user.data()));
+        userList_->removeAt(userList_->indexOf(user.data()));
         showExisting(existing);
     } else {
-        m_outputFolder->makeFolder(); // again, if it has gone
+        outputFolder_->makeFolder(); // again, if it has gone
         user->startLoad(userName, page);
     }
 }
@@ -242,25 +242,25 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
 void MainViewModel::followed()
 {
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
-    if (!m_lastAd.valid)
+    if (!lastAd_.valid)
         if (auto* advertisement = Feedback::Advertisement::get())
             advertisement->retrieve(QString());
 }
 
 void MainViewModel::showStoreStatus()
 {
-    const core::StoreStatus status = core::storeStatus(*m_outputFolder->handle());
-    if (!status.otherJournal.empty() && !m_otherJournalTold) {
-        m_otherJournalTold = true;
+    const core::StoreStatus status = core::storeStatus(*outputFolder_->handle());
+    if (!status.otherJournal.empty() && !otherJournalTold_) {
+        otherJournalTold_ = true;
         emit messageReceived(tr("The changes kept in %1 belong to another copy of the list of followed users "
                                 "(one restored from a backup, or removed), so they were not applied. They are "
                                 "kept there in case you want them.")
                                  .arg(QString::fromUtf8(status.otherJournal)));
     }
     const QString problem = storeProblemText(status);
-    if (problem == m_storeProblem)
+    if (problem == storeProblem_)
         return;
-    m_storeProblem = problem;
+    storeProblem_ = problem;
     if (!problem.isEmpty())
         emit messageReceived(problem);
 }
@@ -268,7 +268,7 @@ void MainViewModel::showStoreStatus()
 void MainViewModel::insertUser(UserViewModel* user)
 {
     connect(user, &UserViewModel::removeTriggered, this, &MainViewModel::onItemRemoveTriggered);
-    m_userList->insert(0, ComponentModel::ItemPointer(user));
+    userList_->insert(0, ComponentModel::ItemPointer(user));
 }
 
 bool MainViewModel::deliverNext()
@@ -278,16 +278,16 @@ bool MainViewModel::deliverNext()
     // for at most 50 ms a turn so that the window still answers.
     QElapsedTimer clock;
     clock.start();
-    while (!m_restored.empty() && clock.nsecsElapsed() < 50'000'000) {
-        const auto handle = std::move(m_restored.front());
-        m_restored.pop_front();
-        insertUser(new UserViewModel(handle, m_outputFolder->handle(), m_photos));
+    while (!restored_.empty() && clock.nsecsElapsed() < 50'000'000) {
+        const auto handle = std::move(restored_.front());
+        restored_.pop_front();
+        insertUser(new UserViewModel(handle, outputFolder_->handle(), photos_));
     }
-    if (m_restored.empty() && m_restoreEnded && m_state != DoneState) {
-        m_state = DoneState;
-        emit stateChanged(m_state);
+    if (restored_.empty() && restoreEnded_ && state_ != DoneState) {
+        state_ = DoneState;
+        emit stateChanged(state_);
     }
-    return !m_restored.empty();
+    return !restored_.empty();
 }
 
 void MainViewModel::receiveMessage(QString message)
@@ -312,48 +312,48 @@ void MainViewModel::alert(const QString& activationToken)
 
 void MainViewModel::onItemRemoveTriggered()
 {
-    const int index = m_userList->indexOf(sender());
+    const int index = userList_->indexOf(sender());
     if (index < 0)
         return;
     // The row goes at once; the user stays in the store while the unfollow can be undone.
-    m_unfollowed.append({m_userList->at(index), index});
-    m_userList->removeAt(index);
+    unfollowed_.append({userList_->at(index), index});
+    userList_->removeAt(index);
     emit undoChanged();
-    QTimer::singleShot(undoPeriodMs, this, [this, period = ++m_undoPeriod] {
-        if (period == m_undoPeriod)
+    QTimer::singleShot(undoPeriodMs, this, [this, period = ++undoPeriod_] {
+        if (period == undoPeriod_)
             commitUnfollow();
     });
 }
 
 QString MainViewModel::undoText() const
 {
-    if (m_unfollowed.isEmpty())
+    if (unfollowed_.isEmpty())
         return QString();
     QStringList names;
-    for (const Unfollowed& entry : m_unfollowed)
+    for (const Unfollowed& entry : unfollowed_)
         names << static_cast<UserViewModel*>(entry.user.data())->name();
     return tr("Unfollowed %1").arg(names.join(QStringLiteral(", ")));
 }
 
 void MainViewModel::undoUnfollow()
 {
-    if (m_unfollowed.isEmpty())
+    if (unfollowed_.isEmpty())
         return;
-    ++m_undoPeriod;
+    ++undoPeriod_;
     // Last gone, first back: each row returns where it was.
-    while (!m_unfollowed.isEmpty()) {
-        const Unfollowed back = m_unfollowed.takeLast();
-        m_userList->insert(std::clamp(back.row, 0, m_userList->count()), back.user);
+    while (!unfollowed_.isEmpty()) {
+        const Unfollowed back = unfollowed_.takeLast();
+        userList_->insert(std::clamp(back.row, 0, userList_->count()), back.user);
     }
     emit undoChanged();
 }
 
 void MainViewModel::commitUnfollow()
 {
-    if (m_unfollowed.isEmpty())
+    if (unfollowed_.isEmpty())
         return;
-    ++m_undoPeriod;
-    const QList<Unfollowed> gone = std::exchange(m_unfollowed, {});
+    ++undoPeriod_;
+    const QList<Unfollowed> gone = std::exchange(unfollowed_, {});
     for (const Unfollowed& entry : gone)
         static_cast<UserViewModel*>(entry.user.data())->forget();
     emit undoChanged();
@@ -363,8 +363,8 @@ void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
 {
     if (!ad.valid)
         return;
-    m_lastAd = ad;
-    m_banners->setPixmap(bannerId, ad.banner);
+    lastAd_ = ad;
+    banners_->setPixmap(bannerId, ad.banner);
     // The text goes out as the feed wrote it and is shown as plain text: markup in it must
     // not fetch pictures or open links; a click reaches showAdvertisement() alone.
     emit advertisementReceived(ad.url, ad.text, ad.banner.isNull() ? QString() : bannerId);
@@ -373,19 +373,19 @@ void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
 
 void MainViewModel::showAdvertisement()
 {
-    if (!m_lastAd.valid)
+    if (!lastAd_.valid)
         return;
     // Counted for the person's click, whether or not the desktop can open the address.
-    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), m_lastAd.id);
+    sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), lastAd_.id);
     // A feed address reaches the browser only as a web page, never as a file or a program.
-    Feedback::openExternalUrl(m_lastAd.url);
+    Feedback::openExternalUrl(lastAd_.url);
 }
 
 bool MainViewModel::event(QEvent* event)
 {
     if (LoadUserEvent::is(event)) {
-        m_restored.push_back(LoadUserEvent::valueOf(event));
-        if (m_restored.size() == 1)
+        restored_.push_back(LoadUserEvent::valueOf(event));
+        if (restored_.size() == 1)
             DeliveryPacer::instance().schedule(this, this);
     } else if (UserNameEvent::is(event)) {
         const FoundName& found = UserNameEvent::valueOf(event);
@@ -395,8 +395,8 @@ bool MainViewModel::event(QEvent* event)
         showStoreStatus();
     } else if (LoadFolderFinishEvent::is(event)) {
         // Whatever the outcome, the start-up is over once the users before it have joined.
-        m_restoreEnded = true;
-        if (m_restored.empty())
+        restoreEnded_ = true;
+        if (restored_.empty())
             deliverNext();
     } else {
         return QObject::event(event);

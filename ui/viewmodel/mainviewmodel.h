@@ -58,15 +58,15 @@ public:
     QQuickImageProvider* banners() const;
     QQuickImageProvider* photos() const;
     QObject* userListModel() const;
-    ComponentModel::NotifyList* userList() const { return m_userList.get(); }
-    QString query() const { return m_query; }
+    ComponentModel::NotifyList* userList() const { return userList_.get(); }
+    QString query() const { return query_; }
     void setQuery(const QString& value);
     QString outputPath() const;
-    State state() const { return m_state; }
-    QAction* addUserAction() const { return m_addUserAction; }
-    Feedback::Ad lastAd() const { return m_lastAd; }
+    State state() const { return state_; }
+    QAction* addUserAction() const { return addUserAction_; }
+    Feedback::Ad lastAd() const { return lastAd_; }
     // Why the last query could not be followed, naming the rule; empty once it is edited.
-    QString queryProblem() const { return m_queryProblem; }
+    QString queryProblem() const { return queryProblem_; }
     // "Unfollowed NAME" while the unfollow can be undone; empty otherwise.
     QString undoText() const;
 
@@ -118,35 +118,35 @@ private:
                          brevane::http::FailureKind kind, const std::string& page);
     void followed();
 
-    std::shared_ptr<ComponentModel::ImageProvider> m_banners;
-    std::shared_ptr<ComponentModel::ImageProvider> m_photos;
-    std::unique_ptr<ComponentModel::NotifyList> m_userList;
-    std::unique_ptr<ComponentModel::NotifyListModel> m_userListModel;
-    QString m_query;
-    State m_state = InitState;
-    QAction* m_addUserAction;
-    Feedback::Ad m_lastAd;
-    std::shared_ptr<brevane::core::OutputFolder> m_outputFolder;
-    std::shared_ptr<ComponentModel::GuardedTarget> m_target;
+    std::shared_ptr<ComponentModel::ImageProvider> banners_;
+    std::shared_ptr<ComponentModel::ImageProvider> photos_;
+    std::unique_ptr<ComponentModel::NotifyList> userList_;
+    std::unique_ptr<ComponentModel::NotifyListModel> userListModel_;
+    QString query_;
+    State state_ = InitState;
+    QAction* addUserAction_;
+    Feedback::Ad lastAd_;
+    std::shared_ptr<brevane::core::OutputFolder> outputFolder_;
+    std::shared_ptr<ComponentModel::GuardedTarget> target_;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
-    QHash<quint64, QPointer<UserViewModel>> m_awaitingNames;
-    quint64 m_fetchCount = 0;
+    QHash<quint64, QPointer<UserViewModel>> awaitingNames_;
+    quint64 fetchCount_ = 0;
     // Restored users wait here and join the list one at a time, each a step of the pacer;
     // a null entry stands for the end of the folder load.
-    std::deque<std::shared_ptr<brevane::core::UserHandle>> m_restored;
-    bool m_restoreEnded = false;
+    std::deque<std::shared_ptr<brevane::core::UserHandle>> restored_;
+    bool restoreEnded_ = false;
     // The store problem last told to the user, so that each is told once.
-    QString m_storeProblem;
-    bool m_otherJournalTold = false;
-    QString m_queryProblem;
+    QString storeProblem_;
+    bool otherJournalTold_ = false;
+    QString queryProblem_;
     // Unfollowed users while the unfollow can be undone, with the rows they left.
     struct Unfollowed {
         QSharedPointer<QObject> user;
         int row;
     };
-    QList<Unfollowed> m_unfollowed;
+    QList<Unfollowed> unfollowed_;
     // Counts undo periods, so that the end of an earlier one does not end a later one.
-    quint64 m_undoPeriod = 0;
+    quint64 undoPeriod_ = 0;
 };
 
 } // namespace ViewModel

@@ -9,7 +9,7 @@
 namespace ViewModel {
 
 PhotoListModel::PhotoListModel(ImageProviderPointer photos, QObject* parent)
-    : QAbstractListModel(parent), m_photos(std::move(photos))
+    : QAbstractListModel(parent), photos_(std::move(photos))
 {
 }
 
@@ -35,7 +35,7 @@ void PhotoListModel::add(std::span<const PhotoPointer> records, bool isNew)
         // Bytes a load has just fetched go to the picture provider at once rather than
         // wait in the record until the row is shown.
         if (auto bytes = record->thumbnail(); bytes && !bytes->empty())
-            entry.view = new PhotoViewModel(record, isNew, m_photos, this);
+            entry.view = new PhotoViewModel(record, isNew, photos_, this);
         entries.push_back(std::move(entry));
     }
     // A stopped walk taken up again delivers older photos after newer ones; equal ids keep
@@ -46,15 +46,15 @@ void PhotoListModel::add(std::span<const PhotoPointer> records, bool isNew)
     while (first < entries.size()) {
         // After every row as new as this photo or newer.
         const auto place =
-            std::upper_bound(m_entries.begin(), m_entries.end(), entries[first],
+            std::upper_bound(entries_.begin(), entries_.end(), entries[first],
                              [](const Entry& a, const Entry& row) { return newer(a.record, row.record); });
         std::size_t end = first + 1;
-        while (end < entries.size() && (place == m_entries.end() || newer(entries[end].record, place->record)))
+        while (end < entries.size() && (place == entries_.end() || newer(entries[end].record, place->record)))
             ++end;
-        const int row = int(place - m_entries.begin());
+        const int row = int(place - entries_.begin());
         beginInsertRows({}, row, row + int(end - first) - 1);
-        m_entries.insert(place, std::make_move_iterator(entries.begin() + std::ptrdiff_t(first)),
-                         std::make_move_iterator(entries.begin() + std::ptrdiff_t(end)));
+        entries_.insert(place, std::make_move_iterator(entries.begin() + std::ptrdiff_t(first)),
+                        std::make_move_iterator(entries.begin() + std::ptrdiff_t(end)));
         endInsertRows();
         first = end;
     }
@@ -62,15 +62,15 @@ void PhotoListModel::add(std::span<const PhotoPointer> records, bool isNew)
 
 PhotoViewModel* PhotoListModel::photoAt(int row) const
 {
-    Entry& entry = m_entries.at(std::size_t(row));
+    Entry& entry = entries_.at(std::size_t(row));
     if (!entry.view)
-        entry.view = new PhotoViewModel(entry.record, entry.isNew, m_photos, const_cast<PhotoListModel*>(this));
+        entry.view = new PhotoViewModel(entry.record, entry.isNew, photos_, const_cast<PhotoListModel*>(this));
     return entry.view;
 }
 
 bool PhotoListModel::hasThumbnailAt(int row) const
 {
-    const Entry& entry = m_entries.at(std::size_t(row));
+    const Entry& entry = entries_.at(std::size_t(row));
     if (entry.view)
         return !entry.view->photo().isEmpty();
     const auto bytes = entry.record->thumbnail();

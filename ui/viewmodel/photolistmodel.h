@@ -35,11 +35,11 @@ public:
     // one change.
     void add(std::span<const PhotoPointer> records, bool isNew);
 
-    int count() const { return int(m_entries.size()); }
+    int count() const { return int(entries_.size()); }
     // The view model of a row, made now if no view has asked for it yet.
     PhotoViewModel* photoAt(int row) const;
-    const PhotoPointer& recordAt(int row) const { return m_entries.at(std::size_t(row)).record; }
-    bool isNewAt(int row) const { return m_entries.at(std::size_t(row)).isNew; }
+    const PhotoPointer& recordAt(int row) const { return entries_.at(std::size_t(row)).record; }
+    bool isNewAt(int row) const { return entries_.at(std::size_t(row)).isNew; }
     // Whether the row's cell will show a thumbnail: bytes just fetched or a file to read.
     bool hasThumbnailAt(int row) const;
 
@@ -54,8 +54,8 @@ private:
         PhotoViewModel* view = nullptr; // a child of this model once made
     };
 
-    ImageProviderPointer m_photos;
-    mutable std::vector<Entry> m_entries;
+    ImageProviderPointer photos_;
+    mutable std::vector<Entry> entries_;
 };
 
 } // namespace ViewModel

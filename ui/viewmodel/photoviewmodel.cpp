@@ -18,7 +18,7 @@
 namespace ViewModel {
 
 PhotoViewModel::PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos, QObject* parent)
-    : QObject(parent), m_photos(std::move(photos)), m_isNew(isNew), m_record(std::move(record))
+    : QObject(parent), photos_(std::move(photos)), isNew_(isNew), record_(std::move(record))
 {
     takeThumbnail();
 }
@@ -41,28 +41,28 @@ void PhotoViewModel::takeThumbnail()
     // The picture is read when the view shows it: from the bytes a load has just fetched,
     // else from the thumbnail file. The record keeps no copy of the bytes.
     QByteArray fetched;
-    if (auto bytes = m_record->thumbnail(); bytes && !bytes->empty()) {
+    if (auto bytes = record_->thumbnail(); bytes && !bytes->empty()) {
         fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
         brevane::core::Bytes().swap(*bytes);
     }
-    const QString file = ComponentModel::fromPath(m_record->thumbnailFile());
+    const QString file = ComponentModel::fromPath(record_->thumbnailFile());
     if (fetched.isEmpty() && file.isEmpty())
         return;
-    m_photoId = QUuid::createUuid().toString(QUuid::WithBraces);
-    if (m_photos)
-        m_photos->setSource(m_photoId, file, fetched);
+    photoId_ = QUuid::createUuid().toString(QUuid::WithBraces);
+    if (photos_)
+        photos_->setSource(photoId_, file, fetched);
 }
 
 QString PhotoViewModel::title() const
 {
-    return QString::fromUtf8(m_record->title());
+    return QString::fromUtf8(record_->title());
 }
 
 QString PhotoViewModel::background() const
 {
     // FNV-1a: the same on every run, unlike the seeded qHash.
     std::uint32_t hash = 2166136261u;
-    for (const char c : m_record->impl->desc.id()) {
+    for (const char c : record_->impl->desc.id()) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619u;
     }
@@ -71,7 +71,7 @@ QString PhotoViewModel::background() const
 
 QString PhotoViewModel::localFile() const
 {
-    return ComponentModel::fromPath(m_record->localFile());
+    return ComponentModel::fromPath(record_->localFile());
 }
 
 bool PhotoViewModel::downloaded()
@@ -106,7 +106,7 @@ void PhotoViewModel::copyUrl()
         emit noticed(tr("The address could not be copied."));
         return;
     }
-    clipboard->setText(QString::fromStdString(m_record->originalUrl()), QClipboard::Clipboard);
+    clipboard->setText(QString::fromStdString(record_->originalUrl()), QClipboard::Clipboard);
     emit noticed(tr("Address copied"));
 }
 

@@ -43,12 +43,12 @@ public:
     ~PhotoViewModel() override;
 
     QString title() const;
-    QString photo() const { return m_photoId; }
-    bool isNew() const { return m_isNew; }
-    QAction* previewPhotoAction() const { return action(m_previewPhotoAction, &PhotoViewModel::previewPhoto); }
-    QAction* showPhotoAction() const { return action(m_showPhotoAction, &PhotoViewModel::showPhoto); }
-    QAction* copyUrlAction() const { return action(m_copyUrlAction, &PhotoViewModel::copyUrl); }
-    const PhotoPointer& record() const { return m_record; }
+    QString photo() const { return photoId_; }
+    bool isNew() const { return isNew_; }
+    QAction* previewPhotoAction() const { return action(previewPhotoAction_, &PhotoViewModel::previewPhoto); }
+    QAction* showPhotoAction() const { return action(showPhotoAction_, &PhotoViewModel::showPhoto); }
+    QAction* copyUrlAction() const { return action(copyUrlAction_, &PhotoViewModel::copyUrl); }
+    const PhotoPointer& record() const { return record_; }
     // The colour shown around and before the thumbnail ("#rrggbb"), the same every time for
     // the same photo id.
     QString background() const;
@@ -71,13 +71,13 @@ private:
     bool downloaded();
     void takeThumbnail();
 
-    ImageProviderPointer m_photos;
-    QString m_photoId;
-    bool m_isNew;
-    mutable QAction* m_previewPhotoAction = nullptr;
-    mutable QAction* m_showPhotoAction = nullptr;
-    mutable QAction* m_copyUrlAction = nullptr;
-    PhotoPointer m_record;
+    ImageProviderPointer photos_;
+    QString photoId_;
+    bool isNew_;
+    mutable QAction* previewPhotoAction_ = nullptr;
+    mutable QAction* showPhotoAction_ = nullptr;
+    mutable QAction* copyUrlAction_ = nullptr;
+    PhotoPointer record_;
 };
 
 } // namespace ViewModel

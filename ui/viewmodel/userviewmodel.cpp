@@ -29,40 +29,40 @@ bool isSuccess(int status)
 
 UserViewModel::UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos,
                              QObject* parent)
-    : QObject(parent), m_photos(std::move(photos)), m_photoList(std::make_unique<PhotoListModel>(m_photos)),
-      m_state(state), m_updateAction(createAction(false, &UserViewModel::update)),
-      m_stopAction(createAction(state == LoadState, &UserViewModel::stop)),
-      m_removeAction(createAction(true, &UserViewModel::remove)), m_queryText(text), m_folder(std::move(folder)),
-      m_target(GuardedTarget::create(this))
+    : QObject(parent), photos_(std::move(photos)), photoList_(std::make_unique<PhotoListModel>(photos_)), state_(state),
+      updateAction_(createAction(false, &UserViewModel::update)),
+      stopAction_(createAction(state == LoadState, &UserViewModel::stop)),
+      removeAction_(createAction(true, &UserViewModel::remove)), queryText_(text), folder_(std::move(folder)),
+      target_(GuardedTarget::create(this))
 {
 }
 
 UserViewModel::UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent)
     : UserViewModel(LoadState, text, std::move(folder), std::move(photos), parent)
 {
-    m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+    controller_ = core::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
 }
 
 UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer folder, ImageProviderPointer photos)
 {
     auto* user = new UserViewModel(LoadState, text, std::move(folder), std::move(photos), nullptr);
-    user->m_awaitingName = true;
+    user->awaitingName_ = true;
     return user;
 }
 
 void UserViewModel::startLoad(const QString& userName, const std::string& page)
 {
     setFoundName(userName);
-    if (!m_awaitingName)
+    if (!awaitingName_)
         return;
-    m_awaitingName = false;
+    awaitingName_ = false;
     // The load reads the name from the page itself: what it finds there is what it stores.
-    m_controller = core::loadPastedUser(m_folder, m_queryText.toUtf8().toStdString(), page, callbacks());
+    controller_ = core::loadPastedUser(folder_, queryText_.toUtf8().toStdString(), page, callbacks());
 }
 
 void UserViewModel::refuse(const QString& reason, const QString& detail)
 {
-    m_awaitingName = false;
+    awaitingName_ = false;
     setState(ErrorState);
     setError(ParseError, reason, detail);
 }
@@ -77,7 +77,7 @@ UserViewModel::UserViewModel(HandlePointer handle, FolderPointer folder, ImagePr
 UserViewModel::~UserViewModel()
 {
     // Loads outlive the view model; from here on their results are dropped.
-    m_target->close();
+    target_->close();
 }
 
 QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)())
@@ -90,40 +90,40 @@ QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)()
 
 core::LoadUserCallback UserViewModel::callbacks(bool fresh)
 {
-    m_currentLoad = ++m_loadCount;
-    m_lastFailure.clear();
-    m_failureCause = brevane::http::FailureKind::Other;
+    currentLoad_ = ++loadCount_;
+    lastFailure_.clear();
+    failureCause_ = brevane::http::FailureKind::Other;
     core::LoadUserCallback callback;
-    callback.onStart = LoadUserStartFunctor(m_target);
-    callback.onPhoto = LoadPhotoFunctor(m_target, fresh);
-    callback.onFinish = LoadUserFinishFunctor(m_target, m_currentLoad);
-    callback.onFetchFailed = LoadFetchFailedFunctor(m_target, m_currentLoad);
+    callback.onStart = LoadUserStartFunctor(target_);
+    callback.onPhoto = LoadPhotoFunctor(target_, fresh);
+    callback.onFinish = LoadUserFinishFunctor(target_, currentLoad_);
+    callback.onFetchFailed = LoadFetchFailedFunctor(target_, currentLoad_);
     return callback;
 }
 
 QString UserViewModel::name() const
 {
-    return m_user ? QString::fromUtf8(m_user->name()) : m_queryText;
+    return user_ ? QString::fromUtf8(user_->name()) : queryText_;
 }
 
 bool UserViewModel::isUser(const QString& userName) const
 {
-    const QString known = m_user || m_foundName.isEmpty() ? name() : m_foundName;
+    const QString known = user_ || foundName_.isEmpty() ? name() : foundName_;
     return known.compare(userName, Qt::CaseInsensitive) == 0;
 }
 
 QObject* UserViewModel::photoListModel() const
 {
-    return m_photoList.get();
+    return photoList_.get();
 }
 
 bool UserViewModel::startUpdate()
 {
-    if (m_user)
-        m_controller = core::updateUser(m_folder, m_user, callbacks());
-    else if (!m_queryText.isEmpty())
+    if (user_)
+        controller_ = core::updateUser(folder_, user_, callbacks());
+    else if (!queryText_.isEmpty())
         // Stopped before the load reported the user: start over from what was typed.
-        m_controller = core::loadUser(m_folder, m_queryText.toUtf8().toStdString(), callbacks());
+        controller_ = core::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
     else
         return false;
     setState(LoadState);
@@ -132,38 +132,38 @@ bool UserViewModel::startUpdate()
 
 void UserViewModel::update()
 {
-    if (!m_updateAction->isEnabled())
+    if (!updateAction_->isEnabled())
         return;
     startUpdate();
 }
 
 void UserViewModel::stop()
 {
-    if (!m_stopAction->isEnabled())
+    if (!stopAction_->isEnabled())
         return;
-    if (m_awaitingName) {
+    if (awaitingName_) {
         // Nothing runs yet; the name, when it comes, starts nothing.
-        m_awaitingName = false;
+        awaitingName_ = false;
         setIncomplete(true);
         setState(DoneState);
         return;
     }
-    if (!m_controller)
+    if (!controller_)
         return;
-    m_controller->stop();
+    controller_->stop();
     // The stopped load's own finish comes later and must not count any more.
-    m_currentLoad = 0;
+    currentLoad_ = 0;
     setIncomplete(true);
     setState(DoneState);
 }
 
 void UserViewModel::remove()
 {
-    if (!m_removeAction->isEnabled())
+    if (!removeAction_->isEnabled())
         return;
     // The person wants the user gone: the load stops now, though the store keeps the user
     // until the unfollow can no longer be undone (forget()).
-    if (m_state == LoadState)
+    if (state_ == LoadState)
         stop();
     // The receiver may delete this object: nothing may follow the emission.
     emit removeTriggered();
@@ -171,38 +171,38 @@ void UserViewModel::remove()
 
 void UserViewModel::forget()
 {
-    if (m_controller)
-        m_controller->stop();
-    if (m_user)
-        core::removeUserInBackground(m_folder, m_user);
+    if (controller_)
+        controller_->stop();
+    if (user_)
+        core::removeUserInBackground(folder_, user_);
 }
 
 void UserViewModel::setState(State state)
 {
-    if (state == m_state)
+    if (state == state_)
         return;
-    m_state = state;
-    m_updateAction->setEnabled(state == DoneState);
-    m_stopAction->setEnabled(state == LoadState);
-    emit stateChanged(m_state);
+    state_ = state;
+    updateAction_->setEnabled(state == DoneState);
+    stopAction_->setEnabled(state == LoadState);
+    emit stateChanged(state_);
 }
 
 void UserViewModel::setError(Error error, const QString& text, const QString& detail)
 {
-    if (error == m_error && text == m_errorText && detail == m_errorDetail)
+    if (error == error_ && text == errorText_ && detail == errorDetail_)
         return;
-    m_error = error;
-    m_errorText = text;
-    m_errorDetail = detail;
-    emit errorChanged(m_error);
+    error_ = error;
+    errorText_ = text;
+    errorDetail_ = detail;
+    emit errorChanged(error_);
 }
 
 void UserViewModel::setIncomplete(bool incomplete)
 {
-    if (incomplete == m_incomplete)
+    if (incomplete == incomplete_)
         return;
-    m_incomplete = incomplete;
-    emit incompleteChanged(m_incomplete);
+    incomplete_ = incomplete;
+    emit incompleteChanged(incomplete_);
 }
 
 bool UserViewModel::event(QEvent* event)
@@ -215,10 +215,10 @@ bool UserViewModel::event(QEvent* event)
     } else if (LoadFetchFailedEvent::is(event)) {
         // Kept for the error line and tooltip: what the site failed to send, and why.
         const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
-        if (failure.load == m_currentLoad) {
-            m_lastFailure = QString::fromStdString(failure.text);
+        if (failure.load == currentLoad_) {
+            lastFailure_ = QString::fromStdString(failure.text);
             if (failure.kind == core::FetchFailure::Address || failure.kind == core::FetchFailure::ListPage)
-                m_failureCause = failure.cause;
+                failureCause_ = failure.cause;
         }
     } else if (LoadUserFinishEvent::is(event)) {
         const LoadFinish result = LoadUserFinishEvent::valueOf(event);
@@ -231,30 +231,30 @@ bool UserViewModel::event(QEvent* event)
 
 void UserViewModel::queue(Delivery delivery)
 {
-    m_deliveries.push_back(std::move(delivery));
-    if (m_deliveries.size() == 1)
+    deliveries_.push_back(std::move(delivery));
+    if (deliveries_.size() == 1)
         DeliveryPacer::instance().schedule(this, this);
 }
 
 bool UserViewModel::deliverNext()
 {
-    if (m_deliveries.empty())
+    if (deliveries_.empty())
         return false;
-    Delivery& front = m_deliveries.front();
+    Delivery& front = deliveries_.front();
     if (front.next < front.photos.size()) {
         addPhotos(front);
         if (front.next < front.photos.size())
             return true;
     }
     const Delivery next = std::move(front);
-    m_deliveries.pop_front();
+    deliveries_.pop_front();
     if (next.finish) {
         finish(next.load, next.status);
     } else if (next.user) {
-        m_user = next.user;
+        user_ = next.user;
         emit nameChanged(name());
     }
-    return !m_deliveries.empty();
+    return !deliveries_.empty();
 }
 
 void UserViewModel::addPhotos(Delivery& delivery)
@@ -264,23 +264,23 @@ void UserViewModel::addPhotos(Delivery& delivery)
     const std::size_t count = std::min(perSlice, delivery.photos.size() - delivery.next);
     const std::span<const std::shared_ptr<core::Photo>> photos(delivery.photos.data() + delivery.next, count);
     delivery.next += count;
-    m_photoList->add(photos, delivery.isNew);
+    photoList_->add(photos, delivery.isNew);
 }
 
 void UserViewModel::finish(unsigned load, int status)
 {
-    if (load != m_currentLoad)
+    if (load != currentLoad_)
         return;
-    m_currentLoad = 0;
+    currentLoad_ = 0;
     if (!isSuccess(status)) {
         setState(ErrorState);
-        setError(ParseError, failureLine(status, m_failureCause), m_lastFailure);
+        setError(ParseError, failureLine(status, failureCause_), lastFailure_);
         return;
     }
     if (status != core::LoadStopped)
         setIncomplete(false);
     // A replayed user is brought up to date from the site at once.
-    if (m_state != InitState || !startUpdate())
+    if (state_ != InitState || !startUpdate())
         setState(DoneState);
     setError(NoError);
 }

@@ -76,8 +76,8 @@ public:
     bool isUser(const QString& userName) const;
     // The name the typed address was found to have; the row shows the address until its
     // own load names the user.
-    void setFoundName(const QString& userName) { m_foundName = userName; }
-    bool isAwaitingName() const { return m_awaitingName; }
+    void setFoundName(const QString& userName) { foundName_ = userName; }
+    bool isAwaitingName() const { return awaitingName_; }
     // The name behind the pasted address is known: the load starts from `page`, the page
     // read there, unless stopped meanwhile.
     void startLoad(const QString& userName, const std::string& page);
@@ -87,18 +87,18 @@ public:
     // The unfollow can no longer be undone: the user leaves the store.
     void forget();
     QObject* photoListModel() const;
-    PhotoListModel* photoList() const { return m_photoList.get(); }
-    State state() const { return m_state; }
-    Error error() const { return m_error; }
+    PhotoListModel* photoList() const { return photoList_.get(); }
+    State state() const { return state_; }
+    Error error() const { return error_; }
     // Why the row is in its error state, in one short line; empty otherwise.
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return errorText_; }
     // The technical detail behind it (what was fetched and how it failed), when known.
-    QString errorDetail() const { return m_errorDetail; }
+    QString errorDetail() const { return errorDetail_; }
     // An update was stopped and no complete one has run since: photos may be missing.
-    bool incomplete() const { return m_incomplete; }
-    QAction* updateAction() const { return m_updateAction; }
-    QAction* stopAction() const { return m_stopAction; }
-    QAction* removeAction() const { return m_removeAction; }
+    bool incomplete() const { return incomplete_; }
+    QAction* updateAction() const { return updateAction_; }
+    QAction* stopAction() const { return stopAction_; }
+    QAction* removeAction() const { return removeAction_; }
 
 signals:
     void nameChanged(QString value);
@@ -139,30 +139,30 @@ private:
     void queue(Delivery delivery);
     void addPhotos(Delivery& delivery);
 
-    ImageProviderPointer m_photos;
-    std::unique_ptr<PhotoListModel> m_photoList;
-    State m_state;
-    Error m_error = NoError;
-    QString m_errorText;
-    QString m_errorDetail;
-    QString m_lastFailure; // of the current load, for the error detail
+    ImageProviderPointer photos_;
+    std::unique_ptr<PhotoListModel> photoList_;
+    State state_;
+    Error error_ = NoError;
+    QString errorText_;
+    QString errorDetail_;
+    QString lastFailure_; // of the current load, for the error detail
     // What kind of fault the current load's address or list page met.
-    brevane::http::FailureKind m_failureCause = brevane::http::FailureKind::Other;
-    bool m_incomplete = false;
-    bool m_awaitingName = false;
-    QAction* m_updateAction;
-    QAction* m_stopAction;
-    QAction* m_removeAction;
-    QString m_queryText;
-    QString m_foundName;
-    std::shared_ptr<brevane::core::User> m_user;
-    FolderPointer m_folder;
-    std::shared_ptr<brevane::Controller> m_controller;
+    brevane::http::FailureKind failureCause_ = brevane::http::FailureKind::Other;
+    bool incomplete_ = false;
+    bool awaitingName_ = false;
+    QAction* updateAction_;
+    QAction* stopAction_;
+    QAction* removeAction_;
+    QString queryText_;
+    QString foundName_;
+    std::shared_ptr<brevane::core::User> user_;
+    FolderPointer folder_;
+    std::shared_ptr<brevane::Controller> controller_;
     // Number of the load whose finish decides the state; 0 while none counts.
-    unsigned m_currentLoad = 0;
-    unsigned m_loadCount = 0;
-    std::shared_ptr<ComponentModel::GuardedTarget> m_target;
-    std::deque<Delivery> m_deliveries;
+    unsigned currentLoad_ = 0;
+    unsigned loadCount_ = 0;
+    std::shared_ptr<ComponentModel::GuardedTarget> target_;
+    std::deque<Delivery> deliveries_;
 };
 
 } // namespace ViewModel
