@@ -31,7 +31,7 @@ std::shared_ptr<Photo> User::Impl::addPhoto(const std::shared_ptr<Photo::Impl>& 
 bool User::Impl::hasPhoto(std::string_view id) const
 {
     const std::lock_guard lock(photoMutex_);
-    return photoIds_.count(id) != 0;
+    return std::binary_search(readIds_.begin(), readIds_.end(), id) || photoIds_.count(id) != 0;
 }
 
 std::vector<std::shared_ptr<Photo>> User::Impl::photoList() const
@@ -87,12 +87,15 @@ std::string User::Impl::newestRecordedId() const
 void User::Impl::linkReadPhotos(bool hasNewestComplete)
 {
     const std::lock_guard lock(photoMutex_);
+    photos_.reserve(photos_.size() + photoImpls_.size());
+    readIds_.reserve(photoImpls_.size());
     for (const auto& impl : photoImpls_) {
         auto photo = std::make_shared<Photo>(impl);
         impl->photo = photo;
         photos_.push_back(std::move(photo));
-        photoIds_.insert(impl->desc.id());
+        readIds_.push_back(impl->desc.id());
     }
+    std::sort(readIds_.begin(), readIds_.end());
     const auto newer = [](const auto& a, const auto& b) { return newerId(a->impl->desc.id(), b->impl->desc.id()); };
     // A walk adds the newest first, so stored photos are mostly in order already.
     if (!std::is_sorted(photos_.begin(), photos_.end(), newer))

@@ -90,7 +90,8 @@ private:
     std::vector<std::shared_ptr<Photo>> photos_;           // newest first after a store read
     std::vector<std::shared_ptr<Photo::Impl>> photoImpls_; // in order of addition
     // Views of the records' own ids: records are never dropped before their user.
-    std::set<std::string_view, std::less<>> photoIds_;
+    std::set<std::string_view, std::less<>> photoIds_; // of photos added after the read
+    std::vector<std::string_view> readIds_;            // of photos read, sorted: one allocation, not one a photo
     std::string newestCompleteId_;
 };
 
