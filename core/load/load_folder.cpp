@@ -51,9 +51,6 @@ void finishFolder(FolderLoadContext& context, int status)
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
-    // Before the store is read: nothing of ours writes there yet.
-    if (context->folder && context->folder->lockHeld)
-        removeStoreLeftovers(context->folder->folder);
     if (!context->folder || !loadStore(*context->folder))
         return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {

@@ -46,8 +46,6 @@ void OutputFolder::makeFolder() const
 
 bool OutputFolder::readStore()
 {
-    if (handle_->lockHeld)
-        removeStoreLeftovers(folder_);
     return loadStore(*handle_);
 }
 

@@ -3,6 +3,7 @@
 #include "core/runtime/pending.h"
 #include "core/runtime/runtime.h"
 #include "core/store/fingerprint.h"
+#include "core/store/local_files.h"
 #include "core/store/photo_places.h"
 #include "core/store/snapshot_file.h"
 #include "core/store/store_archive.h"
@@ -123,7 +124,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     handle.written.store = identity;
     handle.written.journalBytes = 0;
     handle.written.rewriteWanted = false;
-    requestSnapshot(handle, 0);
+    requestSnapshot(handle, {});
     return SaveOutcome::Written;
 }
 
@@ -222,15 +223,16 @@ StoreStatus storeStatus(const FolderHandle& handle)
 namespace {
 
 // The records from the snapshot beside the store when it was made from the store file and
-// journal found now. With the handle's mutex held.
+// journal found now; the journal, read for that, is left in `journal` for its replay. With
+// the handle's mutex held.
 bool readFromSnapshot(FolderHandle& handle, std::vector<std::shared_ptr<User::Impl>>& records, StoreWritten& written,
-                      std::uint64_t& applied)
+                      std::uint64_t& applied, FileBytes& journal, ReadResult& journalRead)
 {
     const auto stamp = stampOf(storePath(handle));
     if (!stamp || stamp->size == 0)
         return false;
-    FileBytes journal;
-    if (readWholeFile(journalPath(handle), journal, Links::Refuse) == ReadResult::Failed)
+    journalRead = readWholeFile(journalPath(handle), journal, Links::Refuse);
+    if (journalRead == ReadResult::Failed)
         return false; // the text's way tells what is wrong with it
     auto load = loadSnapshot(handle.folder, storePath(handle), *stamp, journal.view(), handle.lockHeld);
     if (!load)
@@ -298,7 +300,7 @@ void makeSnapshot(FolderHandle& handle)
 
 } // namespace
 
-void requestSnapshot(FolderHandle& handle, std::uint64_t journalFingerprint)
+void requestSnapshot(FolderHandle& handle, std::string_view journal)
 {
     // Only the lock's holder writes beside the store. What is on the disk now is taken now:
     // loads append to the journal while the snapshot waits its turn.
@@ -307,23 +309,24 @@ void requestSnapshot(FolderHandle& handle, std::uint64_t journalFingerprint)
     if (!shared || !handle.lockHeld || written.storeBytes < snapshotThreshold() || handle.keepStoreFile ||
         written.rewriteWanted)
         return;
-    handle.snapshotWanted =
-        FolderHandle::SnapshotWanted{written.users, written.store, written.storeBytes, written.journalBytes,
-                                     written.journalBytes > 0 ? journalFingerprint : 0};
+    const std::uint64_t journalFingerprint =
+        written.journalBytes > 0 ? fingerprintOf(journal.substr(0, written.journalBytes)) : 0;
+    handle.snapshotWanted = FolderHandle::SnapshotWanted{written.users, written.store, written.storeBytes,
+                                                         written.journalBytes, journalFingerprint};
     if (handle.snapshotQueued.exchange(true))
         return; // the job queued takes this request
     handle.snapshotWork.begin();
-    auto ended = [shared] {
-        shared->snapshotQueued = false;
-        shared->snapshotWork.end();
-    };
+    // The job lets the next request queue another as it takes this one (makeSnapshot).
+    auto ended = [shared] { shared->snapshotWork.end(); };
     if (!runtime::Runtime::get().post(
             [shared, ended] {
                 makeSnapshot(*shared);
                 ended();
             },
-            ended))
+            ended)) {
+        handle.snapshotQueued = false;
         ended();
+    }
 }
 
 bool loadStore(FolderHandle& handle)
@@ -334,12 +337,17 @@ bool loadStore(FolderHandle& handle)
     std::filesystem::path journalAside;
     {
         const std::lock_guard lock(handle.mutex);
+        // The lock's holder first clears the temporaries a killed run left beside the store.
+        if (handle.lockHeld)
+            removeStoreLeftovers(handle.folder);
         const auto path = storePath(handle);
         std::vector<std::shared_ptr<User::Impl>> records;
         StoreWritten written;
         FileBytes bytes;
         std::uint64_t applied = 0; // the journal's bytes a snapshot holds
-        const bool fromSnapshot = readFromSnapshot(handle, records, written, applied);
+        FileBytes journal;
+        ReadResult journalRead = ReadResult::Missing;
+        const bool fromSnapshot = readFromSnapshot(handle, records, written, applied, journal, journalRead);
         ok = fromSnapshot;
         switch (fromSnapshot ? ReadResult::Missing : readWholeFile(path, bytes)) {
         case ReadResult::Missing:
@@ -378,7 +386,9 @@ bool loadStore(FolderHandle& handle)
         }
         if (unreadable < 0 || written.storeBytes > 0) {
             bytes = FileBytes();
-            switch (readWholeFile(journalPath(handle), bytes, Links::Refuse)) {
+            if (!fromSnapshot)
+                journalRead = readWholeFile(journalPath(handle), journal, Links::Refuse);
+            switch (journalRead) {
             case ReadResult::Missing:
                 break;
             case ReadResult::Failed:
@@ -394,7 +404,7 @@ bool loadStore(FolderHandle& handle)
             case ReadResult::Read: {
                 // A store read without one (the journal came meanwhile) matches no journal.
                 const JournalReplay replayed = replayJournal(
-                    bytes.view(), written.store.value_or(StoreIdentity{written.storeBytes, 0}), records, applied);
+                    journal.view(), written.store.value_or(StoreIdentity{written.storeBytes, 0}), records, applied);
                 written.journalBytes = replayed.soundBytes;
                 otherJournal = replayed.otherStore;
                 // Users from the journal alone, when there is no store file yet.
@@ -413,7 +423,7 @@ bool loadStore(FolderHandle& handle)
                 handle.written = std::move(written);
                 // Read from the text: the next start reads the records from a snapshot.
                 if (!fromSnapshot && ok)
-                    requestSnapshot(handle, fingerprintOf(bytes.view().substr(0, handle.written.journalBytes)));
+                    requestSnapshot(handle, journal.view());
             }
         }
     }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevane::core {
@@ -95,21 +96,23 @@ StoreStatus storeStatus(const FolderHandle& handle);
 // file system's: wide text would go through the process locale.
 std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& folder);
 
-// Reads the store file into a fresh user list and replays the journal beside it. False
-// for a missing, empty, damaged or unreadable file, unless a journal brought users
-// where there was no store file. A damaged file is first copied aside
-// (".glimmet.xml.unreadable", "-2", ...) and the handle keeps what was read before the
-// damage. A file that is there but cannot be read (permissions, I/O error), store or
-// journal, stays where it is and is never written over: the status says Unreadable.
-// Reading writes nothing, so a process without the folder's lock may read.
+// Reads the store file (or its snapshot, snapshot_file.h) into a fresh user list and
+// replays the journal beside it. False for a missing, empty, damaged or unreadable file,
+// unless a journal brought users where there was no store file. A damaged file is first
+// copied aside (".glimmet.xml.unreadable", "-2", ...) and the handle keeps what was read
+// before the damage. A file that is there but cannot be read (permissions, I/O error),
+// store or journal, stays where it is and is never written over: the status says
+// Unreadable. Without the folder's lock, reading writes nothing, so any process may read;
+// the lock's holder first removes the store's temporary files a killed run left, and may
+// set aside a journal of another store and write a snapshot.
 bool loadStore(FolderHandle& handle);
 
 // With the handle's mutex held: asks for the snapshot of what the store file and journal
-// now hold (`journalFingerprint`: of the journal's first `written.journalBytes`) to be
-// written beside them, as a job of the runtime; only the lock's holder, and only for a
-// store file of at least snapshotThreshold() bytes. A handle not held by a shared pointer
-// gets none.
-void requestSnapshot(FolderHandle& handle, std::uint64_t journalFingerprint);
+// now hold (`journal`: the journal's bytes, of which the first `written.journalBytes` are
+// held) to be written beside them, as a job of the runtime; only the lock's holder, and
+// only for a store file of at least snapshotThreshold() bytes. A handle not held by a
+// shared pointer gets none.
+void requestSnapshot(FolderHandle& handle, std::string_view journal);
 
 // Writes the current user list to the store file whole, replacing it atomically, and
 // removes the journal. False when nothing was written; the status then says why.

@@ -33,12 +33,6 @@ bool isPlainFile(int folder, const char* name)
     return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
 }
 
-bool isFolder(int folder, const char* name)
-{
-    struct stat status {};
-    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Calls `visit` with each name in the folder; the descriptor stays the caller's.
 template <class Visit> void forEachName(int folder, Visit visit)
 {
@@ -222,26 +216,6 @@ int removeStoreLeftovers(const std::filesystem::path& outputFolder)
     const int removed = removeFiles(output, isStoreTemporary);
     ::close(output);
     return removed;
-}
-
-int removeUserFolderLeftovers(const std::filesystem::path& outputFolder)
-{
-    const int output = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (output < 0)
-        return 0;
-    int removed = 0;
-    forEachName(output, [&](const char* name) {
-        // Only folders a user of ours could have: a user name is a safe folder name.
-        if (isSafeUserName(name) && isFolder(output, name))
-            removed += cleanUserFolder(output, name);
-    });
-    ::close(output);
-    return removed;
-}
-
-int removeLeftovers(const std::filesystem::path& outputFolder)
-{
-    return removeStoreLeftovers(outputFolder) + removeUserFolderLeftovers(outputFolder);
 }
 
 void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name)

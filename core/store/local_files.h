@@ -62,20 +62,15 @@ public:
     FileScanTurn& operator=(const FileScanTurn&) = delete;
 };
 
-// Removes what a killed process of ours left in the output folder: the store's
-// temporary files at the top and the ".part" files in each user folder and its
-// thumbnail folder. Only plain files of those names are removed, only there; links
-// are never followed. Call it with the folder's lock held, before any load starts.
-// Returns how many files were removed.
-int removeLeftovers(const std::filesystem::path& outputFolder);
-// The same in two parts: the store's temporary files, before the store is read, and the
-// ".part" files of the user folders.
+// What a killed process of ours left goes in two parts. The store's temporary files at
+// the top of the output folder go when its lock's holder reads the store (loadStore);
+// returns how many were removed. Only plain files of those names are removed, only there;
+// links are never followed.
 int removeStoreLeftovers(const std::filesystem::path& outputFolder);
-int removeUserFolderLeftovers(const std::filesystem::path& outputFolder);
 
-// Removes what a killed run left in one user's folders, once for the folder's lock holder:
-// the first load of the user does it before it writes there, later ones wait until that
-// is over. A start no longer lists every user folder before it shows anything.
+// The ".part" files in one user's folder and its thumbnail folder go once a run, for the
+// folder's lock holder: the first load of the user removes them before it writes there,
+// later ones wait until that is over. So a start lists no user folder before it shows.
 struct FolderHandle;
 void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name);
 

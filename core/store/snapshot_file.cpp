@@ -59,14 +59,7 @@ public:
 
     std::string_view view() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
     // Gives back the pages wholly within `read`, a part of view() read already.
-    void release(std::string_view read) const
-    {
-        const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto begin = (reinterpret_cast<std::uintptr_t>(read.data()) + pageSize - 1) & ~(pageSize - 1);
-        const auto end = reinterpret_cast<std::uintptr_t>(read.data() + read.size()) & ~(pageSize - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-    }
+    void release(std::string_view read) const { adviseWholePages(read.data(), read.size(), MADV_DONTNEED); }
 
 private:
     const char* data_ = nullptr;
@@ -199,10 +192,8 @@ std::optional<SnapshotLoad> loadSnapshot(const std::filesystem::path& folder, co
 bool writeSnapshot(const std::filesystem::path& folder, const SnapshotSource& source,
                    const std::vector<StoreWritten::UserWritten>& users)
 {
-    static std::atomic<unsigned> counter{0};
     const auto path = folder / snapshotFileName;
-    const auto temporary = folder / (std::string(snapshotFileName) + std::string(temporaryMark) +
-                                     std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const auto temporary = temporaryPathBeside(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;

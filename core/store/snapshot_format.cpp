@@ -1,6 +1,7 @@
 #include "core/store/snapshot_format.h"
 
 #include "core/store/fingerprint.h"
+#include "core/store/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -22,24 +23,10 @@ constexpr std::size_t headerChecked = snapshotHeaderSize - 8;
 
 enum PhotoFlag : unsigned char { HasPicture = 1, HasThumbnail = 2 };
 
-void putNumber(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
 void putText(std::string& out, std::string_view text)
 {
-    putNumber(out, text.size(), 4);
+    appendLittleEndian(out, text.size(), 4);
     out.append(text);
-}
-
-std::uint64_t numberAt(std::string_view bytes, std::size_t at, int size)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < size; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
 }
 
 // Reads a section front to back; every read is checked against its end.
@@ -51,7 +38,7 @@ public:
     {
         if (bytes_.size() - at_ < static_cast<std::size_t>(size))
             return false;
-        value = numberAt(bytes_, at_, size);
+        value = readLittleEndian(bytes_, at_, size);
         at_ += static_cast<std::size_t>(size);
         return true;
     }
@@ -78,7 +65,7 @@ void putSection(std::string& section, const StoreWritten::UserWritten& user)
     putText(section, user.newestComplete);
     auto photos = user.record->tailFrom(0).photos;
     photos.resize(std::min(photos.size(), user.photos));
-    putNumber(section, photos.size(), 4);
+    appendLittleEndian(section, photos.size(), 4);
     for (const auto& photo : photos) {
         const unsigned char flags =
             (photo->filePath.empty() ? 0 : HasPicture) | (photo->thumbnailPath.empty() ? 0 : HasThumbnail);
@@ -125,14 +112,14 @@ std::shared_ptr<User::Impl> readSection(std::string_view section)
 std::string snapshotHeader(const SnapshotSource& source, std::uint64_t userCount)
 {
     std::string header(magic);
-    putNumber(header, version, 4);
-    putNumber(header, 0, 4);
+    appendLittleEndian(header, version, 4);
+    appendLittleEndian(header, 0, 4);
     for (const std::uint64_t value :
          {source.store.size, source.store.fingerprint, source.stamp.device, source.stamp.inode, source.stamp.size,
           source.stamp.modifiedNs, source.stamp.changedNs, source.journalBytes, source.journalFingerprint, userCount})
-        putNumber(header, value, 8);
+        appendLittleEndian(header, value, 8);
     header.resize(headerChecked, '\0');
-    putNumber(header, fingerprintOf(header), 8);
+    appendLittleEndian(header, fingerprintOf(header), 8);
     return header;
 }
 
@@ -146,8 +133,8 @@ void encodeSnapshot(const SnapshotSource& source, const std::vector<StoreWritten
         section.clear();
         putSection(section, user);
         head.clear();
-        putNumber(head, section.size(), 4);
-        putNumber(head, fingerprintOf(section), 8);
+        appendLittleEndian(head, section.size(), 4);
+        appendLittleEndian(head, fingerprintOf(section), 8);
         out(head);
         out(section);
     }
@@ -158,13 +145,13 @@ std::optional<std::pair<SnapshotSource, std::uint64_t>> readSnapshotHeader(std::
     // What we write there is zero; anything else is another version's or damage.
     constexpr std::size_t valuesEnd = 16 + 8 * 10;
     if (bytes.size() < snapshotHeaderSize || bytes.substr(0, magic.size()) != magic ||
-        numberAt(bytes, magic.size(), 4) != version || numberAt(bytes, magic.size() + 4, 4) != 0 ||
+        readLittleEndian(bytes, magic.size(), 4) != version || readLittleEndian(bytes, magic.size() + 4, 4) != 0 ||
         bytes.substr(valuesEnd, headerChecked - valuesEnd).find_first_not_of('\0') != std::string_view::npos ||
-        numberAt(bytes, headerChecked, 8) != fingerprintOf(bytes.substr(0, headerChecked)))
+        readLittleEndian(bytes, headerChecked, 8) != fingerprintOf(bytes.substr(0, headerChecked)))
         return std::nullopt;
     std::uint64_t values[10];
     for (std::size_t n = 0; n < std::size(values); ++n)
-        values[n] = numberAt(bytes, 16 + 8 * n, 8);
+        values[n] = readLittleEndian(bytes, 16 + 8 * n, 8);
     SnapshotSource source;
     source.store = {values[0], values[1]};
     source.stamp = {values[2], values[3], values[4], values[5], values[6]};
@@ -182,9 +169,9 @@ std::optional<std::vector<std::string_view>> snapshotSections(std::string_view b
     sections.reserve(header->second);
     std::size_t at = snapshotHeaderSize;
     for (std::uint64_t n = 0; n < header->second; ++n) {
-        if (bytes.size() - at < sectionHead || bytes.size() - at - sectionHead < numberAt(bytes, at, 4))
+        if (bytes.size() - at < sectionHead || bytes.size() - at - sectionHead < readLittleEndian(bytes, at, 4))
             return std::nullopt;
-        const std::size_t size = sectionHead + numberAt(bytes, at, 4);
+        const std::size_t size = sectionHead + readLittleEndian(bytes, at, 4);
         sections.push_back(bytes.substr(at, size));
         at += size;
     }
@@ -196,7 +183,7 @@ std::optional<std::vector<std::string_view>> snapshotSections(std::string_view b
 std::shared_ptr<User::Impl> readSnapshotSection(std::string_view section)
 {
     const std::string_view body = section.substr(sectionHead);
-    return fingerprintOf(body) == numberAt(section, 4, 8) ? readSection(body) : nullptr;
+    return fingerprintOf(body) == readLittleEndian(section, 4, 8) ? readSection(body) : nullptr;
 }
 
 bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<User::Impl>>& users,

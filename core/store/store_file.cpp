@@ -66,16 +66,6 @@ std::filesystem::path keptName(const std::filesystem::path& path, std::string_vi
     return path.parent_path() / name;
 }
 
-// Gives `advice` for the pages that lie wholly within the buffer.
-void adviseWholePages(char* buffer, std::size_t size, int advice)
-{
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
-}
-
 // Faults in the pages of a large buffer in one call before the read fills them; where
 // the kernel cannot, they come one by one during the read.
 void prefault(char* buffer, std::size_t size)
@@ -84,6 +74,15 @@ void prefault(char* buffer, std::size_t size)
 }
 
 } // namespace
+
+void adviseWholePages(const char* buffer, std::size_t size, int advice)
+{
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + pageSize - 1) & ~(pageSize - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(buffer + size) & ~(pageSize - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
 
 void FileBytes::release(std::size_t bytes)
 {
@@ -132,12 +131,17 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content, 
     return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
-bool replaceFile(const std::filesystem::path& path, const std::string& text)
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& path)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string stem = path.filename().string() + std::string(temporaryMark) + std::to_string(::getpid()) + "-";
+    return path.parent_path() / (path.filename().string() + std::string(temporaryMark) + std::to_string(::getpid()) +
+                                 "-" + std::to_string(counter++));
+}
+
+bool replaceFile(const std::filesystem::path& path, const std::string& text)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto temporary = path.parent_path() / (stem + std::to_string(counter++));
+        const auto temporary = temporaryPathBeside(path);
         if (!writeNewFile(temporary, text)) {
             if (errno == EEXIST)
                 continue;

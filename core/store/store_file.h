@@ -25,6 +25,10 @@ struct FileBytes {
     void release(std::size_t bytes);
 };
 
+// Gives `advice` (madvise) for the pages that lie wholly within the buffer: a reader done
+// with part of a large file gives its memory back with MADV_DONTNEED.
+void adviseWholePages(const char* buffer, std::size_t size, int advice);
+
 // Writes all of `text` at the descriptor's position, going on after interruptions.
 // False with errno set.
 bool writeAll(int fd, std::string_view text);
@@ -36,6 +40,10 @@ void syncFolder(const std::filesystem::path& folder);
 // opened or read to its end (errno says why; ELOOP for a link when links are not followed).
 enum class Links { Follow, Refuse };
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& content, Links links = Links::Follow);
+
+// A name for a temporary file beside `path`, unique within this process:
+// name + temporaryMark + process and counter.
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& path);
 
 // Replaces the file with the text so that it holds either its old or its new
 // content, whatever happens: a temporary file in the same folder (name +

@@ -2,6 +2,7 @@
 
 #include "core/common/utf8.h"
 #include "core/store/fingerprint.h"
+#include "core/store/little_endian.h"
 #include "core/store/store_file.h"
 
 #include <boost/crc.hpp>
@@ -44,16 +45,12 @@ std::uint32_t checksum(std::string_view bytes)
 
 void putNumber(std::string& out, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    appendLittleEndian(out, value, 4);
 }
 
 std::uint32_t getNumber(std::string_view in)
 {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-    return value;
+    return static_cast<std::uint32_t>(readLittleEndian(in, 0, 4));
 }
 
 // "<size> <fingerprint, 16 hex digits>"

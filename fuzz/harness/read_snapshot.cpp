@@ -2,6 +2,7 @@
 #include "fuzz/harness/require.h"
 
 #include "core/store/fingerprint.h"
+#include "core/store/little_endian.h"
 #include "core/store/photo_places.h"
 #include "core/store/snapshot_format.h"
 #include "core/store/store_reader.h"
@@ -15,12 +16,6 @@ namespace core = brevane::core;
 
 namespace {
 
-void putNumber(std::string& bytes, std::size_t at, std::uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-}
-
 // The input with every fingerprint made right, so that changed bytes reach the reader of
 // the records instead of stopping at the check that finds damage.
 std::string withFingerprintsMended(std::string bytes)
@@ -28,16 +23,13 @@ std::string withFingerprintsMended(std::string bytes)
     if (bytes.size() < core::snapshotHeaderSize)
         return bytes;
     const std::size_t checked = core::snapshotHeaderSize - 8;
-    putNumber(bytes, checked, core::fingerprintOf(std::string_view(bytes).substr(0, checked)), 8);
-    for (std::size_t at = core::snapshotHeaderSize; bytes.size() - at >= 12;) {
-        std::uint64_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-        if (bytes.size() - at - 12 < length)
-            break;
-        putNumber(bytes, at + 4, core::fingerprintOf(std::string_view(bytes).substr(at + 12, length)), 8);
-        at += 12 + length;
-    }
+    core::writeLittleEndian(bytes.data() + checked, core::fingerprintOf(std::string_view(bytes).substr(0, checked)), 8);
+    const auto sections = core::snapshotSections(bytes);
+    if (!sections)
+        return bytes;
+    for (const auto section : *sections)
+        core::writeLittleEndian(bytes.data() + (section.data() - bytes.data()) + 4,
+                                core::fingerprintOf(section.substr(12)), 8);
     return bytes;
 }
 

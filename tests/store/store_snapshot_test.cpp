@@ -201,7 +201,7 @@ TEST_F(Snapshot, ADamagedSnapshotIsPassedOverAndMadeAnew)
     writeFile(folder.path() / "elsewhere", whole);
     EXPECT_EQ(readNow(), stored);
     writeFile(folder.path() / ".glimmet.snapshot.tmp-1-1", "cut short");
-    EXPECT_EQ(removeLeftovers(folder.path()), 1);
+    EXPECT_EQ(removeStoreLeftovers(folder.path()), 1);
 }
 
 TEST(Fingerprint, IsTheSameHoweverTheBytesAreSplit)
