@@ -26,7 +26,8 @@ inline std::uint64_t readLittleEndian(std::string_view in, std::size_t at, int b
 {
     std::uint64_t value = 0;
     for (int i = 0; i < bytes; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)])) << (8 * i);
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]))
+                 << (8 * i);
     return value;
 }
 
