@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     for (int u = 0; u < users; ++u) {
         const std::string name = "user_" + std::to_string(u);
         auto impl = std::make_shared<User::Impl>(name, "http://127.0.0.1:9/" + name + "/");
-        handle->userList->append(impl);
+        handle->users()->append(impl);
         const auto userFolder = folder / name;
         std::filesystem::create_directories(userFolder / ".thumb.glimmet");
         for (int p = 0; p < photos; ++p) {

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     core::loadUser(folder, argv[2], callback);
     // The load's context goes when its walk and its last download are over.
-    folder->work.waitUntilIdle();
+    folder->work().waitUntilIdle();
     core::flushStoreSaves();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 

@@ -37,10 +37,10 @@ void fill(FolderHandle& handle, int photos)
     for (int u = 0; u * perUser < photos; ++u) {
         const std::string name = "user_" + std::to_string(u);
         auto impl = std::make_shared<User::Impl>(name, "http://viewer.glimmet.example/n/" + name + "/");
-        handle.userList->append(impl);
+        handle.users()->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
             const PhotoDesc d = benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
-            const PhotoPlaces places(handle.folder, name);
+            const PhotoPlaces places(handle.folder(), name);
             // Thumbnail files are left out: this measures the store itself.
             const std::string id(d.id);
             impl->addPhoto(std::make_shared<Photo::Impl>(d, nullptr, places.thumbnailFile(id), places.pictureFile(id)));

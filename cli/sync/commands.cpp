@@ -110,9 +110,9 @@ private:
             int photos = 0;
             int missing = 0;
             core::FilePresenceCheck files;
-            for (const auto& photo : user->impl->photoList()) {
+            for (const auto& photo : user->photos()) {
                 ++photos;
-                if (!files.isPresent(photo->impl->filePath))
+                if (!files.isPresent(photo->pictureFile().native()))
                     ++missing;
             }
             context_.out << user->name() << '\t' << photos << '\t' << missing << '\n';

@@ -122,15 +122,16 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
         core::FilePresenceCheck files;
-        for (const auto& photo : user->impl->photoList()) {
-            if (!photo->impl->filePath.empty() && !files.isPresent(photo->impl->filePath))
-                event.missing.emplace_back(photo->impl->desc.id());
+        for (const auto& photo : user->photos()) {
+            const std::filesystem::path picture = photo->pictureFile();
+            if (!picture.empty() && !files.isPresent(picture.native()))
+                event.missing.emplace_back(photo->id());
         }
         shared->push(std::move(event));
     };
     callback.onPhoto = [shared, index](const std::shared_ptr<core::Photo>& photo) {
         Event event(Event::Photo, index);
-        event.id = photo->impl->desc.id();
+        event.id = photo->id();
         shared->push(std::move(event));
     };
     callback.onPicture = [shared, index](const core::PictureDone& picture) {

@@ -23,19 +23,19 @@ void checkPictureFiles(User::Impl& user)
     const FileScanTurn turn;
     FolderListings files;
     user.forEachPhotoRecord([&files](const auto& photo) {
-        photo->downloaded = !photo->filePath.empty() && files.isListed(photo->filePath);
-        photo->thumbnailSeen = !photo->thumbnailPath.empty() && files.isListed(photo->thumbnailPath);
+        photo->setDownloaded(!photo->filePath().empty() && files.isListed(photo->filePath()));
+        photo->setThumbnailSeen(!photo->thumbnailPath().empty() && files.isListed(photo->thumbnailPath()));
     });
-    user.filesLooked = true;
+    user.setFilesLooked();
 }
 
 void replay(const std::shared_ptr<UserHandleImpl>& handle, const LoadUserCallback& callback)
 {
-    checkPictureFiles(*handle->impl);
+    checkPictureFiles(*handle->record);
     if (callback.onStart)
         callback.onStart(handle->user);
     if (callback.onPhoto) {
-        for (const auto& photo : handle->impl->photoList())
+        for (const auto& photo : handle->record->photoList())
             callback.onPhoto(photo);
     }
     if (callback.onFinish)

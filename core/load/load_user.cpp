@@ -28,10 +28,7 @@ void finish(UserLoadContext& context, int status)
 std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string& name, const std::string& listAddress)
 {
     if (!context.folder) {
-        auto impl = std::make_shared<User::Impl>(name, listAddress);
-        auto user = std::make_shared<User>(impl);
-        impl->user = user;
-        return user;
+        return User::wrap(std::make_shared<User::Impl>(name, listAddress));
     }
     bool added = false;
     auto user = context.folder->users()->findOrAdd(name, listAddress, added);
@@ -49,7 +46,7 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         return finish(*context, UserNameInvalid);
     PhotoPlaces folders;
     if (context->folder) {
-        auto made = makeUserFolders(context->folder->folder, name);
+        auto made = makeUserFolders(context->folder->folder(), name);
         if (!made)
             return finish(*context, FolderUnwritable);
         folders = *made;
@@ -69,9 +66,9 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         requestStoreSave(context->folder);
     if (context->callback.onStart)
         context->callback.onStart(user);
-    restoreMissingFiles(context, user->impl);
+    restoreMissingFiles(context, user->record());
     // Any other page than the list page is let go before the walk.
-    const WalkResult walk = walkUser(context, user->impl, folders, listAddress, WalkLimits{},
+    const WalkResult walk = walkUser(context, user->record(), folders, listAddress, WalkLimits{},
                                      pasted.address == listAddress ? std::move(pasted) : ReadPage{});
     // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
     finish(*context, context->stopped()    ? LoadStopped

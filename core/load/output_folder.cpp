@@ -34,7 +34,7 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
     }
     // Ours alone now: what a killed run left goes before the store is read, on the
     // thread that reads it, and in a user's folders before the user's first load.
-    handle_->lockHeld = true;
+    handle_->setLockHeld();
     return Opened::Ready;
 }
 
@@ -71,12 +71,12 @@ void OutputFolder::remove(std::shared_ptr<User> user)
 
 void OutputFolder::onIdle(std::function<void()> callback)
 {
-    handle_->work.onIdle(std::move(callback));
+    handle_->work().onIdle(std::move(callback));
 }
 
 bool OutputFolder::waitUntilIdle(std::chrono::milliseconds limit) const
 {
-    return handle_->work.waitUntilIdle(limit);
+    return handle_->work().waitUntilIdle(limit);
 }
 
 void OutputFolder::close()
@@ -86,7 +86,7 @@ void OutputFolder::close()
     waitForAllRemovals(*handle_);
     flushStoreSaves();
     // A snapshot cut off would only be made again, from the whole store, at the next start.
-    handle_->snapshotWork.waitUntilIdle();
+    handle_->waitForSnapshot();
 }
 
 } // namespace brevane::core

@@ -78,7 +78,7 @@ struct Transfer {
             reason = "stopped";
         for (const auto& waiter : waiting) {
             if (state == http::Finished) {
-                waiter.photo->downloaded = true;
+                waiter.photo->setDownloaded(true);
                 if (waiter.onDone)
                     waiter.onDone();
             } else if (waiter.onFailed) {
@@ -109,8 +109,8 @@ void OnDownloadFailed::operator()(const std::string& reason) const
 bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed)
 {
-    const std::string address(photo->desc.bigPicUrl());
-    if (photo->filePath.empty() || !isPictureAddressAllowed(address))
+    const std::string address(photo->desc().bigPicUrl());
+    if (photo->filePath().empty() || !isPictureAddressAllowed(address))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -134,7 +134,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
                      const std::shared_ptr<Photo::Impl>& photo)
 {
-    const std::string id(photo->desc.id());
+    const std::string id(photo->desc().id());
     const std::filesystem::path path = photo->file();
     if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
         return;
@@ -151,7 +151,7 @@ void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& contex
     // Once the file holds the bytes they are let go: a run of many photos keeps none
     // of them, and the view reads the file when it shows the photo.
     if (context->folder && impl->writeThumbnail())
-        impl->thumbnailData.reset();
+        impl->dropThumbnailData();
     auto photo = record.addPhoto(impl);
     if (context->folder) {
         context->storeChanged = true;

@@ -10,11 +10,14 @@ namespace brevane::core {
 // A stored user as the folder load hands it out.
 class UserHandleImpl : public UserHandle, public std::enable_shared_from_this<UserHandleImpl> {
 public:
-    explicit UserHandleImpl(std::shared_ptr<User::Impl> impl) : impl(std::move(impl)), user(this->impl->user.lock()) {}
+    explicit UserHandleImpl(std::shared_ptr<User::Impl> record)
+        : record(std::move(record)), user(this->record->wrapper())
+    {
+    }
 
     void load(LoadUserCallback callback) override;
 
-    std::shared_ptr<User::Impl> impl;
+    std::shared_ptr<User::Impl> record;
     // The wrapper too: the replay may outlive the folder's list that keeps it.
     std::shared_ptr<User> user;
 };

@@ -253,7 +253,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         const FileScanTurn turn;
         // Right after a replay, its listing tells what is there; otherwise it is listed
         // now. A listing tells no sizes: what it names is looked at for an empty file.
-        const bool looked = record->filesLooked.exchange(false);
+        const bool looked = record->takeFilesLooked();
         FolderListings listings;
         FilePresenceCheck files;
         auto there = [&](const std::string& path, bool seen) {
@@ -262,25 +262,25 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         for (const auto& photo : record->photoList()) {
             if (context->stopped())
                 return;
-            const auto& impl = photo->impl;
-            if (!impl->filePath.empty() && !there(impl->filePath, impl->downloaded))
+            const auto& impl = photo->record();
+            if (!impl->filePath().empty() && !there(impl->filePath(), impl->downloaded()))
                 missingPictures.push_back(impl);
-            if (!impl->thumbnailPath.empty() && !impl->desc.smallPicUrl().empty() &&
-                !there(impl->thumbnailPath, impl->thumbnailSeen))
+            if (!impl->thumbnailPath().empty() && !impl->desc().smallPicUrl().empty() &&
+                !there(impl->thumbnailPath(), impl->thumbnailSeen()))
                 missingThumbnails.push_back(impl);
         }
     }
     for (const auto& impl : missingPictures) {
         if (context->stopped())
             return;
-        impl->downloaded = false;
+        impl->setDownloaded(false);
         downloadForLoad(context, impl);
     }
     for (const auto& impl : missingThumbnails) {
         if (context->stopped())
             return;
         // The bytes go to the file only: the view may be reading thumbnailData.
-        const auto bytes = fetchBytes(std::string(impl->desc.smallPicUrl()), context->stopCheck());
+        const auto bytes = fetchBytes(std::string(impl->desc().smallPicUrl()), context->stopCheck());
         if (!bytes->empty())
             writeWholeFile(impl->thumbnailFile(), *bytes);
     }

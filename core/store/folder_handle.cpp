@@ -3,6 +3,7 @@
 #include "core/runtime/pending.h"
 #include "core/runtime/runtime.h"
 #include "core/store/fingerprint.h"
+#include "core/store/folder_store.h"
 #include "core/store/local_files.h"
 #include "core/store/photo_places.h"
 #include "core/store/snapshot_file.h"
@@ -27,12 +28,12 @@ namespace {
 
 std::filesystem::path storePath(const FolderHandle& handle)
 {
-    return handle.folder / storeFileName;
+    return handle.folder() / storeFileName;
 }
 
 std::filesystem::path journalPath(const FolderHandle& handle)
 {
-    return handle.folder / journalFileName;
+    return handle.folder() / journalFileName;
 }
 
 // A store up to this size is rewritten whole at the end of a run whatever its journal holds.
@@ -44,69 +45,71 @@ enum class SaveOutcome { Written, Refused, Failed };
 // system's reason or 0.
 SaveOutcome appendLocked(FolderHandle& handle, int& error)
 {
+    auto& kept = storeOf(handle);
     error = 0;
-    if (handle.keepStoreFile)
+    if (kept.keepStoreFile)
         return SaveOutcome::Refused;
     std::vector<StoreWritten::UserWritten> now;
-    const std::string changes = journalChanges(handle.userList->records(), handle.written, now);
+    const std::string changes = journalChanges(kept.userList->records(), kept.written, now);
     if (changes.empty())
         return SaveOutcome::Written;
     errno = 0;
     // A new journal names its store file; read again for that once, if the read did not need it.
-    if (handle.written.journalBytes == 0 && !handle.written.store) {
+    if (kept.written.journalBytes == 0 && !kept.written.store) {
         FileBytes store;
         const ReadResult read = readWholeFile(storePath(handle), store);
         if (read == ReadResult::Failed) {
             error = errno;
             return SaveOutcome::Failed;
         }
-        handle.written.store = read == ReadResult::Read ? storeIdentity(store.view()) : StoreIdentity{};
+        kept.written.store = read == ReadResult::Read ? storeIdentity(store.view()) : StoreIdentity{};
     }
     std::uint64_t size = 0;
-    if (!appendJournal(journalPath(handle), handle.written.journalBytes, changes, *handle.written.store, size)) {
+    if (!appendJournal(journalPath(handle), kept.written.journalBytes, changes, *kept.written.store, size)) {
         error = errno;
-        if (error == ENOENT && handle.written.journalBytes > 0) {
+        if (error == ENOENT && kept.written.journalBytes > 0) {
             // The journal went meanwhile, and with it what it held beyond the store file:
             // the whole store is to be written instead.
-            handle.written.journalBytes = 0;
-            handle.written.rewriteWanted = true;
+            kept.written.journalBytes = 0;
+            kept.written.rewriteWanted = true;
         }
         return SaveOutcome::Failed;
     }
-    handle.bytesWritten += size - handle.written.journalBytes;
-    handle.written.journalBytes = size;
-    handle.written.users = std::move(now);
+    kept.bytesWritten += size - kept.written.journalBytes;
+    kept.written.journalBytes = size;
+    kept.written.users = std::move(now);
     return SaveOutcome::Written;
 }
 
 SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
 {
+    auto& kept = storeOf(handle);
     error = 0;
-    if (handle.keepStoreFile)
+    if (kept.keepStoreFile)
         return SaveOutcome::Refused;
     // A kill after the store file is replaced and before the journal is removed leaves
     // the journal to be replayed over the new file: it must hold nothing the file does not.
-    if (handle.written.journalBytes > 0) {
+    if (kept.written.journalBytes > 0) {
         const SaveOutcome outcome = appendLocked(handle, error);
         // A journal gone meanwhile holds nothing to be replayed over the new file.
-        if (outcome != SaveOutcome::Written && handle.written.journalBytes > 0)
+        if (outcome != SaveOutcome::Written && kept.written.journalBytes > 0)
             return outcome;
     }
     // Taken before the text: the text holds at least this, and what it holds beyond is
     // written again by the next append, which a replay passes over.
-    auto now = describeUsers(handle.userList->records());
+    auto now = describeUsers(kept.userList->records());
     std::string text;
-    if (!writeStoreText(*handle.userList, text) || text.empty())
+    if (!writeStoreText(*kept.userList, text) || text.empty())
         return SaveOutcome::Failed;
     const StoreIdentity identity = storeIdentity(text);
     errno = 0;
     // A kill after the new file is in place and before the journal goes leaves a journal
     // of the old file: this record tells that the new one holds all of it.
-    if (handle.written.journalBytes > 0) {
+    if (kept.written.journalBytes > 0) {
         std::uint64_t size = 0;
         // A journal gone meanwhile needs no mark.
-        if (!appendJournal(journalPath(handle), handle.written.journalBytes, mergedRecord(identity),
-                           handle.written.store.value_or(StoreIdentity{}), size) &&
+        if (!appendJournal(journalPath(handle), kept.written.journalBytes, mergedRecord(identity),
+                           kept.written.store.value_or(StoreIdentity{}), size) &&
             errno != ENOENT) {
             error = errno;
             return SaveOutcome::Failed;
@@ -118,19 +121,19 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     }
     // Also a journal this handle never read: the new file is the whole store.
     ::unlink(journalPath(handle).c_str());
-    handle.bytesWritten += text.size();
-    handle.written.users = std::move(now);
-    handle.written.storeBytes = text.size();
-    handle.written.store = identity;
-    handle.written.journalBytes = 0;
-    handle.written.rewriteWanted = false;
+    kept.bytesWritten += text.size();
+    kept.written.users = std::move(now);
+    kept.written.storeBytes = text.size();
+    kept.written.store = identity;
+    kept.written.journalBytes = 0;
+    kept.written.rewriteWanted = false;
     requestSnapshot(handle, {});
     return SaveOutcome::Written;
 }
 
 SaveOutcome saveChangesLocked(FolderHandle& handle, int& error)
 {
-    const StoreWritten& written = handle.written;
+    const StoreWritten& written = storeOf(handle).written;
     if (written.rewriteWanted || written.storeBytes == 0 || written.journalBytes >= written.storeBytes)
         return rewriteLocked(handle, error);
     const SaveOutcome outcome = appendLocked(handle, error);
@@ -139,11 +142,12 @@ SaveOutcome saveChangesLocked(FolderHandle& handle, int& error)
 
 SaveOutcome finishLocked(FolderHandle& handle, int& error)
 {
-    if (handle.written.rewriteWanted || handle.written.storeBytes == 0)
+    auto& kept = storeOf(handle);
+    if (kept.written.rewriteWanted || kept.written.storeBytes == 0)
         return rewriteLocked(handle, error);
     if (const SaveOutcome outcome = appendLocked(handle, error); outcome != SaveOutcome::Written)
-        return outcome == SaveOutcome::Failed && handle.written.rewriteWanted ? rewriteLocked(handle, error) : outcome;
-    const StoreWritten& written = handle.written;
+        return outcome == SaveOutcome::Failed && kept.written.rewriteWanted ? rewriteLocked(handle, error) : outcome;
+    const StoreWritten& written = kept.written;
     const bool due = written.storeBytes <= smallStore || written.journalBytes * 8 >= written.storeBytes;
     return written.journalBytes > 0 && due ? rewriteLocked(handle, error) : SaveOutcome::Written;
 }
@@ -151,6 +155,7 @@ SaveOutcome finishLocked(FolderHandle& handle, int& error)
 // Records the new state and tells the observer when it changed; no lock may be held.
 void setStatus(FolderHandle& handle, StoreStatus::State state, int error)
 {
+    auto& kept = storeOf(handle);
     StoreStatus status;
     status.state = state;
     if (state != StoreStatus::Fine) {
@@ -159,24 +164,24 @@ void setStatus(FolderHandle& handle, StoreStatus::State state, int error)
             status.reason = std::strerror(error);
     }
     {
-        const std::lock_guard lock(handle.statusMutex);
-        if (handle.status.state == status.state && handle.status.reason == status.reason)
+        const std::lock_guard lock(kept.statusMutex);
+        if (kept.status.state == status.state && kept.status.reason == status.reason)
             return;
-        status.otherJournal = std::move(handle.status.otherJournal);
-        handle.status = std::move(status);
+        status.otherJournal = std::move(kept.status.otherJournal);
+        kept.status = std::move(status);
     }
-    if (handle.storeStatusChanged)
-        handle.storeStatusChanged();
+    if (kept.storeStatusChanged)
+        kept.storeStatusChanged();
 }
 
 void noteOtherJournal(FolderHandle& handle, const std::filesystem::path& kept)
 {
     {
-        const std::lock_guard lock(handle.statusMutex);
-        handle.status.otherJournal = kept.string();
+        const std::lock_guard lock(storeOf(handle).statusMutex);
+        storeOf(handle).status.otherJournal = kept.string();
     }
-    if (handle.storeStatusChanged)
-        handle.storeStatusChanged();
+    if (storeOf(handle).storeStatusChanged)
+        storeOf(handle).storeStatusChanged();
 }
 
 void noteSave(FolderHandle& handle, SaveOutcome outcome, int error)
@@ -191,7 +196,7 @@ bool save(FolderHandle& handle, SaveOutcome (*write)(FolderHandle&, int&))
     int error = 0;
     SaveOutcome outcome;
     {
-        const std::lock_guard lock(handle.mutex);
+        const std::lock_guard lock(storeOf(handle).mutex);
         outcome = write(handle, error);
     }
     noteSave(handle, outcome, error);
@@ -200,24 +205,52 @@ bool save(FolderHandle& handle, SaveOutcome (*write)(FolderHandle&, int&))
 
 } // namespace
 
-std::shared_ptr<Users> FolderHandle::users()
+FolderHandle::FolderHandle(std::filesystem::path folder) : folder_(std::move(folder)), store_(std::make_unique<Store>())
 {
-    const std::lock_guard lock(mutex);
-    return userList;
+}
+
+FolderHandle::~FolderHandle() = default;
+
+FolderHandle::Store& storeOf(FolderHandle& handle)
+{
+    return *handle.store_;
+}
+
+const FolderHandle::Store& storeOf(const FolderHandle& handle)
+{
+    return *handle.store_;
+}
+
+std::shared_ptr<Users> FolderHandle::users() const
+{
+    const std::lock_guard lock(store_->mutex);
+    return store_->userList;
+}
+
+void FolderHandle::setStoreStatusChanged(std::function<void()> changed)
+{
+    store_->storeStatusChanged = std::move(changed);
+}
+
+void FolderHandle::waitForSnapshot()
+{
+    store_->snapshotWork.waitUntilIdle();
+}
+
+std::unique_lock<std::mutex> FolderHandle::holdStore()
+{
+    return std::unique_lock(store_->mutex);
 }
 
 std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& folder)
 {
-    auto handle = std::make_shared<FolderHandle>();
-    handle->folder = folder;
-    handle->userList = std::make_shared<Users>();
-    return handle;
+    return std::make_shared<FolderHandle>(folder);
 }
 
 StoreStatus storeStatus(const FolderHandle& handle)
 {
-    const std::lock_guard lock(handle.statusMutex);
-    return handle.status;
+    const std::lock_guard lock(storeOf(handle).statusMutex);
+    return storeOf(handle).status;
 }
 
 namespace {
@@ -234,7 +267,7 @@ bool readFromSnapshot(FolderHandle& handle, std::vector<std::shared_ptr<User::Im
     journalRead = readWholeFile(journalPath(handle), journal, Links::Refuse);
     if (journalRead == ReadResult::Failed)
         return false; // the text's way tells what is wrong with it
-    auto load = loadSnapshot(handle.folder, storePath(handle), *stamp, journal.view(), handle.lockHeld);
+    auto load = loadSnapshot(handle.folder(), storePath(handle), *stamp, journal.view(), handle.lockHeld());
     if (!load)
         return false;
     records = std::move(load->users);
@@ -268,11 +301,12 @@ void placeAndLink(const std::filesystem::path& folder, std::vector<std::shared_p
 // rewrite asks again.
 void makeSnapshot(FolderHandle& handle)
 {
-    std::optional<FolderHandle::SnapshotWanted> wanted;
+    auto& kept = storeOf(handle);
+    std::optional<FolderHandle::Store::SnapshotWanted> wanted;
     {
-        const std::lock_guard lock(handle.mutex);
-        wanted.swap(handle.snapshotWanted);
-        handle.snapshotQueued = false;
+        const std::lock_guard lock(kept.mutex);
+        wanted.swap(kept.snapshotWanted);
+        kept.snapshotQueued = false;
     }
     const auto path = storePath(handle);
     const auto stamp = stampOf(path);
@@ -288,43 +322,44 @@ void makeSnapshot(FolderHandle& handle)
     }
     {
         // A rewrite since the request names another store file, and so another stamp.
-        const std::lock_guard lock(handle.mutex);
-        StoreWritten& written = handle.written;
+        const std::lock_guard lock(kept.mutex);
+        StoreWritten& written = kept.written;
         if (stampOf(path) != stamp || written.storeBytes != stamp->size || (written.store && written.store != store))
             return;
         written.store = store; // worked out now: a journal begun later need not read the store again
     }
     const SnapshotSource source{*store, *stamp, wanted->journalBytes, wanted->journalFingerprint};
-    writeSnapshot(handle.folder, source, wanted->users);
+    writeSnapshot(handle.folder(), source, wanted->users);
 }
 
 } // namespace
 
 void requestSnapshot(FolderHandle& handle, std::string_view journal)
 {
+    auto& kept = storeOf(handle);
     // Only the lock's holder writes beside the store. What is on the disk now is taken now:
     // loads append to the journal while the snapshot waits its turn.
     auto shared = handle.weak_from_this().lock();
-    const StoreWritten& written = handle.written;
-    if (!shared || !handle.lockHeld || written.storeBytes < snapshotThreshold() || handle.keepStoreFile ||
+    const StoreWritten& written = kept.written;
+    if (!shared || !handle.lockHeld() || written.storeBytes < snapshotThreshold() || kept.keepStoreFile ||
         written.rewriteWanted)
         return;
     const std::uint64_t journalFingerprint =
         written.journalBytes > 0 ? fingerprintOf(journal.substr(0, written.journalBytes)) : 0;
-    handle.snapshotWanted = FolderHandle::SnapshotWanted{written.users, written.store, written.storeBytes,
-                                                         written.journalBytes, journalFingerprint};
-    if (handle.snapshotQueued.exchange(true))
+    kept.snapshotWanted = FolderHandle::Store::SnapshotWanted{written.users, written.store, written.storeBytes,
+                                                              written.journalBytes, journalFingerprint};
+    if (kept.snapshotQueued.exchange(true))
         return; // the job queued takes this request
-    handle.snapshotWork.begin();
+    kept.snapshotWork.begin();
     // The job lets the next request queue another as it takes this one (makeSnapshot).
-    auto ended = [shared] { shared->snapshotWork.end(); };
+    auto ended = [shared] { storeOf(*shared).snapshotWork.end(); };
     if (!runtime::Runtime::get().post(
             [shared, ended] {
                 makeSnapshot(*shared);
                 ended();
             },
             ended)) {
-        handle.snapshotQueued = false;
+        kept.snapshotQueued = false;
         ended();
     }
 }
@@ -336,10 +371,10 @@ bool loadStore(FolderHandle& handle)
     bool otherJournal = false;
     std::filesystem::path journalAside;
     {
-        const std::lock_guard lock(handle.mutex);
+        const std::lock_guard lock(storeOf(handle).mutex);
         // The lock's holder first clears the temporaries a killed run left beside the store.
-        if (handle.lockHeld)
-            removeStoreLeftovers(handle.folder);
+        if (handle.lockHeld())
+            removeStoreLeftovers(handle.folder());
         const auto path = storePath(handle);
         std::vector<std::shared_ptr<User::Impl>> records;
         StoreWritten written;
@@ -355,7 +390,7 @@ bool loadStore(FolderHandle& handle)
         case ReadResult::Failed:
             // Not damaged as far as we know, only out of reach (permissions, a failing
             // disk): whoever mends that finds it where it was, and nothing writes over it.
-            handle.keepStoreFile = true;
+            storeOf(handle).keepStoreFile = true;
             unreadable = errno;
             break;
         case ReadResult::Read: {
@@ -378,7 +413,7 @@ bool loadStore(FolderHandle& handle)
                 !(readWholeFile(path, whole) == ReadResult::Read && whole.size == text.size() &&
                   !keepAside(path, whole.view()).empty()) &&
                 keepAside(path, std::nullopt).empty()) {
-                handle.keepStoreFile = true;
+                storeOf(handle).keepStoreFile = true;
                 unreadable = 0;
             }
             break;
@@ -397,7 +432,7 @@ bool loadStore(FolderHandle& handle)
                     break;
                 }
                 // It may hold the only record of the last run's photos.
-                handle.keepStoreFile = true;
+                storeOf(handle).keepStoreFile = true;
                 if (unreadable < 0)
                     unreadable = errno;
                 break;
@@ -413,14 +448,14 @@ bool loadStore(FolderHandle& handle)
             }
             }
             // Never replayed, never written over: kept for whoever wants to look.
-            if (otherJournal && handle.lockHeld)
+            if (otherJournal && handle.lockHeld())
                 journalAside = keepAside(journalPath(handle), std::nullopt, otherJournalEnding);
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
-                handle.userList = std::make_shared<Users>();
-                placeAndLink(handle.folder, records, *handle.userList);
+                storeOf(handle).userList = std::make_shared<Users>();
+                placeAndLink(handle.folder(), records, *storeOf(handle).userList);
                 written.users = describeUsers(records);
-                handle.written = std::move(written);
+                storeOf(handle).written = std::move(written);
                 // Read from the text: the next start reads the records from a snapshot.
                 if (!fromSnapshot && ok)
                     requestSnapshot(handle, journal.view());
@@ -451,14 +486,14 @@ bool finishStore(FolderHandle& handle)
 
 bool hasJournal(FolderHandle& handle)
 {
-    const std::lock_guard lock(handle.mutex);
-    return handle.written.journalBytes > 0;
+    const std::lock_guard lock(storeOf(handle).mutex);
+    return storeOf(handle).written.journalBytes > 0;
 }
 
 std::uint64_t storeBytesWritten(FolderHandle& handle)
 {
-    const std::lock_guard lock(handle.mutex);
-    return handle.bytesWritten;
+    const std::lock_guard lock(storeOf(handle).mutex);
+    return storeOf(handle).bytesWritten;
 }
 
 bool finishStore(const std::shared_ptr<FolderHandle>& handle)
@@ -480,22 +515,23 @@ void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_p
 {
     if (!handle || !user)
         return;
+    auto& kept = storeOf(*handle);
     const std::string name = user->name();
     int error = 0;
     SaveOutcome outcome;
     {
-        const std::lock_guard lock(handle->mutex);
+        const std::lock_guard lock(kept.mutex);
         {
-            handle->userList->remove(name);
+            kept.userList->remove(name);
         }
         {
             // Out of the list: a load of the name that waited may go on now.
-            const std::lock_guard removalLock(handle->removalMutex);
-            const auto pending = handle->pendingRemovals.find(name);
-            if (pending != handle->pendingRemovals.end() && --pending->second == 0)
-                handle->pendingRemovals.erase(pending);
+            const std::lock_guard removalLock(kept.removalMutex);
+            const auto pending = kept.pendingRemovals.find(name);
+            if (pending != kept.pendingRemovals.end() && --pending->second == 0)
+                kept.pendingRemovals.erase(pending);
         }
-        handle->removalDone.notify_all();
+        kept.removalDone.notify_all();
         outcome = saveChangesLocked(*handle, error);
     }
     noteSave(*handle, outcome, error);
@@ -503,20 +539,22 @@ void removeUser(const std::shared_ptr<FolderHandle>& handle, const std::shared_p
 
 void announceRemoval(FolderHandle& handle, const std::string& name)
 {
-    const std::lock_guard lock(handle.removalMutex);
-    ++handle.pendingRemovals[name];
+    const std::lock_guard lock(storeOf(handle).removalMutex);
+    ++storeOf(handle).pendingRemovals[name];
 }
 
 void waitForRemovals(FolderHandle& handle, const std::string& name)
 {
-    std::unique_lock lock(handle.removalMutex);
-    handle.removalDone.wait(lock, [&] { return !handle.pendingRemovals.contains(name); });
+    auto& kept = storeOf(handle);
+    std::unique_lock lock(kept.removalMutex);
+    kept.removalDone.wait(lock, [&] { return !kept.pendingRemovals.contains(name); });
 }
 
 void waitForAllRemovals(FolderHandle& handle)
 {
-    std::unique_lock lock(handle.removalMutex);
-    handle.removalDone.wait(lock, [&] { return handle.pendingRemovals.empty(); });
+    auto& kept = storeOf(handle);
+    std::unique_lock lock(kept.removalMutex);
+    kept.removalDone.wait(lock, [&] { return kept.pendingRemovals.empty(); });
 }
 
 void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::shared_ptr<User> user)
@@ -548,13 +586,13 @@ void beginFolderWork(FolderHandle* handle)
 {
     allFolderWork().begin();
     if (handle)
-        handle->work.begin();
+        handle->work().begin();
 }
 
 void endFolderWork(FolderHandle* handle)
 {
     if (handle)
-        handle->work.end();
+        handle->work().end();
     allFolderWork().end();
 }
 

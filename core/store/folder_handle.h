@@ -4,15 +4,11 @@
 #include "core/store/store_journal.h"
 #include "core/store/users.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,54 +35,43 @@ struct StoreStatus {
     std::string otherJournal;
 };
 
-// The user store of one output folder; always held by shared pointer.
-struct FolderHandle : std::enable_shared_from_this<FolderHandle> {
-    std::filesystem::path folder;    // the output folder as given
-    std::shared_ptr<Users> userList; // replaced as a whole by loadStore
-    std::mutex mutex;                // held for a whole store read or write
-    StoreWritten written;            // what of the list is on the disk; guarded by mutex
-    std::uint64_t bytesWritten = 0;  // by every write of this handle; guarded by mutex
+// The user store of one output folder; always held by shared pointer. What its reads and
+// writes keep, and the locks that guard it, are its own (`Store`, folder_store.h, which
+// only the store's files include).
+class FolderHandle : public std::enable_shared_from_this<FolderHandle> {
+public:
+    struct Store;
 
-    // The current user list, taken under the handle's mutex.
-    std::shared_ptr<Users> users();
-    // Set when the store could not be read and was not moved aside: saves then leave
-    // the file alone rather than overwrite what may be the only copy.
-    bool keepStoreFile = false;
+    explicit FolderHandle(std::filesystem::path folder);
+    ~FolderHandle();
+
+    const std::filesystem::path& folder() const { return folder_; } // as given
+    // The current user list, taken under the store's lock; loadStore replaces it whole.
+    std::shared_ptr<Users> users() const;
+
     // Called whenever storeStatus() changes, on the thread that read or wrote the
     // store, with no lock held. Set it before the handle is shared.
-    std::function<void()> storeStatusChanged;
-
-    // Guarded by statusMutex, which is never held for longer than a copy.
-    mutable std::mutex statusMutex;
-    StoreStatus status;
-
-    // Removals asked for and not yet applied, by user name; guarded by removalMutex.
-    std::mutex removalMutex;
-    std::condition_variable removalDone;
-    std::map<std::string, int> pendingRemovals;
-
-    // Loads (until their last download) and removals of this folder not yet over.
-    OutstandingWork work;
+    void setStoreStatusChanged(std::function<void()> changed);
     // Set by whoever took the folder's lock, before the handle is shared: only its holder
     // may set aside what is not its own.
-    bool lockHeld = false;
+    void setLockHeld() { lockHeld_ = true; }
+    bool lockHeld() const { return lockHeld_; }
 
-    // The user folders cleared of what a killed run left, by user name.
-    std::mutex sweptMutex;
-    std::map<std::string, std::shared_ptr<std::once_flag>> sweptUsers;
+    // Loads (until their last download) and removals of this folder not yet over.
+    OutstandingWork& work() { return work_; }
+    // Returns once no snapshot of the store is being written.
+    void waitForSnapshot();
+    // Holds the store as a read or a write of it does, for as long as the lock lives.
+    std::unique_lock<std::mutex> holdStore();
 
-    // What the next snapshot holds, as the store file and journal held it when it was asked
-    // for (guarded by mutex); snapshot writes not yet over, and whether one waits to run.
-    struct SnapshotWanted {
-        std::vector<StoreWritten::UserWritten> users;
-        std::optional<StoreIdentity> store;
-        std::uint64_t storeBytes = 0;
-        std::uint64_t journalBytes = 0;
-        std::uint64_t journalFingerprint = 0; // of the journal's first journalBytes
-    };
-    std::optional<SnapshotWanted> snapshotWanted;
-    OutstandingWork snapshotWork;
-    std::atomic<bool> snapshotQueued{false};
+private:
+    friend Store& storeOf(FolderHandle& handle);
+    friend const Store& storeOf(const FolderHandle& handle);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<Store> store_;
+    OutstandingWork work_;
+    bool lockHeld_ = false;
 };
 
 // The store's state as last seen; safe from any thread, never waits for a save.

@@ -1,4 +1,5 @@
 #include "core/store/layout_check.h"
+#include "core/store/record_builder.h"
 
 #include <array>
 #include <vector>
@@ -106,9 +107,10 @@ bool LayoutCheck::item(Kind pointerKind, Kind kind)
 bool LayoutCheck::user()
 {
     User::Impl* user = records_ ? records_->user : nullptr;
-    return leaf("ParsedUrl", user ? &user->parsedUrl : nullptr) && leaf("Title", user ? &user->title : nullptr) &&
+    return leaf("ParsedUrl", user ? &RecordBuilder::listAddress(*user) : nullptr) &&
+           leaf("Title", user ? &RecordBuilder::name(*user) : nullptr) &&
            list("Photos", PhotoListKind, PhotoPointerKind, PhotoKind) &&
-           (ids_.userVersion() < 2 || leaf("NewestComplete", user ? &user->unshared().newestComplete : nullptr));
+           (ids_.userVersion() < 2 || leaf("NewestComplete", user ? &RecordBuilder::newestComplete(*user) : nullptr));
 }
 
 bool LayoutCheck::photo()

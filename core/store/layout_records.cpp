@@ -1,5 +1,7 @@
 #include "core/store/layout_records.h"
 
+#include "core/store/record_builder.h"
+
 #include <utility>
 
 namespace brevane::core::layout {
@@ -23,16 +25,16 @@ void Records::addEntry(Kind kind, const std::shared_ptr<void>& itemEntry)
     if (kind == UserKind)
         userEntries.push_back(std::static_pointer_cast<User::Impl>(itemEntry));
     else
-        user->unshared().photoRecords.push_back(std::static_pointer_cast<Photo::Impl>(itemEntry));
+        RecordBuilder::photoRecords(*user).push_back(std::static_pointer_cast<Photo::Impl>(itemEntry));
 }
 
 void Records::setPhoto(const PhotoDesc& desc, std::string thumbnail, std::string file)
 {
-    photo->desc = CompactPhotoDesc(desc);
+    RecordBuilder::setDescription(*photo, desc);
     // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.
-    photo->thumbnailPath = std::move(thumbnail);
-    photo->filePath = std::move(file);
-    photo->downloaded = true;
+    RecordBuilder::thumbnailPath(*photo) = std::move(thumbnail);
+    RecordBuilder::filePath(*photo) = std::move(file);
+    photo->setDownloaded(true);
 }
 
 } // namespace brevane::core::layout

@@ -1,6 +1,6 @@
 #include "core/store/local_files.h"
 
-#include "core/store/folder_handle.h"
+#include "core/store/folder_store.h"
 #include "core/store/snapshot_file.h"
 #include "core/site/names.h"
 #include "core/store/store_file.h"
@@ -220,18 +220,18 @@ int removeStoreLeftovers(const std::filesystem::path& outputFolder)
 
 void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name)
 {
-    if (!handle.lockHeld || !isSafeUserName(name))
+    if (!handle.lockHeld() || !isSafeUserName(name))
         return;
     std::shared_ptr<std::once_flag> once;
     {
-        const std::lock_guard lock(handle.sweptMutex);
-        auto& slot = handle.sweptUsers[name];
+        const std::lock_guard lock(storeOf(handle).sweptMutex);
+        auto& slot = storeOf(handle).sweptUsers[name];
         if (!slot)
             slot = std::make_shared<std::once_flag>();
         once = slot;
     }
     std::call_once(*once, [&handle, &name] {
-        const int output = ::open(handle.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int output = ::open(handle.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (output < 0)
             return;
         cleanUserFolder(output, name.c_str());

@@ -14,7 +14,7 @@ std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& 
 {
     std::optional<std::string_view> newest;
     for (const auto& photo : photos) {
-        const std::string_view id = photo->desc.id();
+        const std::string_view id = photo->desc().id();
         if (isWellFormedId(id) && (!newest || newerId(id, *newest)))
             newest = id;
     }

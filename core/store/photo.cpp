@@ -8,50 +8,67 @@
 
 namespace brevane::core {
 
-Photo::Photo(std::shared_ptr<Impl> impl) : impl(std::move(impl)) {}
+std::shared_ptr<Photo> Photo::wrap(const std::shared_ptr<Impl>& record)
+{
+    auto wrapper = std::make_shared<Photo>(record);
+    record->photo_ = wrapper;
+    return wrapper;
+}
+
+Photo::Photo(std::shared_ptr<Impl> record) : record_(std::move(record)) {}
+
+std::string_view Photo::id() const
+{
+    return record_->desc().id();
+}
 
 std::string Photo::title() const
 {
-    return std::string(impl->desc.title_utf8());
+    return std::string(record_->desc().title_utf8());
 }
 
 std::filesystem::path Photo::localFile() const
 {
-    return impl->downloaded ? impl->file() : std::filesystem::path();
+    return record_->downloaded() ? record_->file() : std::filesystem::path();
+}
+
+std::filesystem::path Photo::pictureFile() const
+{
+    return record_->file();
 }
 
 std::string Photo::originalUrl() const
 {
-    return std::string(impl->desc.originalUrl());
+    return std::string(record_->desc().originalUrl());
 }
 
 std::shared_ptr<Bytes> Photo::thumbnail() const
 {
-    return impl->thumbnailData;
+    return record_->thumbnailData();
 }
 
 std::filesystem::path Photo::thumbnailFile() const
 {
-    return impl->thumbnailFile();
+    return record_->thumbnailFile();
 }
 
 Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
                   std::string filePath)
-    : desc(desc), thumbnailData(std::move(thumbnailData)), thumbnailPath(std::move(thumbnailPath)),
-      filePath(std::move(filePath))
+    : desc_(desc), thumbnailData_(std::move(thumbnailData)), thumbnailPath_(std::move(thumbnailPath)),
+      filePath_(std::move(filePath))
 {
 }
 
 Photo::Impl::Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string filePath)
-    : desc(std::move(desc)), thumbnailPath(std::move(thumbnailPath)), filePath(std::move(filePath))
+    : desc_(std::move(desc)), thumbnailPath_(std::move(thumbnailPath)), filePath_(std::move(filePath))
 {
 }
 
 bool Photo::Impl::writeThumbnail() const
 {
-    if (!thumbnailData || thumbnailData->empty())
+    if (!thumbnailData_ || thumbnailData_->empty())
         return false;
-    return writeWholeFile(thumbnailFile(), *thumbnailData);
+    return writeWholeFile(thumbnailFile(), *thumbnailData_);
 }
 
 bool writeWholeFile(const std::filesystem::path& target, const Bytes& bytes)
@@ -91,7 +108,7 @@ void Photo::Impl::readThumbnail()
     }
     // A thumbnail is a few KiB; without this each would keep a whole read block reserved.
     bytes->shrink_to_fit();
-    thumbnailData = std::move(bytes);
+    thumbnailData_ = std::move(bytes);
 }
 
 } // namespace brevane::core

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevane::core {
@@ -18,20 +19,30 @@ using Bytes = std::vector<unsigned char>;
 // file under its name is always whole, even when the process dies while writing.
 bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes);
 
-// What the view holds of one photo; the list that owns its Impl keeps it alive.
+class RecordBuilder;
+
+// What the view holds of one photo; the list that owns its record keeps it alive.
 class Photo {
 public:
     class Impl;
 
-    explicit Photo(std::shared_ptr<Impl> impl);
+    // The record's wrapper, made and linked to it.
+    static std::shared_ptr<Photo> wrap(const std::shared_ptr<Impl>& record);
+    explicit Photo(std::shared_ptr<Impl> record);
 
+    std::string_view id() const;                 // the site's id of the photo
     std::string title() const;                   // the caption, UTF-8 as the site gave it
     std::filesystem::path localFile() const;     // the photo file once downloaded, else empty
+    std::filesystem::path pictureFile() const;   // where the photo file is kept; may be empty
     std::string originalUrl() const;             // address of the original picture
     std::shared_ptr<Bytes> thumbnail() const;    // the thumbnail bytes themselves; may be null
     std::filesystem::path thumbnailFile() const; // where the thumbnail is kept; may be empty
 
-    std::shared_ptr<Impl> impl;
+    // The record behind it, for the loads that fill its files.
+    const std::shared_ptr<Impl>& record() const { return record_; }
+
+private:
+    std::shared_ptr<Impl> record_;
 };
 
 class Photo::Impl : private boost::noncopyable {
@@ -40,27 +51,47 @@ public:
     Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
     Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string filePath);
 
+    const CompactPhotoDesc& desc() const { return desc_; }
+
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;
     // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
     // The store read does not call it: the view reads thumbnails when it shows them.
     void readThumbnail();
+    std::shared_ptr<Bytes> thumbnailData() const { return thumbnailData_; }
+    // Once the bytes are in their file, before the record is shared: the view reads the file.
+    void dropThumbnailData() { thumbnailData_.reset(); }
 
-    std::filesystem::path thumbnailFile() const { return thumbnailPath; }
-    std::filesystem::path file() const { return filePath; }
+    std::filesystem::path thumbnailFile() const { return thumbnailPath_; }
+    std::filesystem::path file() const { return filePath_; }
+    // The same as the bytes the store writes; empty for a photo whose files have no place.
+    const std::string& thumbnailPath() const { return thumbnailPath_; }
+    const std::string& filePath() const { return filePath_; }
+
+    // The wrapper the view holds, while it holds it.
+    std::shared_ptr<Photo> wrapper() const { return photo_.lock(); }
+
+    // Written by the I/O thread when the download completes, read by the GUI thread.
+    bool downloaded() const { return downloaded_; }
+    void setDownloaded(bool downloaded) { downloaded_ = downloaded; }
+    // Whether the thumbnail file was there when the user's files were last looked at.
+    bool thumbnailSeen() const { return thumbnailSeen_; }
+    void setThumbnailSeen(bool seen) { thumbnailSeen_ = seen; }
+
+private:
+    friend class Photo;
+    friend class RecordBuilder;
 
     // Set before the record joins a user, never after: the user's index of ids views it.
-    CompactPhotoDesc desc;
-    std::shared_ptr<Bytes> thumbnailData;
+    CompactPhotoDesc desc_;
+    std::shared_ptr<Bytes> thumbnailData_;
     // The bytes of the paths, a byte a character: a folder of 10^5 photos holds two each,
     // and wide strings took four bytes a character.
-    std::string thumbnailPath;
-    std::string filePath;
-    std::weak_ptr<Photo> photo;
-    // Written by the I/O thread when the download completes, read by the GUI thread.
-    std::atomic<bool> downloaded{false};
-    // Whether the thumbnail file was there when the user's files were last looked at.
-    std::atomic<bool> thumbnailSeen{false};
+    std::string thumbnailPath_;
+    std::string filePath_;
+    std::weak_ptr<Photo> photo_;
+    std::atomic<bool> downloaded_{false};
+    std::atomic<bool> thumbnailSeen_{false};
 };
 
 } // namespace brevane::core

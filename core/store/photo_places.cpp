@@ -1,4 +1,5 @@
 #include "core/store/photo_places.h"
+#include "core/store/record_builder.h"
 
 #include "core/site/names.h"
 
@@ -59,18 +60,20 @@ void placePhotoFiles(const std::filesystem::path& outputFolder, std::vector<std:
 {
     // Built as text, not as paths: a start places 10^5 records.
     for (const auto& user : users) {
-        const PhotoPlaces places(outputFolder, user->title);
+        const PhotoPlaces places(outputFolder, user->name());
         std::string pictures = places.pictureFolder().native() + '/';
         std::string thumbnails = places.thumbnailFolder().native() + '/';
-        for (const auto& photo : user->unshared().photoRecords) {
-            const std::string_view id = photo->desc.id();
+        for (const auto& photo : RecordBuilder::photoRecords(*user)) {
+            const std::string_view id = photo->desc().id();
+            std::string& picture = RecordBuilder::filePath(*photo);
+            std::string& thumbnail = RecordBuilder::thumbnailPath(*photo);
             if (!places.usable() || !isSafePhotoId(id)) {
-                photo->filePath.clear();
-                photo->thumbnailPath.clear();
+                picture.clear();
+                thumbnail.clear();
                 continue;
             }
-            place(photo->filePath, pictures, id);
-            place(photo->thumbnailPath, thumbnails, id);
+            place(picture, pictures, id);
+            place(thumbnail, thumbnails, id);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "core/store/snapshot_format.h"
+#include "core/store/record_builder.h"
 
 #include "core/store/fingerprint.h"
 #include "core/store/little_endian.h"
@@ -60,18 +61,18 @@ private:
 
 void putSection(std::string& section, const StoreWritten::UserWritten& user)
 {
-    putText(section, user.record->title);
-    putText(section, user.record->parsedUrl);
+    putText(section, user.record->name());
+    putText(section, user.record->listAddress());
     putText(section, user.newestComplete);
     auto photos = user.record->tailFrom(0).photos;
     photos.resize(std::min(photos.size(), user.photos));
     appendLittleEndian(section, photos.size(), 4);
     for (const auto& photo : photos) {
         const unsigned char flags =
-            (photo->filePath.empty() ? 0 : HasPicture) | (photo->thumbnailPath.empty() ? 0 : HasThumbnail);
+            (photo->filePath().empty() ? 0 : HasPicture) | (photo->thumbnailPath().empty() ? 0 : HasThumbnail);
         section += static_cast<char>(flags);
         for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
-            putText(section, photo->desc.text(n));
+            putText(section, photo->desc().text(n));
     }
 }
 
@@ -87,9 +88,9 @@ std::shared_ptr<User::Impl> readSection(std::string_view section)
     if (count > reader.left() / smallestPhoto)
         return nullptr;
     auto user = std::make_shared<User::Impl>(std::string(name), std::string(address));
-    auto unshared = user->unshared();
-    unshared.newestComplete = std::string(mark);
-    unshared.photoRecords.reserve(count);
+    RecordBuilder::newestComplete(*user) = std::string(mark);
+    auto& photoRecords = RecordBuilder::photoRecords(*user);
+    photoRecords.reserve(count);
     std::array<std::string_view, photoDescTexts.size()> texts;
     for (std::uint64_t n = 0; n < count; ++n) {
         std::uint64_t flags = 0;
@@ -101,8 +102,8 @@ std::shared_ptr<User::Impl> readSection(std::string_view section)
         }
         // Any path will do: placePhotoFiles puts every record where its files belong and
         // leaves an empty one empty.
-        unshared.photoRecords.push_back(std::make_shared<Photo::Impl>(
-            CompactPhotoDesc(texts), flags & HasThumbnail ? "/" : "", flags & HasPicture ? "/" : ""));
+        photoRecords.push_back(std::make_shared<Photo::Impl>(CompactPhotoDesc(texts), flags & HasThumbnail ? "/" : "",
+                                                             flags & HasPicture ? "/" : ""));
     }
     return reader.left() == 0 ? user : nullptr;
 }

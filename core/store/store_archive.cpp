@@ -14,16 +14,16 @@ namespace boost::serialization {
 // through the process locale, which fails for anything beyond ASCII under LANG=C.
 template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, const unsigned int)
 {
-    const core::PhotoDesc desc = p.desc.expand();
+    const core::PhotoDesc desc = p.desc().expand();
     ar << make_nvp("desc", desc);
-    ar << make_nvp("thumbnail", p.thumbnailPath);
-    ar << make_nvp("file", p.filePath);
+    ar << make_nvp("thumbnail", p.thumbnailPath());
+    ar << make_nvp("file", p.filePath());
 }
 
 template <class Archive> void save(Archive& ar, const core::User::Impl& u, const unsigned int)
 {
-    ar << make_nvp("ParsedUrl", u.parsedUrl);
-    ar << make_nvp("Title", u.title);
+    ar << make_nvp("ParsedUrl", u.listAddress());
+    ar << make_nvp("Title", u.name());
     const auto photos = u.photoRecords();
     ar << make_nvp("Photos", photos);
     const std::string newestComplete = u.newestComplete();

@@ -3,6 +3,7 @@
 #include "core/common/utf8.h"
 #include "core/store/fingerprint.h"
 #include "core/store/little_endian.h"
+#include "core/store/record_builder.h"
 #include "core/store/store_file.h"
 
 #include <boost/crc.hpp>
@@ -123,9 +124,9 @@ void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl
     writer.begin(AddPhoto);
     writer.field(user);
     for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
-        writer.field(photo.desc.text(n));
-    writer.field(photo.thumbnailPath);
-    writer.field(photo.filePath);
+        writer.field(photo.desc().text(n));
+    writer.field(photo.thumbnailPath());
+    writer.field(photo.filePath());
     writer.end();
 }
 
@@ -159,7 +160,7 @@ public:
     explicit Replay(std::vector<std::shared_ptr<User::Impl>>& users) : users_(users)
     {
         for (const auto& user : users_)
-            byName_.try_emplace(user->title, user.get()); // the first of a name, as a search finds
+            byName_.try_emplace(user->name(), user.get()); // the first of a name, as a search finds
     }
 
     bool apply(char op, const std::vector<std::string_view>& fields)
@@ -170,7 +171,7 @@ public:
                 return false;
             if (!find(fields[0])) {
                 users_.push_back(std::make_shared<User::Impl>(std::string(fields[0]), std::string(fields[1])));
-                byName_.emplace(users_.back()->title, users_.back().get());
+                byName_.emplace(users_.back()->name(), users_.back().get());
             }
             return true;
         case AddPhoto:
@@ -179,18 +180,18 @@ public:
             if (fields.size() != 2)
                 return false;
             if (User::Impl* user = find(fields[0]))
-                user->unshared().newestComplete = std::string(fields[1]);
+                RecordBuilder::newestComplete(*user) = std::string(fields[1]);
             return true;
         case RemoveUser:
             if (fields.size() != 1)
                 return false;
             if (User::Impl* user = find(fields[0])) {
                 ids_.erase(user);
-                const std::string name = user->title;
+                const std::string name = user->name();
                 byName_.erase(name);
                 std::erase_if(users_, [user](const auto& record) { return record.get() == user; });
                 for (const auto& other : users_) { // a later one of the same name, if any
-                    if (other->title == name) {
+                    if (other->name() == name) {
                         byName_.emplace(name, other.get());
                         break;
                     }
@@ -217,8 +218,8 @@ private:
             return true; // removed meanwhile
         auto [known, made] = ids_.try_emplace(user);
         if (made) {
-            for (const auto& photo : user->unshared().photoRecords)
-                known->second.insert(photo->desc.id());
+            for (const auto& photo : RecordBuilder::photoRecords(*user))
+                known->second.insert(photo->desc().id());
         }
         if (known->second.contains(fields[1]))
             return true;
@@ -226,9 +227,9 @@ private:
         for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
             d.*photoDescTexts[n] = std::string(fields[n + 1]);
         auto photo = std::make_shared<Photo::Impl>(d, nullptr, std::string(fields[10]), std::string(fields[11]));
-        photo->downloaded = true;
-        known->second.insert(photo->desc.id()); // a view of the record's own id, kept as long
-        user->unshared().photoRecords.push_back(std::move(photo));
+        photo->setDownloaded(true);
+        known->second.insert(photo->desc().id()); // a view of the record's own id, kept as long
+        RecordBuilder::photoRecords(*user).push_back(std::move(photo));
         return true;
     }
 
@@ -265,7 +266,7 @@ std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users
     for (const auto& user : written.users) {
         if (!present.contains(user.record.get())) {
             writer.begin(RemoveUser);
-            writer.field(user.record->title);
+            writer.field(user.record->name());
             writer.end();
         }
     }
@@ -276,16 +277,16 @@ std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users
         const StoreWritten::UserWritten* was = found == before.end() ? nullptr : found->second;
         if (!was) {
             writer.begin(AddUser);
-            writer.field(user->title);
-            writer.field(user->parsedUrl);
+            writer.field(user->name());
+            writer.field(user->listAddress());
             writer.end();
         }
         const auto tail = user->tailFrom(was ? was->photos : 0);
         for (const auto& photo : tail.photos)
-            writePhoto(writer, user->title, *photo);
+            writePhoto(writer, user->name(), *photo);
         if (tail.newestComplete != (was ? was->newestComplete : std::string())) {
             writer.begin(Mark);
-            writer.field(user->title);
+            writer.field(user->name());
             writer.field(tail.newestComplete);
             writer.end();
         }

@@ -2,6 +2,7 @@
 
 #include "core/store/layout_check.h"
 #include "core/store/newest_photo.h"
+#include "core/store/record_builder.h"
 #include "core/store/users.h"
 
 #include <memory>
@@ -25,8 +26,7 @@ bool readStoreRecords(std::string_view text, std::vector<std::shared_ptr<User::I
     // takes its newest photo as the mark, so that updates stop there, as they did.
     if (check.userVersion() < 2) {
         for (const auto& entry : records.userEntries) {
-            auto unshared = entry->unshared();
-            unshared.newestComplete = newestWellFormedId(unshared.photoRecords);
+            RecordBuilder::newestComplete(*entry) = newestWellFormedId(RecordBuilder::photoRecords(*entry));
         }
     }
     users = std::move(records.userEntries);

@@ -6,25 +6,37 @@
 
 namespace brevane::core {
 
-User::User(std::shared_ptr<Impl> impl) : impl(std::move(impl)) {}
+std::shared_ptr<User> User::wrap(const std::shared_ptr<Impl>& record)
+{
+    auto wrapper = std::make_shared<User>(record);
+    record->user_ = wrapper;
+    return wrapper;
+}
+
+User::User(std::shared_ptr<Impl> record) : record_(std::move(record)) {}
 
 std::string User::name() const
 {
-    return impl->title;
+    return record_->name();
 }
 
-User::Impl::Impl(std::string name, std::string listAddress) : title(std::move(name)), parsedUrl(std::move(listAddress))
+std::vector<std::shared_ptr<Photo>> User::photos() const
+{
+    return record_->photoList();
+}
+
+User::Impl::Impl(std::string name, std::string listAddress)
+    : title_(std::move(name)), parsedUrl_(std::move(listAddress))
 {
 }
 
 std::shared_ptr<Photo> User::Impl::addPhoto(const std::shared_ptr<Photo::Impl>& photo)
 {
-    auto wrapper = std::make_shared<Photo>(photo);
-    photo->photo = wrapper;
+    auto wrapper = Photo::wrap(photo);
     const std::lock_guard lock(photoMutex_);
     photoImpls_.push_back(photo);
     photos_.push_back(wrapper);
-    photoIds_.insert(photo->desc.id());
+    photoIds_.insert(photo->desc().id());
     return wrapper;
 }
 
@@ -90,13 +102,11 @@ void User::Impl::linkReadPhotos(bool hasNewestComplete)
     photos_.reserve(photos_.size() + photoImpls_.size());
     readIds_.reserve(photoImpls_.size());
     for (const auto& impl : photoImpls_) {
-        auto photo = std::make_shared<Photo>(impl);
-        impl->photo = photo;
-        photos_.push_back(std::move(photo));
-        readIds_.push_back(impl->desc.id());
+        photos_.push_back(Photo::wrap(impl));
+        readIds_.push_back(impl->desc().id());
     }
     std::sort(readIds_.begin(), readIds_.end());
-    const auto newer = [](const auto& a, const auto& b) { return newerId(a->impl->desc.id(), b->impl->desc.id()); };
+    const auto newer = [](const auto& a, const auto& b) { return newerId(a->id(), b->id()); };
     // A walk adds the newest first, so stored photos are mostly in order already.
     if (!std::is_sorted(photos_.begin(), photos_.end(), newer))
         std::stable_sort(photos_.begin(), photos_.end(), newer);

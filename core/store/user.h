@@ -18,11 +18,19 @@ class User {
 public:
     class Impl;
 
-    explicit User(std::shared_ptr<Impl> impl);
+    // The record's wrapper, made and linked to it.
+    static std::shared_ptr<User> wrap(const std::shared_ptr<Impl>& record);
+    explicit User(std::shared_ptr<Impl> record);
 
     std::string name() const; // the user name, as typed or found (UTF-8)
+    // The photos, newest first after a store read.
+    std::vector<std::shared_ptr<Photo>> photos() const;
 
-    std::shared_ptr<Impl> impl;
+    // The record behind it, for the loads that add to it.
+    const std::shared_ptr<Impl>& record() const { return record_; }
+
+private:
+    std::shared_ptr<Impl> record_;
 };
 
 class User::Impl : private boost::noncopyable {
@@ -65,26 +73,32 @@ public:
     // The newest recorded photo whose id gives it a place in time (empty: none).
     std::string newestRecordedId() const;
 
-    // What a store reader fills in, before the record is shared with anyone: no lock.
-    struct Unshared {
-        std::vector<std::shared_ptr<Photo::Impl>>& photoRecords;
-        std::string& newestComplete;
-    };
-    Unshared unshared() { return {photoImpls_, newestCompleteId_}; }
     // Once the photo records are read: a wrapper for each, the photos newest first, the
     // ids known. A record written before the newest-complete mark (`hasNewestComplete`
     // false) gets its newest photo as the mark, so that updates stop there, as they did.
     void linkReadPhotos(bool hasNewestComplete);
 
-    std::string title;        // the user name, compared byte for byte
-    std::string parsedUrl;    // the first list page's address
-    std::weak_ptr<User> user; // set and read under the Users lock
+    // The user name, compared byte for byte, and the address of the first list page.
+    const std::string& name() const { return title_; }
+    const std::string& listAddress() const { return parsedUrl_; }
+    // The wrapper the view holds, while it holds it; the Users lock guards its making.
+    std::shared_ptr<User> wrapper() const { return user_.lock(); }
+
     // Set when a replay has just looked at the user's files (the photos' `downloaded` and
     // `thumbnailSeen`); the next search for missing files takes that answer instead of
     // looking again.
-    std::atomic<bool> filesLooked{false};
+    void setFilesLooked() { filesLooked_ = true; }
+    // Whether they were, forgetting it: the answer is taken once.
+    bool takeFilesLooked() { return filesLooked_.exchange(false); }
 
 private:
+    friend class User;
+    friend class RecordBuilder;
+
+    std::string title_;
+    std::string parsedUrl_;
+    std::weak_ptr<User> user_;
+    std::atomic<bool> filesLooked_{false};
     // Guards what follows: a load appends while the saver may be writing the store.
     mutable std::mutex photoMutex_;
     std::vector<std::shared_ptr<Photo>> photos_;           // newest first after a store read

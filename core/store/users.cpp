@@ -6,10 +6,9 @@ namespace brevane::core {
 
 std::shared_ptr<User> Users::wrapperOf(const std::shared_ptr<User::Impl>& record)
 {
-    if (auto user = record->user.lock())
+    if (auto user = record->wrapper())
         return user;
-    auto user = std::make_shared<User>(record);
-    record->user = user;
+    auto user = User::wrap(record);
     wrappers_.push_back(user);
     return user;
 }
@@ -18,7 +17,7 @@ std::shared_ptr<User> Users::findOrAdd(const std::string& name, const std::strin
 {
     const std::lock_guard lock(mutex_);
     for (const auto& record : records_) {
-        if (record->title == name)
+        if (record->name() == name)
             return wrapperOf(record);
     }
     records_.push_back(std::make_shared<User::Impl>(name, listAddress));
@@ -30,7 +29,7 @@ std::shared_ptr<User> Users::find(const std::string& name)
 {
     const std::lock_guard lock(mutex_);
     for (const auto& record : records_) {
-        if (record->title == name)
+        if (record->name() == name)
             return wrapperOf(record);
     }
     return nullptr;
@@ -65,7 +64,7 @@ bool Users::remove(const std::string& name)
 {
     const std::lock_guard lock(mutex_);
     const auto found =
-        std::find_if(records_.begin(), records_.end(), [&](const auto& record) { return record->title == name; });
+        std::find_if(records_.begin(), records_.end(), [&](const auto& record) { return record->name() == name; });
     if (found == records_.end())
         return false;
     records_.erase(found);

@@ -54,10 +54,10 @@ void readSnapshotBytes(std::string_view bytes)
     core::Users list;
     core::linkReadUsers(users, list);
     for (const auto& user : list.records()) {
-        require(user->user.lock() != nullptr, "a user without its wrapper");
+        require(user->wrapper() != nullptr, "a user without its wrapper");
         for (const auto& photo : user->photoRecords()) {
-            for (const std::string& path : {photo->filePath, photo->thumbnailPath}) {
-                require(path.empty() || path.starts_with((folder / user->title).native() + "/"),
+            for (const std::string& path : {photo->filePath(), photo->thumbnailPath()}) {
+                require(path.empty() || path.starts_with((folder / user->name()).native() + "/"),
                         "a file placed outside its user's folder");
                 require(path.find("/../") == std::string::npos, "a file placed through ..");
             }

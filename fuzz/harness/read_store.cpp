@@ -28,7 +28,7 @@ void readStore(const std::uint8_t* data, std::size_t size)
     const bool read = core::readStoreText(text, users);
     require(!read || whole, "a store read whole that its layout check refused");
     for (const auto& record : users.records())
-        require(record->user.lock() != nullptr, "a user without its wrapper");
+        require(record->wrapper() != nullptr, "a user without its wrapper");
     // The direct read must leave exactly what the archive reader leaves.
     core::Users viaArchive;
     require(core::readStoreTextWithArchive(text, viaArchive) == read, "the two readers disagree on soundness");

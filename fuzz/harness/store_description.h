@@ -18,22 +18,22 @@ inline std::string describeStore(const core::Users& users)
     const auto number = [&](const void* record) { return numbers.emplace(record, numbers.size()).first->second; };
     std::ostringstream out;
     for (const auto& impl : users.records()) {
-        out << "user #" << number(impl.get()) << " wrapper #" << number(impl->user.lock().get()) << " [" << impl->title
-            << "] [" << impl->parsedUrl << "] newest complete [" << impl->newestComplete() << "]\n";
+        out << "user #" << number(impl.get()) << " wrapper #" << number(impl->wrapper().get()) << " [" << impl->name()
+            << "] [" << impl->listAddress() << "] newest complete [" << impl->newestComplete() << "]\n";
         for (const auto& photo : impl->photoRecords()) {
-            const auto d = photo->desc.expand();
-            out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->photo.lock().get()) << " ["
-                << d.id << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
+            const auto d = photo->desc().expand();
+            out << "  photo #" << number(photo.get()) << " wrapper #" << number(photo->wrapper().get()) << " [" << d.id
+                << "][" << d.userName << "][" << d.filter << "][" << d.webUrl << "][" << d.originalUrl << "]["
                 << d.smallPicUrl << "][" << d.mediumPicUrl << "][" << d.bigPicUrl << "][" << d.title_utf8 << "]["
-                << photo->thumbnailPath << "][" << photo->filePath << "] downloaded " << photo->downloaded << " bytes "
-                << (photo->thumbnailData != nullptr) << '\n';
+                << photo->thumbnailPath() << "][" << photo->filePath() << "] downloaded " << photo->downloaded()
+                << " bytes " << (photo->thumbnailData() != nullptr) << '\n';
         }
         out << "  shown:";
         for (const auto& photo : impl->photoList())
-            out << " #" << number(photo.get()) << " of #" << number(photo->impl.get());
+            out << " #" << number(photo.get()) << " of #" << number(photo->record().get());
         out << "\n  ids known:";
         for (const auto& photo : impl->photoRecords())
-            out << ' ' << impl->hasPhoto(photo->desc.id());
+            out << ' ' << impl->hasPhoto(photo->desc().id());
         out << '\n';
     }
     return out.str();

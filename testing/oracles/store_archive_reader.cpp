@@ -1,5 +1,6 @@
 #include "testing/oracles/store_archive_reader.h"
 
+#include "core/store/record_builder.h"
 #include "core/store/store_archive_layout.h"
 #include "core/store/store_reader.h"
 
@@ -75,24 +76,23 @@ template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsi
 {
     core::PhotoDesc desc;
     ar >> make_nvp("desc", desc);
-    p.desc = core::CompactPhotoDesc(desc);
-    ar >> make_nvp("thumbnail", p.thumbnailPath);
-    ar >> make_nvp("file", p.filePath);
-    p.downloaded = true;
+    core::RecordBuilder::setDescription(p, desc);
+    ar >> make_nvp("thumbnail", core::RecordBuilder::thumbnailPath(p));
+    ar >> make_nvp("file", core::RecordBuilder::filePath(p));
+    p.setDownloaded(true);
     // Thumbnails stay on disk: the view reads the few it shows when it shows them.
 }
 
 template <class Archive> void load(Archive& ar, core::User::Impl& u, const unsigned int version)
 {
-    ar >> make_nvp("ParsedUrl", u.parsedUrl);
-    ar >> make_nvp("Title", u.title);
+    ar >> make_nvp("ParsedUrl", core::RecordBuilder::listAddress(u));
+    ar >> make_nvp("Title", core::RecordBuilder::name(u));
     // Read before the record is shared with anyone.
-    const auto unshared = u.unshared();
-    core::PointerListReader<core::Photo::Impl> photos(unshared.photoRecords);
+    core::PointerListReader<core::Photo::Impl> photos(core::RecordBuilder::photoRecords(u));
     ar >> make_nvp("Photos", photos);
     u.linkReadPhotos(version >= 2);
     if (version >= 2)
-        ar >> make_nvp("NewestComplete", unshared.newestComplete);
+        ar >> make_nvp("NewestComplete", core::RecordBuilder::newestComplete(u));
 }
 
 template <class Archive> void load(Archive& ar, core::Users& users, const unsigned int)

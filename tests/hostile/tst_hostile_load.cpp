@@ -85,7 +85,7 @@ std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder,
     core::LoadUserCallback callback;
     callback.onPhoto = [shared](const std::shared_ptr<core::Photo>& photo) {
         std::lock_guard lock(shared->mutex);
-        shared->outcome.ids.emplace_back(photo->impl->desc.id());
+        shared->outcome.ids.emplace_back(photo->record()->desc().id());
     };
     callback.onFinish = [shared](int status) {
         std::lock_guard lock(shared->mutex);
@@ -185,10 +185,10 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     // What the site gave is stored and read back whole, odd text included.
     auto reread = core::createFolderHandle(box.out);
     ASSERT_TRUE(core::loadStore(*reread));
-    ASSERT_EQ(reread->userList->records().size(), 1u);
+    ASSERT_EQ(reread->users()->records().size(), 1u);
     std::set<std::string> stored;
-    for (const auto& photo : reread->userList->records()[0]->photoList())
-        stored.emplace(photo->impl->desc.id());
+    for (const auto& photo : reread->users()->records()[0]->photoList())
+        stored.emplace(photo->record()->desc().id());
     EXPECT_EQ(stored, std::set<std::string>(outcome->ids.begin(), outcome->ids.end()));
     EXPECT_TRUE(stored.count("900_9"));
 }
@@ -248,12 +248,12 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
     auto reread = core::createFolderHandle(box.out);
     ASSERT_TRUE(core::loadStore(*reread));
     bool found = false;
-    for (const auto& user : reread->userList->records()) {
-        if (user->title != "\xff\xfename")
+    for (const auto& user : reread->users()->records()) {
+        if (user->name() != "\xff\xfename")
             continue;
         found = true;
         ASSERT_EQ(user->photoList().size(), 1u);
-        EXPECT_EQ(readFile(user->photoList()[0]->impl->file()), kGoodLarge);
+        EXPECT_EQ(readFile(user->photoList()[0]->record()->file()), kGoodLarge);
     }
     EXPECT_TRUE(found);
 }

@@ -117,7 +117,7 @@ std::vector<std::string> LoadRecord::ids()
     std::lock_guard lock(mutex);
     std::vector<std::string> result;
     for (const auto& photo : photos)
-        result.emplace_back(photo->impl->desc.id());
+        result.emplace_back(photo->record()->desc().id());
     return result;
 }
 
@@ -196,8 +196,8 @@ std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folde
 
 std::shared_ptr<core::User::Impl> findUser(const core::FolderHandle& handle, const std::string& name)
 {
-    for (const auto& user : handle.userList->records()) {
-        if (user->title == name)
+    for (const auto& user : handle.users()->records()) {
+        if (user->name() == name)
             return user;
     }
     return nullptr;

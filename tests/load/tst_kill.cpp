@@ -79,7 +79,7 @@ std::vector<std::string> storedIds(const core::User::Impl& user)
 {
     std::vector<std::string> ids;
     for (const auto& photo : user.photoRecords())
-        ids.emplace_back(photo->desc.id());
+        ids.emplace_back(photo->desc().id());
     return ids;
 }
 
@@ -165,7 +165,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     ASSERT_TRUE(core::loadStore(*folder));
     auto user = findUser(*folder, name);
     ASSERT_TRUE(user);
-    auto load = update(folder, user->user.lock());
+    auto load = update(folder, user->wrapper());
     EXPECT_TRUE(load->status == core::LoadOk || load->status == core::NothingNew) << load->status;
     ASSERT_TRUE(waitForLoads());
 
@@ -173,7 +173,7 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     ASSERT_TRUE(complete);
     std::set<std::string> stored;
     for (const auto& photo : complete->photoList())
-        stored.emplace(photo->impl->desc.id());
+        stored.emplace(photo->record()->desc().id());
     EXPECT_EQ(stored, std::set<std::string>(ids.begin(), ids.end()));
     EXPECT_EQ(complete->photoList().size(), ids.size()) << "a photo is stored twice";
     EXPECT_EQ(checkPictures(out.path() / name, expected), 2 * photoCount);

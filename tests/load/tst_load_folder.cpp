@@ -74,7 +74,7 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
             writeFile(thumb, "thumb " + desc.id);
             user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.native(), file.native()));
         }
-        folder->userList->append(user);
+        folder->users()->append(user);
     }
     ASSERT_TRUE(core::saveStore(*folder));
 }

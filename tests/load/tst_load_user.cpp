@@ -40,7 +40,7 @@ std::vector<std::string> storedIds(const fs::path& out, const std::string& name)
     std::vector<std::string> ids;
     if (user) {
         for (const auto& photo : user->photoList())
-            ids.emplace_back(photo->impl->desc.id());
+            ids.emplace_back(photo->record()->desc().id());
     }
     return ids;
 }
@@ -90,7 +90,7 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
     EXPECT_EQ(countRequests(Kind::List), 1);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
     ASSERT_TRUE(waitForLoads());
-    EXPECT_EQ(folder->userList->records().size(), 1u);
+    EXPECT_EQ(folder->users()->records().size(), 1u);
 
     // From a store read at a later start, the same.
     auto restarted = readStore(out.path());
@@ -191,7 +191,7 @@ TEST(LoadUser, PastedAddress)
         if (c.starts)
             EXPECT_EQ(load->user->name(), "dave");
         else
-            EXPECT_TRUE(folder->userList->records().empty()) << c.query;
+            EXPECT_TRUE(folder->users()->records().empty()) << c.query;
         // Before the folder goes: its downloads and store saves would fail on for later tests.
         ASSERT_TRUE(waitForLoads()) << c.query;
     }
@@ -246,7 +246,7 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
         EXPECT_EQ(load->starts, 0) << query;
         EXPECT_EQ(countRequests(Kind::List, before), 0) << query;
     }
-    EXPECT_TRUE(folder->userList->records().empty());
+    EXPECT_TRUE(folder->users()->records().empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::is_empty(out));
 }
@@ -273,7 +273,7 @@ TEST(LoadUser, UnusualPhotoPages)
     auto again = update(folder, first->user);
     EXPECT_EQ(again->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
-    EXPECT_EQ(folder->userList->records().front()->photoList().size(), 2u);
+    EXPECT_EQ(folder->users()->records().front()->photoList().size(), 2u);
 }
 
 // Ids without a place in time cannot be compared, yet after one complete walk an update
@@ -298,9 +298,9 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
     ASSERT_TRUE(waitForLoads());
     auto restarted = readStore(out.path());
     auto user = findUser(*restarted, "hilda");
-    ASSERT_TRUE(user && user->user.lock());
+    ASSERT_TRUE(user && user->wrapper());
     site().clearRequests();
-    EXPECT_EQ(update(restarted, user->user.lock())->status, core::NothingNew);
+    EXPECT_EQ(update(restarted, user->wrapper())->status, core::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
 }
 
@@ -384,7 +384,7 @@ TEST(LoadUser, FolderThatCannotBeMadeOrIsALink)
         EXPECT_EQ(load->starts, 0);
         EXPECT_EQ(load->finishes, 1);
         EXPECT_EQ(site().requests().size(), before);
-        EXPECT_TRUE(folder->userList->records().empty());
+        EXPECT_TRUE(folder->users()->records().empty());
     }
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
@@ -404,7 +404,7 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
     EXPECT_EQ(again->ids(), site().photoIds("ivy"));
     ASSERT_TRUE(waitForLoads());
     expectEverySitePhotoKept(out.path(), "ivy");
-    EXPECT_EQ(readStore(out.path())->userList->records().size(), 1u);
+    EXPECT_EQ(readStore(out.path())->users()->records().size(), 1u);
 }
 
 // As a start does: the stored users read and each replayed, which looks at its files.
@@ -450,7 +450,7 @@ TEST(LoadUser, MissingPicturesAreFetchedAgain)
         EXPECT_EQ(load->status, core::NothingNew);
         ASSERT_TRUE(waitForLoads());
         expectFiles(out.path(), "jack", ids);
-        for (const auto& photo : load->user->impl->photoList())
+        for (const auto& photo : load->user->record()->photoList())
             EXPECT_FALSE(photo->localFile().empty());
     }
 }

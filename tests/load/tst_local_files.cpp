@@ -93,8 +93,8 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
         EXPECT_EQ(reasons.size(), fails ? 2u : 0u);
         for (const auto& reason : reasons)
             EXPECT_FALSE(reason.empty());
-        EXPECT_EQ(first->downloaded.load(), !fails);
-        EXPECT_EQ(second->downloaded.load(), !fails);
+        EXPECT_EQ(first->downloaded(), !fails);
+        EXPECT_EQ(second->downloaded(), !fails);
         if (fails) {
             EXPECT_EQ(namesIn(out.path()), std::vector<std::string>());
         } else {
@@ -213,7 +213,7 @@ TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
     {
         // A store save holds the folder: the removal cannot be applied yet, and the
         // follow asked for after it must not take the record it is about to drop.
-        std::lock_guard saving(folder->mutex);
+        const auto saving = folder->holdStore();
         core::announceRemoval(*folder, "tess");
         removal = std::thread([&] { core::removeUser(folder, first->user); });
         again->controller.set_value(core::loadUser(folder, "tess", again->callbacks(again)));
@@ -223,10 +223,10 @@ TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(again->status, core::LoadOk);
     ASSERT_TRUE(again->user);
-    EXPECT_NE(again->user->impl, first->user->impl);
+    EXPECT_NE(again->user->record(), first->user->record());
     auto stored = readStore(out.path());
-    ASSERT_EQ(stored->userList->records().size(), 1u);
-    EXPECT_EQ(stored->userList->records()[0]->photoList().size(), 2u);
+    ASSERT_EQ(stored->users()->records().size(), 1u);
+    EXPECT_EQ(stored->users()->records()[0]->photoList().size(), 2u);
 }
 
 } // namespace

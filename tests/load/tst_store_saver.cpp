@@ -21,13 +21,13 @@ namespace {
 std::shared_ptr<core::User::Impl> addUser(core::FolderHandle& folder, const std::string& name)
 {
     auto user = std::make_shared<core::User::Impl>(name, "");
-    folder.userList->append(user);
+    folder.users()->append(user);
     return user;
 }
 
 int storedUsers(const fs::path& out)
 {
-    return static_cast<int>(readStore(out)->userList->records().size());
+    return static_cast<int>(readStore(out)->users()->records().size());
 }
 
 TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
@@ -82,13 +82,13 @@ class StatusWatch {
 public:
     explicit StatusWatch(core::FolderHandle& folder) : folder_(folder)
     {
-        folder.storeStatusChanged = [this] {
+        folder.setStoreStatusChanged([this] {
             std::lock_guard lock(mutex_);
             changed_.notify_all();
-        };
+        });
     }
     // Only once nothing is pending: no save may call in any more.
-    ~StatusWatch() { folder_.storeStatusChanged = nullptr; }
+    ~StatusWatch() { folder_.setStoreStatusChanged(nullptr); }
 
     bool waitFor(core::StoreStatus::State state)
     {

@@ -86,8 +86,8 @@ TEST(WalkOverlap, TwoLoadsAndTheirDownloadsKeepSixConnections)
     for (const char* name : {"pete", "rosa"}) {
         std::vector<std::string> ids;
         for (const auto& photo : findUser(*stored, name)->photoList()) {
-            ids.emplace_back(photo->impl->desc.id());
-            EXPECT_FALSE(photo->localFile().empty()) << photo->impl->desc.id();
+            ids.emplace_back(photo->record()->desc().id());
+            EXPECT_FALSE(photo->localFile().empty()) << photo->record()->desc().id();
         }
         EXPECT_EQ(ids, site().photoIds(name));
     }

@@ -69,15 +69,15 @@ TEST_F(Records, AddPhotoLinksWrapperAndRecordsId)
     auto impl = photoImpl("5_1");
     auto photo = user->addPhoto(impl);
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->impl, impl);
-    EXPECT_EQ(impl->photo.lock(), photo);
+    EXPECT_EQ(photo->record(), impl);
+    EXPECT_EQ(impl->wrapper(), photo);
     EXPECT_TRUE(user->hasPhoto("5_1"));
     EXPECT_EQ(user->photoRecords(), (std::vector<std::shared_ptr<Photo::Impl>>{impl}));
     EXPECT_EQ(user->photoList(), (std::vector<std::shared_ptr<Photo>>{photo}));
     EXPECT_EQ(photo->title(), "Café");
     EXPECT_EQ(photo->originalUrl(), "http://img/5_1");
     EXPECT_EQ(photo->localFile(), L"") << "not downloaded yet";
-    impl->downloaded = true;
+    impl->setDownloaded(true);
     EXPECT_EQ(photo->localFile(), impl->file());
 }
 
@@ -88,18 +88,18 @@ TEST_F(Records, ThumbnailWriteAndRead)
         (*bytes)[i] = static_cast<unsigned char>(i * 7);
     auto impl = photoImpl("1_1", bytes);
     ASSERT_TRUE(impl->writeThumbnail());
-    impl->thumbnailData.reset();
+    impl->dropThumbnailData();
     impl->readThumbnail();
-    ASSERT_TRUE(impl->thumbnailData);
-    EXPECT_EQ(*impl->thumbnailData, *bytes) << "more than one 65535-byte block";
+    ASSERT_TRUE(impl->thumbnailData());
+    EXPECT_EQ(*impl->thumbnailData(), *bytes) << "more than one 65535-byte block";
 
     EXPECT_FALSE(photoImpl("2_1")->writeThumbnail()) << "no data";
     EXPECT_FALSE(photoImpl("3_1", std::make_shared<Bytes>())->writeThumbnail()) << "empty data";
-    auto unopenable = photoImpl("4_1", bytes);
-    unopenable->thumbnailPath = (folder.path() / "missing-folder" / "x.jpg").native();
+    auto unopenable =
+        std::make_shared<Photo::Impl>(withId("4_1"), bytes, folder.path() / "missing-folder" / "x.jpg", std::string());
     EXPECT_FALSE(unopenable->writeThumbnail());
     unopenable->readThumbnail();
-    EXPECT_EQ(unopenable->thumbnailData, bytes) << "a file that does not open leaves the data alone";
+    EXPECT_EQ(unopenable->thumbnailData(), bytes) << "a file that does not open leaves the data alone";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct DamagedStore : ::testing::Test {
     // A sound store of three users, as text.
     std::string soundText()
     {
-        auto source = createFolderHandle(handle->folder);
+        auto source = createFolderHandle(handle->folder());
         addUser(*source, "anna", {"3_1", "2_1"});
         addUser(*source, "bob", {"7_1"});
         addUser(*source, "carl", {});
@@ -52,9 +52,9 @@ struct DamagedStore : ::testing::Test {
     bool load(const std::string& text, std::shared_ptr<FolderHandle>& into)
     {
         writeFile(storeFile, text);
-        into = createFolderHandle(handle->folder);
+        into = createFolderHandle(handle->folder());
         const bool ok = loadStore(*into);
-        expectLinked(*into->userList);
+        expectLinked(*into->users());
         return ok;
     }
 };
@@ -84,7 +84,7 @@ TEST_F(DamagedStore, UnreadableStoreIsKeptAndALaterSaveWritesWhatWasRead)
     const std::string damaged = text.substr(0, text.find("<Title>carl</Title>"));
     std::shared_ptr<FolderHandle> into;
     ASSERT_FALSE(load(damaged, into));
-    EXPECT_EQ(titles(*into->userList), (std::vector<std::string>{"anna", "bob"}));
+    EXPECT_EQ(titles(*into->users()), (std::vector<std::string>{"anna", "bob"}));
     EXPECT_EQ(readFile(keptFile), damaged);
 
     // Reading the same damage again keeps no second copy.
@@ -95,9 +95,9 @@ TEST_F(DamagedStore, UnreadableStoreIsKeptAndALaterSaveWritesWhatWasRead)
     EXPECT_EQ(readFile(folder.path() / ".glimmet.xml.unreadable-2"), damaged + "x");
 
     ASSERT_TRUE(saveStore(*into));
-    auto back = createFolderHandle(handle->folder);
+    auto back = createFolderHandle(handle->folder());
     ASSERT_TRUE(loadStore(*back));
-    EXPECT_EQ(titles(*back->userList), (std::vector<std::string>{"anna", "bob"}));
+    EXPECT_EQ(titles(*back->users()), (std::vector<std::string>{"anna", "bob"}));
     EXPECT_EQ(readFile(keptFile), damaged);
 }
 
@@ -105,7 +105,7 @@ TEST_F(DamagedStore, UnreadableStoreIsKeptAndALaterSaveWritesWhatWasRead)
 // the users before the damage are whole, and the copy kept aside is the file's bytes.
 TEST_F(DamagedStore, LargeStoreIsReadWholeAndKeptAsItWasWhenDamaged)
 {
-    auto source = createFolderHandle(handle->folder);
+    auto source = createFolderHandle(handle->folder());
     std::vector<std::string> ids;
     for (int i = 0; i < 30000; ++i)
         ids.push_back(std::to_string(100000 - i) + "_1");
@@ -115,16 +115,16 @@ TEST_F(DamagedStore, LargeStoreIsReadWholeAndKeptAsItWasWhenDamaged)
     const std::string text = readFile(storeFile);
     ASSERT_GT(text.size(), std::size_t{12} << 20);
 
-    auto sound = createFolderHandle(handle->folder);
+    auto sound = createFolderHandle(handle->folder());
     ASSERT_TRUE(loadStore(*sound));
-    ASSERT_EQ(titles(*sound->userList), (std::vector<std::string>{"anna", "bob"}));
-    EXPECT_EQ(sound->userList->records()[0]->photoRecords().size(), ids.size());
-    EXPECT_EQ(sound->userList->records()[0]->photoRecords().back()->desc.id(), ids.back());
+    ASSERT_EQ(titles(*sound->users()), (std::vector<std::string>{"anna", "bob"}));
+    EXPECT_EQ(sound->users()->records()[0]->photoRecords().size(), ids.size());
+    EXPECT_EQ(sound->users()->records()[0]->photoRecords().back()->desc().id(), ids.back());
 
     const std::string damaged = text.substr(0, text.find("<Title>bob</Title>"));
     std::shared_ptr<FolderHandle> into;
     ASSERT_FALSE(load(damaged, into));
-    EXPECT_EQ(titles(*into->userList), (std::vector<std::string>{"anna"}));
+    EXPECT_EQ(titles(*into->users()), (std::vector<std::string>{"anna"}));
     EXPECT_TRUE(readFile(keptFile) == damaged);
 }
 
@@ -161,7 +161,7 @@ TEST_F(DamagedStore, StoreThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver)
             continue;
         const std::string text = soundText();
         c.spoil();
-        auto into = createFolderHandle(handle->folder);
+        auto into = createFolderHandle(handle->folder());
         addUser(*into, "newcomer", {});
         EXPECT_FALSE(loadStore(*into));
         const StoreStatus status = storeStatus(*into);

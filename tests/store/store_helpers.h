@@ -35,9 +35,9 @@ inline std::shared_ptr<User::Impl> addUser(FolderHandle& handle, const std::stri
                                            const std::vector<std::string>& ids, bool writeThumbs = false)
 {
     auto impl = std::make_shared<User::Impl>(name, "http://v/n/" + name + "/");
-    handle.userList->append(impl);
+    handle.users()->append(impl);
     // Where the files of a read store are worked out to be.
-    const PhotoPlaces places(handle.folder, name);
+    const PhotoPlaces places(handle.folder(), name);
     if (writeThumbs)
         std::filesystem::create_directories(places.thumbnailFolder());
     for (const auto& id : ids) {
@@ -55,7 +55,7 @@ inline std::vector<std::string> titles(const Users& users)
 {
     std::vector<std::string> result;
     for (const auto& u : users.records())
-        result.push_back(u->title);
+        result.push_back(u->name());
     return result;
 }
 
@@ -63,7 +63,7 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo>>& p
 {
     std::vector<std::string> result;
     for (const auto& p : photos)
-        result.emplace_back(p->impl->desc.id());
+        result.emplace_back(p->record()->desc().id());
     return result;
 }
 
@@ -71,7 +71,7 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo::Imp
 {
     std::vector<std::string> result;
     for (const auto& p : photos)
-        result.emplace_back(p->desc.id());
+        result.emplace_back(p->desc().id());
     return result;
 }
 
@@ -79,13 +79,13 @@ inline std::vector<std::string> ids(const std::vector<std::shared_ptr<Photo::Imp
 inline void expectLinked(const Users& users)
 {
     for (const auto& impl : users.records()) {
-        ASSERT_TRUE(impl->user.lock());
-        EXPECT_EQ(impl->user.lock()->impl, impl);
+        ASSERT_TRUE(impl->wrapper());
+        EXPECT_EQ(impl->wrapper()->record(), impl);
         ASSERT_EQ(impl->photoList().size(), impl->photoRecords().size());
         for (const auto& p : impl->photoRecords()) {
-            ASSERT_TRUE(p->photo.lock());
-            EXPECT_EQ(p->photo.lock()->impl, p);
-            EXPECT_TRUE(impl->hasPhoto(p->desc.id()));
+            ASSERT_TRUE(p->wrapper());
+            EXPECT_EQ(p->wrapper()->record(), p);
+            EXPECT_TRUE(impl->hasPhoto(p->desc().id()));
         }
     }
 }

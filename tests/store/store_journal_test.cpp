@@ -20,9 +20,9 @@ struct Journal : ::testing::Test {
 
     std::shared_ptr<FolderHandle> reread()
     {
-        auto fresh = createFolderHandle(handle->folder);
+        auto fresh = createFolderHandle(handle->folder());
         EXPECT_TRUE(loadStore(*fresh));
-        expectLinked(*fresh->userList);
+        expectLinked(*fresh->users());
         return fresh;
     }
 
@@ -31,7 +31,7 @@ struct Journal : ::testing::Test {
     {
         std::string text;
         for (const auto& user : users.records()) {
-            text += user->title + ":";
+            text += user->name() + ":";
             for (const auto& id : ids(user->photoList()))
                 text += id + ",";
             text += "[" + user->newestComplete() + "];";
@@ -47,20 +47,20 @@ TEST_F(Journal, ChangesGoToTheJournalAndAreReplayedThenMerged)
     const std::string stored = readFile(storeFile);
 
     // A walk adds photos and a user, an unfollow and a follow again start anna anew.
-    auto anna = handle->userList->records()[0];
+    auto anna = handle->users()->records()[0];
     anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe("3_1", "anna"), nullptr, "/t", "/f"));
     anna->setNewestComplete("3_1");
     addUser(*handle, "bob", {"5_2"});
     ASSERT_TRUE(saveStoreChanges(*handle));
     EXPECT_EQ(readFile(storeFile), stored) << "the store file is not rewritten for a few photos";
-    EXPECT_EQ(describe(*reread()->userList), "anna:3_1,2_1,1_1,[3_1];bob:5_2,[];");
+    EXPECT_EQ(describe(*reread()->users()), "anna:3_1,2_1,1_1,[3_1];bob:5_2,[];");
 
-    removeUser(handle, handle->userList->find("anna"));
+    removeUser(handle, handle->users()->find("anna"));
     addUser(*handle, "anna", {"9_1"});
     ASSERT_TRUE(saveStoreChanges(*handle));
     EXPECT_EQ(readFile(storeFile), stored);
     const std::string expected = "bob:5_2,[];anna:9_1,[];";
-    EXPECT_EQ(describe(*reread()->userList), expected);
+    EXPECT_EQ(describe(*reread()->users()), expected);
 
     // The end of the run: the store file alone holds it all, the journal is gone.
     const std::string journal = readFile(journalFile);
@@ -73,11 +73,11 @@ TEST_F(Journal, ChangesGoToTheJournalAndAreReplayedThenMerged)
     // Killed before the journal went: replayed over the new file, it changes nothing.
     writeFile(journalFile, journal);
     auto again = reread();
-    EXPECT_EQ(describe(*again->userList), expected);
+    EXPECT_EQ(describe(*again->users()), expected);
     // And the next save takes up from there.
     addUser(*again, "cleo", {"4_4"});
     ASSERT_TRUE(saveStoreChanges(*again));
-    EXPECT_EQ(describe(*reread()->userList), expected + "cleo:4_4,[];");
+    EXPECT_EQ(describe(*reread()->users()), expected + "cleo:4_4,[];");
 }
 
 // A kill in the middle of a journal write leaves a record cut short, or bytes that are
@@ -87,21 +87,21 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
 {
     addUser(*handle, "anna", {"1_1"});
     ASSERT_TRUE(saveStore(*handle));
-    auto anna = handle->userList->records()[0];
+    auto anna = handle->users()->records()[0];
     for (const std::string id : {"2_1", "3_1", "4_1"}) {
         anna->addPhoto(std::make_shared<Photo::Impl>(store_helpers::describe(id, "anna"), nullptr, "/t", "/f"));
         ASSERT_TRUE(saveStoreChanges(*handle));
     }
     const std::string journal = readFile(journalFile);
-    const std::size_t full = reread()->userList->records()[0]->photoCount();
+    const std::size_t full = reread()->users()->records()[0]->photoCount();
     ASSERT_EQ(full, 4u);
 
     std::size_t last = 0;
     for (std::size_t cut = 0; cut <= journal.size(); ++cut) {
         writeFile(journalFile, journal.substr(0, cut));
         const auto back = reread();
-        ASSERT_EQ(back->userList->records().size(), 1u) << cut;
-        const std::size_t photos = back->userList->records()[0]->photoCount();
+        ASSERT_EQ(back->users()->records().size(), 1u) << cut;
+        const std::size_t photos = back->users()->records()[0]->photoCount();
         EXPECT_GE(photos, last) << cut;
         EXPECT_EQ(photos == full, cut == journal.size()) << cut;
         last = photos;
@@ -109,14 +109,14 @@ TEST_F(Journal, ARecordCutShortOrDamagedIsIgnored)
     std::string flipped = journal;
     flipped[flipped.size() - 3] ^= 0x20;
     writeFile(journalFile, flipped + "trailing bytes");
-    EXPECT_EQ(reread()->userList->records()[0]->photoCount(), full - 1);
+    EXPECT_EQ(reread()->users()->records()[0]->photoCount(), full - 1);
 
     // Loaded with the damage, then saved: the new record follows the sound ones.
     auto back = reread();
-    back->userList->records()[0]->addPhoto(
+    back->users()->records()[0]->addPhoto(
         std::make_shared<Photo::Impl>(store_helpers::describe("5_1", "anna"), nullptr, "/t", "/f"));
     ASSERT_TRUE(saveStoreChanges(*back));
-    EXPECT_EQ(ids(reread()->userList->records()[0]->photoRecords()),
+    EXPECT_EQ(ids(reread()->users()->records()[0]->photoRecords()),
               (std::vector<std::string>{"1_1", "2_1", "3_1", "5_1"}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(Journal, AJournalOfAnotherStoreIsSetAsideNotReplayed)
         const std::string backup = readFile(storeFile);
         addUser(*handle, "bob", {"2_2"});
         ASSERT_TRUE(saveStore(*handle));
-        removeUser(handle, handle->userList->snapshot()[0]); // anna, into the journal
+        removeUser(handle, handle->users()->snapshot()[0]); // anna, into the journal
         ASSERT_TRUE(std::filesystem::exists(journalFile));
         if (deleteStore)
             std::filesystem::remove(storeFile);
@@ -142,9 +142,9 @@ TEST_F(Journal, AJournalOfAnotherStoreIsSetAsideNotReplayed)
             writeFile(storeFile, backup);
 
         auto back = createFolderHandle(folder.path());
-        back->lockHeld = true; // only the lock's holder sets aside
+        back->setLockHeld(); // only the lock's holder sets aside
         EXPECT_EQ(loadStore(*back), !deleteStore);
-        EXPECT_EQ(describe(*back->userList), deleteStore ? "" : "anna:1_1,[];");
+        EXPECT_EQ(describe(*back->users()), deleteStore ? "" : "anna:1_1,[];");
         const auto kept = folder.path() / (std::string(".glimmet.journal") + otherJournalEnding);
         EXPECT_FALSE(std::filesystem::exists(journalFile));
         EXPECT_TRUE(std::filesystem::exists(kept));
@@ -167,7 +167,7 @@ TEST_F(Journal, AJournalThatIsALinkIsNeitherReadNorWrittenThrough)
     ASSERT_TRUE(saveStoreChanges(*back));
     EXPECT_EQ(readFile(precious), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(journalFile));
-    EXPECT_EQ(describe(*reread()->userList), "anna:1_1,[];bob:2_2,[];");
+    EXPECT_EQ(describe(*reread()->users()), "anna:1_1,[];bob:2_2,[];");
 }
 
 // Killed after the merged store file replaced the old one and before the journal went:
@@ -183,7 +183,7 @@ TEST_F(Journal, AJournalMergedBeforeAKillIsDroppedQuietly)
     writeFile(journalFile, journal + mergedRecord(storeIdentity(readFile(storeFile))));
 
     auto back = reread();
-    EXPECT_EQ(describe(*back->userList), "anna:1_1,[];bob:2_2,[];");
+    EXPECT_EQ(describe(*back->users()), "anna:1_1,[];bob:2_2,[];");
     EXPECT_TRUE(storeStatus(*back).otherJournal.empty());
     EXPECT_FALSE(hasJournal(*back));
 }
@@ -199,7 +199,7 @@ TEST_F(Journal, AJournalRemovedDuringARunIsMadeGoodByTheNextSave)
     std::filesystem::remove(journalFile);
     addUser(*handle, "carl", {"3_3"});
     ASSERT_TRUE(saveStoreChanges(*handle));
-    EXPECT_EQ(describe(*reread()->userList), "anna:1_1,[];bob:2_2,[];carl:3_3,[];");
+    EXPECT_EQ(describe(*reread()->users()), "anna:1_1,[];bob:2_2,[];carl:3_3,[];");
 }
 
 } // namespace

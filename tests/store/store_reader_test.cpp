@@ -2,6 +2,7 @@
 // for what a read must leave, on sound stores and on damaged ones alike.
 #include "core/store/store_archive.h"
 #include "testing/oracles/store_archive_reader.h"
+#include "core/store/record_builder.h"
 #include "core/store/store_reader.h"
 #include "fuzz/harness/store_description.h"
 #include "store_helpers.h"
@@ -65,14 +66,14 @@ std::string awkwardStore()
 {
     Users users;
     auto anna = makeUser(users, "anna");
-    anna->title = " anna <&> \"quoted\" 'single'\t";
+    RecordBuilder::name(*anna) = " anna <&> \"quoted\" 'single'\t";
     anna->setNewestComplete("3_1");
     auto shared = makePhoto("2_1", "anna");
     // Before it joins a user: a user's id index views the record's own text.
-    PhotoDesc awkward = shared->desc.expand();
+    PhotoDesc awkward = shared->desc().expand();
     awkward.title_utf8 = "Zürich & 東京 <b>\r\nnext line ";
     awkward.filter.clear();
-    shared->desc = CompactPhotoDesc(awkward);
+    RecordBuilder::setDescription(*shared, awkward);
     anna->addPhoto(makePhoto("1_1", "anna"));
     anna->addPhoto(shared);
     anna->addPhoto(makePhoto("3_1", "anna"));
@@ -126,7 +127,7 @@ TEST(StoreReader, ReadsWhatTheArchiveReadsFromEveryKindOfSoundStore)
     EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"3_1", "2_1", "2_1", "1_1"}));
     EXPECT_EQ(anna->photoRecords()[1], anna->photoRecords()[3]);
     EXPECT_EQ(anna->photoRecords()[1], users.records()[1]->photoRecords()[0]);
-    EXPECT_EQ(anna->photoRecords()[1]->desc.title_utf8(), "Zürich & 東京 <b>\r\nnext line ");
+    EXPECT_EQ(anna->photoRecords()[1]->desc().title_utf8(), "Zürich & 東京 <b>\r\nnext line ");
     EXPECT_EQ(anna->newestComplete(), "3_1");
     EXPECT_EQ(write(users), awkward);
 

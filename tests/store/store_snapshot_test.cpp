@@ -26,7 +26,7 @@ struct Snapshot : ::testing::Test {
     void SetUp() override
     {
         setSnapshotThreshold(0); // every store gets one
-        handle->lockHeld = true;
+        handle->setLockHeld();
     }
     void TearDown() override { setSnapshotThreshold(1u << 20); }
 
@@ -34,15 +34,16 @@ struct Snapshot : ::testing::Test {
     // yes for its photos, a snapshot leaves that to the look at the files.
     static std::string describeRead(const FolderHandle& read)
     {
-        return std::regex_replace(brevane::fuzz::describeStore(*read.userList), std::regex(" downloaded [01]"), "");
+        return std::regex_replace(brevane::fuzz::describeStore(*read.users()), std::regex(" downloaded [01]"), "");
     }
     std::string readNow(bool lockHeld = false)
     {
         auto fresh = createFolderHandle(folder.path());
-        fresh->lockHeld = lockHeld;
+        if (lockHeld)
+            fresh->setLockHeld();
         EXPECT_TRUE(loadStore(*fresh));
-        expectLinked(*fresh->userList);
-        fresh->snapshotWork.waitUntilIdle();
+        expectLinked(*fresh->users());
+        fresh->waitForSnapshot();
         return describeRead(*fresh);
     }
     // What the store file and journal alone give.
@@ -72,12 +73,12 @@ TEST_F(Snapshot, ReadsWhatTheStoreAndJournalRead)
     carl->addPhoto(std::make_shared<Photo::Impl>(describe("5_1", "carl"), nullptr, "", "/f"));
     carl->setNewestComplete("4_1");
     ASSERT_TRUE(saveStore(*handle));
-    handle->snapshotWork.waitUntilIdle();
+    handle->waitForSnapshot();
     ASSERT_TRUE(std::filesystem::exists(snapshotFile));
 
     // Later changes go to the journal; the snapshot holds none of them and stays usable.
     carl->addPhoto(std::make_shared<Photo::Impl>(describe("6_1", "carl"), nullptr, "/t", "/f"));
-    removeUser(handle, handle->userList->find("bad/name"));
+    removeUser(handle, handle->users()->find("bad/name"));
     addUser(*handle, "dora", {"7_1"});
     ASSERT_TRUE(saveStoreChanges(*handle));
     ASSERT_TRUE(hasJournal(*handle));
@@ -97,7 +98,7 @@ TEST_F(Snapshot, IsUsedOnlyForTheStoreFileAndJournalItWasMadeFrom)
 {
     addUser(*handle, "anna", {"2_1", "1_1"});
     ASSERT_TRUE(saveStore(*handle));
-    handle->snapshotWork.waitUntilIdle();
+    handle->waitForSnapshot();
     const std::string stored = readWithoutSnapshot();
 
     // Holding other users than the store file shows which of the two was read.
@@ -138,18 +139,18 @@ TEST_F(Snapshot, HoldsTheStoreAndJournalAsTheyWereWhenRead)
 {
     addUser(*handle, "anna", {"2_1", "1_1"});
     ASSERT_TRUE(saveStore(*handle));
-    handle->snapshotWork.waitUntilIdle();
+    handle->waitForSnapshot();
     std::filesystem::remove(snapshotFile);
 
     // A read asks for a snapshot; a load appends to the journal before it is written. The
     // snapshot still names the journal as read (none), so it serves the store file alone,
     // as after a restore of the store without its journal.
     auto reader = createFolderHandle(folder.path());
-    reader->lockHeld = true;
+    reader->setLockHeld();
     ASSERT_TRUE(loadStore(*reader));
     addUser(*reader, "bob", {"5_2"});
     ASSERT_TRUE(saveStoreChanges(*reader));
-    reader->snapshotWork.waitUntilIdle();
+    reader->waitForSnapshot();
     const auto header = readSnapshotHeader(readFile(snapshotFile));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->first.journalBytes, 0u);
@@ -163,7 +164,7 @@ TEST_F(Snapshot, ADamagedSnapshotIsPassedOverAndMadeAnew)
     for (int n = 0; n < 30; ++n)
         addUser(*handle, "user_" + std::to_string(n), {"3_" + std::to_string(n), "2_" + std::to_string(n)});
     ASSERT_TRUE(saveStore(*handle));
-    handle->snapshotWork.waitUntilIdle();
+    handle->waitForSnapshot();
     const std::string stored = readWithoutSnapshot();
     const std::string whole = readFile(snapshotFile);
     ASSERT_GT(whole.size(), snapshotHeaderSize);

@@ -31,7 +31,7 @@ struct Store : ::testing::Test {
 
     std::shared_ptr<FolderHandle> reread()
     {
-        auto fresh = createFolderHandle(handle->folder);
+        auto fresh = createFolderHandle(handle->folder());
         EXPECT_TRUE(loadStore(*fresh));
         return fresh;
     }
@@ -40,12 +40,12 @@ struct Store : ::testing::Test {
 TEST_F(Store, MissingOrEmptyStoreKeepsTheList)
 {
     addUser(*handle, "kept", {});
-    const auto list = handle->userList;
+    const auto list = handle->users();
     EXPECT_FALSE(loadStore(*handle));
     writeFile(storeFile, "");
     EXPECT_FALSE(loadStore(*handle));
-    EXPECT_EQ(handle->userList, list);
-    EXPECT_EQ(titles(*handle->userList), std::vector<std::string>{"kept"});
+    EXPECT_EQ(handle->users(), list);
+    EXPECT_EQ(titles(*handle->users()), std::vector<std::string>{"kept"});
     EXPECT_FALSE(loadStore(std::shared_ptr<FolderHandle>()));
 }
 
@@ -61,16 +61,16 @@ TEST_F(Store, NonAsciiRoundTripUnderPlainLocale)
     ASSERT_TRUE(saveStore(*handle));
 
     const auto back = reread();
-    ASSERT_EQ(titles(*back->userList), std::vector<std::string>{"пётр"});
-    const auto user = back->userList->records()[0];
-    EXPECT_EQ(user->parsedUrl, "http://v/n/пётр/");
+    ASSERT_EQ(titles(*back->users()), std::vector<std::string>{"пётр"});
+    const auto user = back->users()->records()[0];
+    EXPECT_EQ(user->listAddress(), "http://v/n/пётр/");
     const auto& photo = *user->photoRecords()[0];
-    EXPECT_EQ(photo.desc.title_utf8(), desc.title_utf8);
-    EXPECT_EQ(photo.desc.filter(), desc.filter);
+    EXPECT_EQ(photo.desc().title_utf8(), desc.title_utf8);
+    EXPECT_EQ(photo.desc().filter(), desc.filter);
     // Read back, the files are where the folder, the name and the id put them.
-    EXPECT_EQ(photo.filePath, (folder.path() / "пётр" / "5_1.jpg").native());
-    EXPECT_EQ(photo.thumbnailPath, (folder.path() / "пётр" / ".thumb.glimmet" / "5_1.jpg").native());
-    EXPECT_EQ(back->userList->snapshot()[0]->name(), "пётр");
+    EXPECT_EQ(photo.filePath(), (folder.path() / "пётр" / "5_1.jpg").native());
+    EXPECT_EQ(photo.thumbnailPath(), (folder.path() / "пётр" / ".thumb.glimmet" / "5_1.jpg").native());
+    EXPECT_EQ(back->users()->snapshot()[0]->name(), "пётр");
     // The text in the file is plain UTF-8.
     EXPECT_NE(readFile(storeFile).find("<file>" + folder.path().string() + "/пётр/5_1 été.jpg</file>"),
               std::string::npos);
@@ -151,24 +151,26 @@ TEST_F(Store, ReadRestoresWrappersOrderFlagsAndThumbnailPaths)
     std::filesystem::remove(PhotoPlaces(folder.path(), "anna").thumbnailFile("10_2"));
 
     const auto back = reread();
-    const auto& users = *back->userList;
+    const auto& users = *back->users();
     expectLinked(users);
     const auto anna = users.records()[0];
     EXPECT_EQ(ids(anna->photoRecords()), (std::vector<std::string>{"9_1", "100_3", "x", "10_2"}));
     EXPECT_EQ(ids(anna->photoList()), (std::vector<std::string>{"x", "100_3", "10_2", "9_1"}));
     for (const auto& photo : anna->photoList()) {
-        EXPECT_TRUE(photo->impl->downloaded);
-        EXPECT_EQ(photo->localFile(), photo->impl->file());
-        EXPECT_EQ(photo->impl->desc.bigPicUrl(), "http://img/" + std::string(photo->impl->desc.id()) + "_l.jpg");
+        EXPECT_TRUE(photo->record()->downloaded());
+        EXPECT_EQ(photo->localFile(), photo->record()->file());
+        EXPECT_EQ(photo->record()->desc().bigPicUrl(),
+                  "http://img/" + std::string(photo->record()->desc().id()) + "_l.jpg");
         // Thumbnails stay on disk until the view asks: the record knows only where.
         EXPECT_FALSE(photo->thumbnail());
         const std::filesystem::path thumbnail = photo->thumbnailFile();
-        EXPECT_EQ(thumbnail, PhotoPlaces(folder.path(), "anna").thumbnailFile(std::string(photo->impl->desc.id())));
-        EXPECT_EQ(std::filesystem::exists(thumbnail), photo->impl->desc.id() != "10_2");
+        EXPECT_EQ(thumbnail,
+                  PhotoPlaces(folder.path(), "anna").thumbnailFile(std::string(photo->record()->desc().id())));
+        EXPECT_EQ(std::filesystem::exists(thumbnail), photo->record()->desc().id() != "10_2");
     }
     // Written again, the file order of the records is kept.
     ASSERT_TRUE(saveStore(*back));
-    EXPECT_EQ(ids(reread()->userList->records()[0]->photoRecords()), ids(anna->photoRecords()));
+    EXPECT_EQ(ids(reread()->users()->records()[0]->photoRecords()), ids(anna->photoRecords()));
 }
 
 TEST_F(Store, RemoveUserErasesOnlyTheFirstOfTheName)
@@ -176,16 +178,16 @@ TEST_F(Store, RemoveUserErasesOnlyTheFirstOfTheName)
     addUser(*handle, "twin", {"1_1"});
     addUser(*handle, "other", {});
     auto second = addUser(*handle, "twin", {"2_1"});
-    const auto wrapper = handle->userList->snapshot()[0];
+    const auto wrapper = handle->users()->snapshot()[0];
     removeUser(handle, wrapper);
-    EXPECT_EQ(titles(*handle->userList), (std::vector<std::string>{"other", "twin"}));
-    EXPECT_EQ(handle->userList->records()[1], second);
+    EXPECT_EQ(titles(*handle->users()), (std::vector<std::string>{"other", "twin"}));
+    EXPECT_EQ(handle->users()->records()[1], second);
     EXPECT_EQ(wrapper->name(), "twin") << "a removed user's wrapper stays usable";
-    EXPECT_EQ(titles(*reread()->userList), (std::vector<std::string>{"other", "twin"})) << "and it was saved";
+    EXPECT_EQ(titles(*reread()->users()), (std::vector<std::string>{"other", "twin"})) << "and it was saved";
 
     removeUser(nullptr, wrapper);
     removeUser(handle, nullptr);
-    EXPECT_EQ(handle->userList->records().size(), 2u);
+    EXPECT_EQ(handle->users()->records().size(), 2u);
 }
 
 TEST_F(Store, SaveReplacesTheFileInsteadOfRewritingIt)
@@ -220,20 +222,20 @@ TEST_F(Store, HandWrittenStoreLoads)
 {
     std::filesystem::copy_file(std::filesystem::path(GLIMMET_STORE_FIXTURES) / "hand_written_store.xml", storeFile);
     ASSERT_TRUE(loadStore(*handle));
-    const auto& users = *handle->userList;
+    const auto& users = *handle->users();
     expectLinked(users);
     EXPECT_EQ(titles(users), (std::vector<std::string>{"sveta", "пётр"}));
     const auto sveta = users.records()[0];
-    EXPECT_EQ(sveta->parsedUrl, "http://viewer.glimmet.example/n/sveta/");
+    EXPECT_EQ(sveta->listAddress(), "http://viewer.glimmet.example/n/sveta/");
     EXPECT_EQ(ids(sveta->photoList()), (std::vector<std::string>{"1003_7", "987_21"}));
-    const PhotoDesc desc = sveta->photoRecords()[0]->desc.expand();
+    const PhotoDesc desc = sveta->photoRecords()[0]->desc().expand();
     EXPECT_EQ(desc.title_utf8, "Зимний вечер & чай");
     EXPECT_EQ(desc.filter, "Lomo");
     EXPECT_EQ(desc.mediumPicUrl, "http://img.glimmet.example/987_21_m.jpg");
     EXPECT_EQ(sveta->photoList()[0]->title(), "Crème brûlée");
     // The file written elsewhere is looked for where this folder keeps it.
     EXPECT_EQ(sveta->photoRecords()[0]->file(), folder.path() / "sveta" / "987_21.jpg");
-    EXPECT_FALSE(sveta->photoRecords()[0]->thumbnailData);
+    EXPECT_FALSE(sveta->photoRecords()[0]->thumbnailData());
     EXPECT_TRUE(users.records()[1]->photoList().empty());
     // Written before the newest complete id was stored: updates stop at the newest photo.
     EXPECT_EQ(sveta->newestComplete(), "1003_7");
@@ -247,9 +249,9 @@ TEST_F(Store, NewestCompleteIdSurvivesASaveEvenWhenEmpty)
     addUser(*handle, "bob", {"3_1"}); // a first walk that never got to its end
     ASSERT_TRUE(saveStore(*handle));
     ASSERT_TRUE(loadStore(*handle));
-    ASSERT_EQ(handle->userList->records().size(), 2u);
-    EXPECT_EQ(handle->userList->records()[0]->newestComplete(), "1_1");
-    EXPECT_EQ(handle->userList->records()[1]->newestComplete(), "");
+    ASSERT_EQ(handle->users()->records().size(), 2u);
+    EXPECT_EQ(handle->users()->records()[0]->newestComplete(), "1_1");
+    EXPECT_EQ(handle->users()->records()[1]->newestComplete(), "");
 }
 
 TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList)
@@ -267,15 +269,15 @@ TEST_F(Store, AddingPhotosWhileSavingNeverTearsTheList)
         ASSERT_TRUE(saveStore(*handle));
         ++saves;
         // Whatever moment the save caught, it holds a prefix of the photos, whole.
-        auto back = createFolderHandle(handle->folder);
+        auto back = createFolderHandle(handle->folder());
         ASSERT_TRUE(loadStore(*back));
-        const auto got = ids(back->userList->records()[0]->photoRecords());
+        const auto got = ids(back->users()->records()[0]->photoRecords());
         for (std::size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], std::to_string(i) + "_1");
     }
     adder.join();
     ASSERT_TRUE(saveStore(*handle));
-    EXPECT_EQ(reread()->userList->records()[0]->photoRecords().size(), 400u);
+    EXPECT_EQ(reread()->users()->records()[0]->photoRecords().size(), 400u);
 }
 
 } // namespace

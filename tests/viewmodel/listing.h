@@ -13,7 +13,7 @@ inline std::vector<std::string> photoIds(const ViewModel::UserViewModel& vm)
 {
     std::vector<std::string> ids;
     for (int row = 0; row < vm.photoList()->count(); ++row)
-        ids.emplace_back(vm.photoList()->recordAt(row)->impl->desc.id());
+        ids.emplace_back(vm.photoList()->recordAt(row)->record()->desc().id());
     return ids;
 }
 

@@ -104,8 +104,8 @@ std::string storedNames(const QString& folder)
     auto handle = core::createFolderHandle(ComponentModel::toPath(folder));
     core::loadStore(*handle);
     std::string result;
-    for (const auto& user : handle->userList->records())
-        result += user->title + ";";
+    for (const auto& user : handle->users()->records())
+        result += user->name() + ";";
     return result;
 }
 

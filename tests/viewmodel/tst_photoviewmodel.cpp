@@ -214,7 +214,7 @@ void TestPhotoViewModel::previewAndShowWaitForDownload()
     QCOMPARE(noticed.size(), 2);
     QCOMPARE(noticed.last().first().toString(), QStringLiteral("The photo has not been downloaded yet."));
 
-    photo->impl->downloaded = true;
+    photo->record()->setDownloaded(true);
     vm.previewPhotoAction()->trigger();
     QCOMPARE(sink_.opened.size(), 1);
     QCOMPARE(noticed.size(), 2);

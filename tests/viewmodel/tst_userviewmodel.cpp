@@ -44,10 +44,7 @@ std::shared_ptr<core::Photo> storedPhoto(const std::string& id)
 
 std::shared_ptr<core::User> storedUser(const std::string& name)
 {
-    auto impl = std::make_shared<core::User::Impl>(name, site().base() + site().listPath(name));
-    auto user = std::make_shared<core::User>(impl);
-    impl->user = user;
-    return user;
+    return core::User::wrap(std::make_shared<core::User::Impl>(name, site().base() + site().listPath(name)));
 }
 
 // Counts the load finishes that reach a view model, before it queues them for delivery.

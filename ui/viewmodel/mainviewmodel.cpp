@@ -78,7 +78,7 @@ MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject
     if (auto* advertisement = Feedback::Advertisement::get())
         connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
-    outputFolder_->handle()->storeStatusChanged = [target = target_] { target->post(new StoreStatusEvent(0)); };
+    outputFolder_->handle()->setStoreStatusChanged([target = target_] { target->post(new StoreStatusEvent(0)); });
     // Never stopped from here: the handle is dropped.
     outputFolder_->restore({LoadUserFunctor(target_), LoadFolderFinishFunctor(target_)});
 }

@@ -19,7 +19,7 @@ namespace {
 
 bool newer(const PhotoListModel::PhotoPointer& a, const PhotoListModel::PhotoPointer& b)
 {
-    return brevane::core::newerId(a->impl->desc.id(), b->impl->desc.id());
+    return brevane::core::newerId(a->id(), b->id());
 }
 
 } // namespace
@@ -74,7 +74,7 @@ bool PhotoListModel::hasThumbnailAt(int row) const
     if (entry.view)
         return !entry.view->photo().isEmpty();
     const auto bytes = entry.record->thumbnail();
-    return (bytes && !bytes->empty()) || !entry.record->impl->thumbnailPath.empty();
+    return (bytes && !bytes->empty()) || !entry.record->thumbnailFile().empty();
 }
 
 int PhotoListModel::rowCount(const QModelIndex& parent) const

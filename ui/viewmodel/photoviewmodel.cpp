@@ -62,7 +62,7 @@ QString PhotoViewModel::background() const
 {
     // FNV-1a: the same on every run, unlike the seeded qHash.
     std::uint32_t hash = 2166136261u;
-    for (const char c : record_->impl->desc.id()) {
+    for (const char c : record_->id()) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 16777619u;
     }
