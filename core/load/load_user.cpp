@@ -67,9 +67,8 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     if (context->callback.onStart)
         context->callback.onStart(user);
     restoreMissingFiles(context, user->record());
-    // Any other page than the list page is let go before the walk.
-    const WalkResult walk = walkUser(context, user->record(), folders, listAddress, WalkLimits{},
-                                     pasted.address == listAddress ? std::move(pasted) : ReadPage{});
+    // The pasted page is the list page or one of the photo pages: the walk reads it once.
+    const WalkResult walk = walkUser(context, user->record(), folders, listAddress, WalkLimits{}, std::move(pasted));
     // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
     finish(*context, context->stopped()    ? LoadStopped
                      : walk.pagesRead == 0 ? ListPageFailed

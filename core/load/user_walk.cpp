@@ -36,7 +36,7 @@ public:
     Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
          const PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
         : context_(context), record_(record), folders_(folders), limits_(limits), mark_(*record),
-          lists_(context, std::move(readAlready))
+          readAlready_(std::move(readAlready)), lists_(context, readAlready_)
     {
     }
 
@@ -140,7 +140,7 @@ private:
         if (bound)
             links.resize(limits_.photos - photosTaken_);
         photosTaken_ += links.size();
-        PhotosAhead ahead(context_, record_, links);
+        PhotosAhead ahead(context_, record_, links, readAlready_);
         bool allNew = true;
         for (std::size_t i = 0; i < links.size(); ++i) {
             // After a stop the rest of the links are passed over, unfetched.
@@ -148,7 +148,7 @@ private:
                 return PageEnd::Continue;
             FetchedPhoto fetched;
             if (!overlapping_) {
-                fetched = fetchPhoto(*context_, *record_, links[i]);
+                fetched = fetchPhoto(*context_, *record_, links[i], readAlready_.take(links[i]));
             } else if (auto taken = ahead.take(i)) {
                 fetched = std::move(*taken);
             } else {
@@ -226,6 +226,7 @@ private:
     std::unordered_set<std::string> seenIds_; // of every photo page read in this walk
     std::size_t photosTaken_ = 0;             // photo links the walk has taken up
     bool broughtNew_ = false;                 // the current list page held an id not in seenIds_
+    PageReadAlready readAlready_;             // before lists_, which holds it
     ListPages lists_;
 };
 

@@ -7,21 +7,33 @@
 
 namespace brevane::core {
 
-FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address)
+std::optional<std::string> PageReadAlready::take(const std::string& address)
+{
+    if (page_.address.empty() || page_.address != address)
+        return std::nullopt;
+    page_.address.clear();
+    return std::move(page_.body);
+}
+
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address,
+                        std::optional<std::string> page)
 {
     FetchedPhoto fetched;
     if (context.stopped())
         return fetched;
-    const auto result = fetchText(address, context.stopCheck());
-    if (!result) {
-        // A stop is no failure of the site's: the walk ends as stopped.
-        if (!context.stopped()) {
-            fetched.state = FetchedPhoto::State::Failed;
-            fetched.reason = result.reason();
+    if (!page) {
+        auto result = fetchText(address, context.stopCheck());
+        if (!result) {
+            // A stop is no failure of the site's: the walk ends as stopped.
+            if (!context.stopped()) {
+                fetched.state = FetchedPhoto::State::Failed;
+                fetched.reason = result.reason();
+            }
+            return fetched;
         }
-        return fetched;
+        page = std::move(result->body);
     }
-    fetched.desc = parsePhotoPage(result->body);
+    fetched.desc = parsePhotoPage(*page);
     fetched.state = FetchedPhoto::State::Read;
     if (photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
         fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
@@ -42,8 +54,9 @@ std::optional<FetchedPhoto> PhotosAhead::take(std::size_t i)
 
 PhotosAhead::PendingPhoto PhotosAhead::start(const std::string& address)
 {
-    return PendingPhoto::start(
-        [context = context_, record = record_, address] { return fetchPhoto(*context, *record, address); });
+    return PendingPhoto::start([context = context_, record = record_, address, page = readAlready_.take(address)] {
+        return fetchPhoto(*context, *record, address, page);
+    });
 }
 
 FetchedPhoto PhotosAhead::takeFetched(PendingPhoto& pending)
@@ -61,10 +74,8 @@ FetchedPhoto PhotosAhead::takeFetched(PendingPhoto& pending)
 http::Result<http::Page> ListPages::take(const std::string& address)
 {
     // Taken once, when the walk asks for its address.
-    if (!readAlready_.address.empty() && readAlready_.address == address) {
-        readAlready_.address.clear();
-        return http::Page{{}, std::move(readAlready_.body)};
-    }
+    if (auto page = readAlready_.take(address))
+        return http::Page{{}, std::move(*page)};
     if (next_.valid() && nextAddress_ == address)
         return next_.take().value_or(FetchedList(http::ClientError::Cancelled));
     return fetch(*context_, address);

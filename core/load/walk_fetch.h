@@ -24,9 +24,24 @@ struct FetchedPhoto {
     std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
 };
 
-// Fetches a photo page and, unless the photo is known already, its thumbnail. Each
-// fetch starts only while the load is not stopped.
-FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address);
+// The page read before the walk began (a pasted address), for whichever fetch of the walk
+// asks for its address first, list page or photo page: it is read once. Taken on the
+// walk's thread only.
+class PageReadAlready {
+public:
+    explicit PageReadAlready(ReadPage page) : page_(std::move(page)) {}
+
+    // The page's body when it is the one at `address` and was not taken yet.
+    std::optional<std::string> take(const std::string& address);
+
+private:
+    ReadPage page_;
+};
+
+// Fetches a photo page (unless `page` holds it already) and, unless the photo is known
+// already, its thumbnail. Each fetch starts only while the load is not stopped.
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address,
+                        std::optional<std::string> page = std::nullopt);
 
 // The photo pages of one list page, taken in page order and fetched up to kPhotosAtOnce
 // ahead of the one taken. What is still ahead when this goes is dropped.
@@ -39,8 +54,8 @@ public:
     static constexpr std::size_t kPhotosAtOnce = 8;
 
     PhotosAhead(std::shared_ptr<UserLoadContext> context, std::shared_ptr<User::Impl> record,
-                const std::vector<std::string>& links)
-        : context_(std::move(context)), record_(std::move(record)), links_(links)
+                const std::vector<std::string>& links, PageReadAlready& readAlready)
+        : context_(std::move(context)), record_(std::move(record)), links_(links), readAlready_(readAlready)
     {
     }
 
@@ -59,6 +74,7 @@ private:
     std::shared_ptr<UserLoadContext> context_;
     std::shared_ptr<User::Impl> record_;
     const std::vector<std::string>& links_;
+    PageReadAlready& readAlready_;
     std::deque<PendingPhoto> ahead_; // started for links [next_ - ahead_.size(), next_)
     std::size_t next_ = 0;
 };
@@ -67,8 +83,8 @@ private:
 // ahead, or from a page read before the walk began.
 class ListPages {
 public:
-    ListPages(std::shared_ptr<UserLoadContext> context, ReadPage readAlready)
-        : context_(std::move(context)), readAlready_(std::move(readAlready))
+    ListPages(std::shared_ptr<UserLoadContext> context, PageReadAlready& readAlready)
+        : context_(std::move(context)), readAlready_(readAlready)
     {
     }
 
@@ -82,7 +98,7 @@ private:
     static FetchedList fetch(const UserLoadContext& context, const std::string& address);
 
     std::shared_ptr<UserLoadContext> context_;
-    ReadPage readAlready_;
+    PageReadAlready& readAlready_;
     Pending<FetchedList> next_;
     std::string nextAddress_;
 };

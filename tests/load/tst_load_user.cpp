@@ -214,8 +214,8 @@ TEST(LoadUser, PastedAddressIsReadOnce)
     const Case cases[] = {
         {listPage, false, 2, 25},
         {listPage, true, 2, 25},
-        {photoPage, false, 2, 26},
-        {photoPage, true, 2, 26},
+        {photoPage, false, 2, 25},
+        {photoPage, true, 2, 25},
     };
     for (const auto& c : cases) {
         TempDir out;
