@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QUrl>
 
-namespace App {
+namespace brevane::app {
 
 QString instanceKey()
 {
@@ -44,4 +44,4 @@ void writeApplicationProperties(QSettings& settings)
         settings.setValue(key, value);
 }
 
-} // namespace App
+} // namespace brevane::app

@@ -6,7 +6,7 @@
 
 class QSettings;
 
-namespace App {
+namespace brevane::app {
 
 inline constexpr char showMessage[] = "show";
 inline constexpr char applicationVersion[] = "1.0.1.50";
@@ -29,4 +29,4 @@ QList<QPair<QString, QString>> applicationProperties(const QString& siteBase);
 // Writes the table into the settings store, overwriting what is there.
 void writeApplicationProperties(QSettings& settings);
 
-} // namespace App
+} // namespace brevane::app

@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-namespace App {
+namespace brevane::app {
 
 namespace {
 
@@ -42,7 +42,7 @@ bool openOutputFolder(brevane::core::OutputFolder& outputFolder)
     const Opened result = outputFolder.open(std::string(applicationName) + " window", true);
     if (result == Opened::Ready)
         return true;
-    const QString folder = ComponentModel::fromPath(outputFolder.path());
+    const QString folder = toolkit::fromPath(outputFolder.path());
     const QString detail = QString::fromStdString(outputFolder.lockDetail());
     const QString application = QString::fromLatin1(applicationName);
     const QString text = result == Opened::Busy
@@ -122,14 +122,14 @@ int run(int& argc, char** argv)
         return *ended;
     // The system-wide named mutex of other platforms has no waiter here; left out. A later start
     // is told before it makes an application object, so it needs no display either.
-    ComponentModel::SingleInstance instance(instanceKey());
+    toolkit::SingleInstance instance(instanceKey());
     if (instance.isRunning()) {
         if (instance.sendMessage(QString::fromLatin1(showMessage)))
             return 0;
         std::fputs("glimmet: your running window does not answer\n", stderr);
         return 1;
     }
-    ComponentModel::SingleApplication application(argc, argv, instance);
+    toolkit::SingleApplication application(argc, argv, instance);
     QString chosenFolder;
     if (const auto ended = readArguments(QCoreApplication::arguments(), chosenFolder))
         return *ended;
@@ -150,33 +150,33 @@ int run(int& argc, char** argv)
 
     const QString version = QString::fromLatin1(applicationVersion);
     startFeedbackServices(siteBase(), version);
-    std::unique_ptr<Feedback::Notification> notification =
+    std::unique_ptr<feedback::Notification> notification =
         createNotification(*settings, clientDescription(QString::fromLatin1(applicationName), version));
 
     Translations translations;
     translations.install(application, translationDirectory(), qtTranslationDirectory(), QLocale::system().name());
 
     // Lives until every late download has reached the store (closeStoreSaves below).
-    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(
-        ComponentModel::toPath(ViewModel::outputFolderPath(chosenFolder)));
+    auto outputFolder =
+        std::make_shared<brevane::core::OutputFolder>(toolkit::toPath(viewmodel::outputFolderPath(chosenFolder)));
     if (!openOutputFolder(*outputFolder)) {
         notification.reset();
         return 3;
     }
 
-    ComponentModel::registerQmlTypes();
-    Gui::registerQmlTypes();
-    Mvvm::Dialog::registerQmlTypes();
-    ViewModel::registerQmlTypes();
+    toolkit::registerQmlTypes();
+    items::registerQmlTypes();
+    viewhost::Dialog::registerQmlTypes();
+    viewmodel::registerQmlTypes();
 
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    auto mainViewModel = std::make_unique<ViewModel::MainViewModel>(outputFolder);
-    auto dialog = std::make_unique<Mvvm::Dialog>();
+    auto mainViewModel = std::make_unique<viewmodel::MainViewModel>(outputFolder);
+    auto dialog = std::make_unique<viewhost::Dialog>();
     // Without its window the event loop would never end.
-    if (!dialog->showDialog(MainView::documentUrl(), mainViewModel.get(), Mvvm::Dialog::MainWindow))
+    if (!dialog->showDialog(qml::documentUrl(), mainViewModel.get(), viewhost::Dialog::MainWindow))
         return 1;
 
-    QObject::connect(&application, &ComponentModel::SingleApplication::messageAvailable, mainViewModel.get(),
+    QObject::connect(&application, &toolkit::SingleApplication::messageAvailable, mainViewModel.get(),
                      [model = mainViewModel.get()](const QString&, const QString& activationToken) {
                          model->alert(activationToken);
                      });
@@ -197,4 +197,4 @@ int run(int& argc, char** argv)
     return result;
 }
 
-} // namespace App
+} // namespace brevane::app

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace App {
+namespace brevane::app {
 
 // The program: single instance, identity, settings, services, window, event loop, teardown.
 int run(int& argc, char** argv);
 
-} // namespace App
+} // namespace brevane::app

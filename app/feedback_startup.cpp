@@ -6,7 +6,7 @@
 
 #include <QSettings>
 
-namespace App {
+namespace brevane::app {
 
 namespace {
 
@@ -19,22 +19,22 @@ const char analyticsDomainHash[] = "271828182";
 
 void startFeedbackServices(const QString& siteBase, const QString& version)
 {
-    Feedback::GoogleAnalytics::initialize(QString::fromLatin1(analyticsAccount), QString::fromLatin1(analyticsHost),
+    feedback::GoogleAnalytics::initialize(QString::fromLatin1(analyticsAccount), QString::fromLatin1(analyticsHost),
                                           QString::fromLatin1(analyticsDomainHash),
                                           siteBase + QStringLiteral("/__utm.gif"));
-    Feedback::Advertisement::initialize(QString::fromLatin1(advertisementProduct), version,
+    feedback::Advertisement::initialize(QString::fromLatin1(advertisementProduct), version,
                                         siteBase + QStringLiteral("/files/advertisement/glimmet.xml"));
 }
 
 QString clientDescription(const QString& applicationName, const QString& version)
 {
-    return applicationName + QLatin1Char(' ') + version + QStringLiteral(", ") + ComponentModel::Platform().platform();
+    return applicationName + QLatin1Char(' ') + version + QStringLiteral(", ") + toolkit::Platform().platform();
 }
 
-std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription)
+std::unique_ptr<feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription)
 {
-    return std::make_unique<Feedback::Notification>(settings.value(QStringLiteral("webNotification")).toString(),
+    return std::make_unique<feedback::Notification>(settings.value(QStringLiteral("webNotification")).toString(),
                                                     clientDescription, nullptr);
 }
 
-} // namespace App
+} // namespace brevane::app

@@ -9,7 +9,7 @@
 
 class QSettings;
 
-namespace App {
+namespace brevane::app {
 
 inline constexpr char runCategory[] = "Glimmet";
 inline constexpr char advertisementProduct[] = "glimmet";
@@ -23,15 +23,15 @@ QString clientDescription(const QString& applicationName, const QString& version
 
 // The notification service for the feed stored under "webNotification"; owned by the caller
 // and deleted after the event loop.
-std::unique_ptr<Feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription);
+std::unique_ptr<feedback::Notification> createNotification(QSettings& settings, const QString& clientDescription);
 
 // Connects the notification service to the main view model. The update offer passes its
 // answer back by reference, so that connection is always direct.
-template <class ViewModel> void connectNotification(Feedback::Notification& notification, ViewModel& viewModel)
+template <class ViewModel> void connectNotification(feedback::Notification& notification, ViewModel& viewModel)
 {
-    QObject::connect(&notification, &Feedback::Notification::messageReceived, &viewModel, &ViewModel::receiveMessage);
-    QObject::connect(&notification, &Feedback::Notification::updateReceived, &viewModel, &ViewModel::receiveUpdate,
+    QObject::connect(&notification, &feedback::Notification::messageReceived, &viewModel, &ViewModel::receiveMessage);
+    QObject::connect(&notification, &feedback::Notification::updateReceived, &viewModel, &ViewModel::receiveUpdate,
                      Qt::DirectConnection);
 }
 
-} // namespace App
+} // namespace brevane::app

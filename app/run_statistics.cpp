@@ -5,7 +5,7 @@
 
 #include <QSettings>
 
-namespace App {
+namespace brevane::app {
 
 namespace {
 
@@ -28,15 +28,15 @@ QString runLabel(int earlierRuns)
 void recordRun(QSettings& settings, const QString& category, const QString& version)
 {
     const int runs = settings.value(runCountKey, 0).toInt();
-    if (auto* analytics = Feedback::GoogleAnalytics::get())
+    if (auto* analytics = feedback::GoogleAnalytics::get())
         analytics->addEvent(category, QStringLiteral("Run"), runLabel(runs), QString::number(runs));
 
     const QString lastVersion = settings.value(lastVersionKey, QStringLiteral("0.0.0.0")).toString();
     if (lastVersion < version)
-        Feedback::openExternalUrl(settings.value(QStringLiteral("webThanks")).toString());
+        feedback::openExternalUrl(settings.value(QStringLiteral("webThanks")).toString());
 
     settings.setValue(runCountKey, runs + 1);
     settings.setValue(lastVersionKey, version);
 }
 
-} // namespace App
+} // namespace brevane::app

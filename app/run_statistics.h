@@ -4,7 +4,7 @@
 
 class QSettings;
 
-namespace App {
+namespace brevane::app {
 
 // The analytics label for a run after `earlierRuns` earlier ones.
 QString runLabel(int earlierRuns);
@@ -14,4 +14,4 @@ QString runLabel(int earlierRuns);
 // `version`. Versions are compared as plain text.
 void recordRun(QSettings& settings, const QString& category, const QString& version);
 
-} // namespace App
+} // namespace brevane::app

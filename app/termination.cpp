@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace App {
+namespace brevane::app {
 
 namespace {
 
@@ -58,4 +58,4 @@ void QuitOnTermination::drain()
     QCoreApplication::quit();
 }
 
-} // namespace App
+} // namespace brevane::app

@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-namespace App {
+namespace brevane::app {
 
 // Turns SIGTERM, SIGINT and SIGHUP (a logout, a kill, Ctrl+C) into a normal quit, so the
 // pending store save is written and the single-instance socket is removed.
@@ -20,4 +20,4 @@ private:
     QSocketNotifier* notifier = nullptr;
 };
 
-} // namespace App
+} // namespace brevane::app

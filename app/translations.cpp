@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 
-namespace App {
+namespace brevane::app {
 
 QString translationDirectory()
 {
@@ -30,4 +30,4 @@ void Translations::install(QCoreApplication& app, const QString& directory, cons
     app.installTranslator(&application);
 }
 
-} // namespace App
+} // namespace brevane::app

@@ -5,7 +5,7 @@
 
 class QCoreApplication;
 
-namespace App {
+namespace brevane::app {
 
 // The Qt translator and the application translator, installed for the program's lifetime.
 class Translations {
@@ -31,4 +31,4 @@ QString translationDirectory();
 // Where Qt keeps the translations of its own texts (standard buttons, dialogs).
 QString qtTranslationDirectory();
 
-} // namespace App
+} // namespace brevane::app

@@ -5,7 +5,7 @@
 
 #include <QSettings>
 
-namespace App {
+namespace brevane::app {
 
 QString applyViewerSetting(const QSettings& settings)
 {
@@ -18,4 +18,4 @@ QString applyViewerSetting(const QSettings& settings)
     return QString::fromStdString(brevane::core::webViewerBase());
 }
 
-} // namespace App
+} // namespace brevane::app

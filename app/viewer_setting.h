@@ -4,7 +4,7 @@
 
 class QSettings;
 
-namespace App {
+namespace brevane::app {
 
 // The settings key naming the viewer site the window reads ("https://viewer.example").
 inline constexpr char viewerSettingKey[] = "Viewer/base";
@@ -14,4 +14,4 @@ inline constexpr char viewerSettingKey[] = "Viewer/base";
 // https address is ignored. Returns the base in use from now on.
 QString applyViewerSetting(const QSettings& settings);
 
-} // namespace App
+} // namespace brevane::app

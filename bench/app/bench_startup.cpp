@@ -41,8 +41,8 @@
 #include <cstdlib>
 #include <cstring>
 
-using ViewModel::MainViewModel;
-using ViewModel::UserViewModel;
+using brevane::viewmodel::MainViewModel;
+using brevane::viewmodel::UserViewModel;
 
 namespace {
 
@@ -177,16 +177,16 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     const QString expected = QDir(QString::fromLocal8Bit(home)).absoluteFilePath(QStringLiteral("Pictures/Glimmet"));
-    if (ViewModel::outputFolderPath() != expected) {
-        std::fprintf(stderr, "output folder is %s, not %s\n", qPrintable(ViewModel::outputFolderPath()),
+    if (brevane::viewmodel::outputFolderPath() != expected) {
+        std::fprintf(stderr, "output folder is %s, not %s\n", qPrintable(brevane::viewmodel::outputFolderPath()),
                      qPrintable(expected));
         return 1;
     }
     if (window) {
-        ComponentModel::registerQmlTypes();
-        Gui::registerQmlTypes();
-        Mvvm::Dialog::registerQmlTypes();
-        ViewModel::registerQmlTypes();
+        brevane::toolkit::registerQmlTypes();
+        brevane::items::registerQmlTypes();
+        brevane::viewhost::Dialog::registerQmlTypes();
+        brevane::viewmodel::registerQmlTypes();
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
     const long baseHwm = statusKiB("VmHWM");
@@ -196,17 +196,17 @@ int main(int argc, char** argv)
     clock.start();
     gap.start();
     // Opened as the window opens it: the lock, then the view model.
-    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(ComponentModel::toPath(expected));
+    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(brevane::toolkit::toPath(expected));
     if (outputFolder->open("benchmark", true) != brevane::core::OutputFolder::Opened::Ready) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(expected));
         return 1;
     }
     auto model = std::make_unique<MainViewModel>(outputFolder);
-    std::unique_ptr<Mvvm::Dialog> dialog;
+    std::unique_ptr<brevane::viewhost::Dialog> dialog;
     double windowMs = 0;
     if (window) {
-        dialog = std::make_unique<Mvvm::Dialog>();
-        if (!dialog->showDialog(MainView::documentUrl(), model.get(), Mvvm::Dialog::MainWindow)) {
+        dialog = std::make_unique<brevane::viewhost::Dialog>();
+        if (!dialog->showDialog(brevane::qml::documentUrl(), model.get(), brevane::viewhost::Dialog::MainWindow)) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }

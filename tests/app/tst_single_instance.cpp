@@ -50,7 +50,8 @@ bool startFirst(QProcess& program, const QString& home, const QString& runtime)
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 public:
-    SingleInstanceTest(ComponentModel::SingleApplication& app, QString runtime) : app(app), runtime(std::move(runtime))
+    SingleInstanceTest(brevane::toolkit::SingleApplication& app, QString runtime)
+        : app(app), runtime(std::move(runtime))
     {
     }
 
@@ -59,7 +60,7 @@ private slots:
     {
         QVERIFY(!app.isRunning());
         QVERIFY(!app.sendMessage(QStringLiteral("show")));
-        QVERIFY(QFile::exists(runtime + QLatin1Char('/') + App::instanceKey()));
+        QVERIFY(QFile::exists(runtime + QLatin1Char('/') + brevane::app::instanceKey()));
     }
 
     void laterStartBringsTheWindowForward_data()
@@ -87,10 +88,10 @@ private slots:
         QTRY_VERIFY(other.isActiveWindow());
         QVERIFY(window.isMinimized());
 
-        QSignalSpy spy(&app, &ComponentModel::SingleApplication::messageAvailable);
+        QSignalSpy spy(&app, &brevane::toolkit::SingleApplication::messageAvailable);
         auto connection = connect(
-            &app, &ComponentModel::SingleApplication::messageAvailable, &window,
-            [](const QString&, const QString& activationToken) { ComponentModel::bringForward(activationToken); });
+            &app, &brevane::toolkit::SingleApplication::messageAvailable, &window,
+            [](const QString&, const QString& activationToken) { brevane::toolkit::bringForward(activationToken); });
         QTemporaryDir home;
         QCOMPARE(runIn(home.path(), runtime, environment), 0);
         // A later start writes no settings: it never got as far.
@@ -114,7 +115,7 @@ private slots:
         QTemporaryDir home, folder;
         QProcess first;
         QVERIFY2(startFirst(first, home.path(), folder.path()), "a start in another runtime folder was not a first");
-        const QString socket = folder.filePath(App::instanceKey());
+        const QString socket = folder.filePath(brevane::app::instanceKey());
         QVERIFY(QFile::exists(socket));
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(5000));
@@ -136,7 +137,8 @@ private slots:
     {
         // A first instance holds the lock but has not listened (it hangs before its event loop).
         QTemporaryDir home, folder;
-        const QByteArray lock = QFile::encodeName(folder.filePath(App::instanceKey() + QStringLiteral(".lock")));
+        const QByteArray lock =
+            QFile::encodeName(folder.filePath(brevane::app::instanceKey() + QStringLiteral(".lock")));
         const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -149,7 +151,7 @@ private slots:
     }
 
 private:
-    ComponentModel::SingleApplication& app;
+    brevane::toolkit::SingleApplication& app;
     QString runtime;
 };
 
@@ -165,8 +167,8 @@ int main(int argc, char** argv)
     ::unsetenv("XDG_ACTIVATION_TOKEN");
     int result = 1;
     {
-        ComponentModel::SingleInstance instance(App::instanceKey());
-        ComponentModel::SingleApplication app(argc, argv, instance);
+        brevane::toolkit::SingleInstance instance(brevane::app::instanceKey());
+        brevane::toolkit::SingleApplication app(argc, argv, instance);
         SingleInstanceTest test(app, QString::fromLocal8Bit(folder));
         result = QTest::qExec(&test, argc, argv);
     }

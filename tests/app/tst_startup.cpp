@@ -40,7 +40,7 @@ private slots:
 
     void propertiesTableOrderAndValues()
     {
-        const auto table = App::applicationProperties(QStringLiteral("http://www.example.org"));
+        const auto table = brevane::app::applicationProperties(QStringLiteral("http://www.example.org"));
         QStringList keys;
         for (const auto& entry : table)
             keys << entry.first;
@@ -73,7 +73,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString& name : files)
             QVERIFY(QFile::copy(QStringLiteral(FIXTURE_QM_DIR "/") + name + ".qm", dir.filePath(name + ".qm")));
-        App::Translations translations;
+        brevane::app::Translations translations;
         // With no files the folder itself is missing, as when nothing was installed.
         const QString folder = files.isEmpty() ? dir.filePath(QStringLiteral("absent")) : dir.path();
         translations.install(*QCoreApplication::instance(), folder, folder, locale);
@@ -93,11 +93,11 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QString, cancel);
-        const QString qtFolder = App::qtTranslationDirectory();
+        const QString qtFolder = brevane::app::qtTranslationDirectory();
         if (!QFile::exists(qtFolder + QStringLiteral("/qt_de.qm")))
             QSKIP("Qt's translations are not installed (package qt6-translations-l10n)");
         QTemporaryDir ours;
-        App::Translations translations;
+        brevane::app::Translations translations;
         translations.install(*QCoreApplication::instance(), ours.path(), qtFolder, locale);
         QCOMPARE(QFileInfo(translations.qtFile()).fileName(), "qt_" + locale.left(2) + ".qm");
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);

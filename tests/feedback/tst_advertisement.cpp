@@ -15,8 +15,8 @@
 
 #include <memory>
 
-using Feedback::Ad;
-using Feedback::Advertisement;
+using brevane::feedback::Ad;
+using brevane::feedback::Advertisement;
 
 namespace {
 
@@ -61,7 +61,7 @@ QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& cont
 {
     QList<Ad> received;
     connect(&service, &Advertisement::retrieved, this, [&](const Ad& ad) { received.append(ad); });
-    auto* loaded = new EventCounter(&service, Feedback::AdvertisementEvent::type());
+    auto* loaded = new EventCounter(&service, brevane::feedback::AdvertisementEvent::type());
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
     service.retrieve(context);
@@ -216,14 +216,14 @@ void AdvertisementTest::failedLoadsDeliverNothing()
 void AdvertisementTest::processWideInstance()
 {
     QVERIFY(Advertisement::get() == nullptr);
-    QVERIFY(QMetaType::fromName("Feedback::Ad").isValid());
+    QVERIFY(QMetaType::fromName("brevane::feedback::Ad").isValid());
     site->serve(feedPath, "text/xml", "<ads/>");
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), QStringLiteral("bad address"));
     QPointer<Advertisement> first = Advertisement::get();
     QVERIFY(first);
-    auto* firstLoaded = new EventCounter(first, Feedback::AdvertisementEvent::type());
+    auto* firstLoaded = new EventCounter(first, brevane::feedback::AdvertisementEvent::type());
     QTRY_COMPARE(firstLoaded->count, 1);
-    const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
+    const auto dropped = brevane::toolkit::GuardedTarget::droppedPosts();
     // The feed answers late, so the instance replaced below is gone before its load ends.
     sample_site::Fault late;
     late.headerDelayMs = 1000;
@@ -233,9 +233,9 @@ void AdvertisementTest::processWideInstance()
     QVERIFY(Advertisement::get());
     // Going away while the load runs: the finished load reaches nobody.
     Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), qs(site->base() + feedPath));
-    auto* lastLoaded = new EventCounter(Advertisement::get(), Feedback::AdvertisementEvent::type());
+    auto* lastLoaded = new EventCounter(Advertisement::get(), brevane::feedback::AdvertisementEvent::type());
     QTRY_COMPARE_WITH_TIMEOUT(lastLoaded->count, 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(brevane::toolkit::GuardedTarget::droppedPosts(), dropped + 1, 10000);
     site->clearFaults();
 }
 

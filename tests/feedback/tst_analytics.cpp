@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
-using Feedback::AnalyticsProperty;
-using Feedback::eventHitAddress;
+using brevane::feedback::AnalyticsProperty;
+using brevane::feedback::eventHitAddress;
 
 namespace {
 
@@ -138,7 +138,7 @@ void AnalyticsTest::sameMillisecondSameNumbers()
 
 void AnalyticsTest::nothingBeforeInitialize()
 {
-    QVERIFY(Feedback::GoogleAnalytics::get() == nullptr);
+    QVERIFY(brevane::feedback::GoogleAnalytics::get() == nullptr);
 }
 
 void AnalyticsTest::sendsToTheCollector()
@@ -146,9 +146,10 @@ void AnalyticsTest::sendsToTheCollector()
     sample_site::SampleSite site;
     site.start();
     sample_site::serveMakerSite(site);
-    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("glimmet.test"),
-                                          QStringLiteral("987654321"), qs(site.base()) + QStringLiteral("/__utm.gif"));
-    auto* analytics = Feedback::GoogleAnalytics::get();
+    brevane::feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("glimmet.test"),
+                                                   QStringLiteral("987654321"),
+                                                   qs(site.base()) + QStringLiteral("/__utm.gif"));
+    auto* analytics = brevane::feedback::GoogleAnalytics::get();
     QVERIFY(analytics);
     QVERIFY(QMetaObject::invokeMethod(
         analytics, "addEvent", Q_ARG(QString, QStringLiteral("Glimmet")), Q_ARG(QString, QStringLiteral("Run")),
@@ -163,9 +164,9 @@ void AnalyticsTest::sendsToTheCollector()
     QVERIFY(request.raw.find("Connection: Keep-Alive\r\n") != std::string::npos);
 
     // A hit to an unreachable collector is dropped quietly.
-    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("h"), QStringLiteral("1"),
-                                          QStringLiteral("not an address"));
-    Feedback::GoogleAnalytics::get()->addEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
+    brevane::feedback::GoogleAnalytics::initialize(QStringLiteral("UA-9-9"), QStringLiteral("h"), QStringLiteral("1"),
+                                                   QStringLiteral("not an address"));
+    brevane::feedback::GoogleAnalytics::get()->addEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
 }
 
 QTEST_MAIN(AnalyticsTest)

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using Feedback::Notification;
+using brevane::feedback::Notification;
 
 namespace {
 
@@ -21,7 +21,7 @@ const QString commonIdKey = QStringLiteral("Notification/commonId");
 
 std::string platform()
 {
-    return ComponentModel::Platform().platform().toStdString();
+    return brevane::toolkit::Platform().platform().toStdString();
 }
 
 std::string update(const std::string& name, const std::string& version, const std::string& url)
@@ -88,7 +88,7 @@ Outcome NotificationTest::run(const std::string& body, bool answer, int waitMs)
     site->serve(feedPath, "text/xml", body);
     Outcome outcome;
     Notification service(qs(site->base() + feedPath), QStringLiteral("Kestro Glimmet 1.0.1.50, linux-64"));
-    EventCounter arrived(&service, Feedback::NotificationEvent::type());
+    EventCounter arrived(&service, brevane::feedback::NotificationEvent::type());
     connect(&service, &Notification::messageReceived, this,
             [&](const QString& message) { outcome.messages << message; });
     connect(&service, &Notification::updateReceived, this, [&](const QString& message, bool& needUpdate) {
@@ -231,12 +231,12 @@ void NotificationTest::goneBeforeTheFeedArrives()
     sample_site::Fault slow;
     slow.headerDelayMs = 1000;
     site->setFault(feedPath, slow);
-    const auto dropped = ComponentModel::GuardedTarget::droppedPosts();
+    const auto dropped = brevane::toolkit::GuardedTarget::droppedPosts();
     {
         Notification service(qs(site->base() + feedPath), QStringLiteral("ua"));
         QVERIFY(waitForRequest(*site, feedPath));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts(), dropped + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(brevane::toolkit::GuardedTarget::droppedPosts(), dropped + 1, 10000);
     QCoreApplication::sendPostedEvents();
     QVERIFY(!QSettings().contains(lastDateKey));
 }

@@ -69,15 +69,15 @@ void RunStatisticsTest::labels()
 {
     QFETCH(int, runs);
     QFETCH(QString, label);
-    QCOMPARE(App::runLabel(runs), label);
+    QCOMPARE(brevane::app::runLabel(runs), label);
 }
 
 // Runs before the analytics exist in this process.
 void RunStatisticsTest::withoutAnalyticsStillCounts()
 {
-    QVERIFY(Feedback::GoogleAnalytics::get() == nullptr);
+    QVERIFY(brevane::feedback::GoogleAnalytics::get() == nullptr);
     QSettings settings;
-    App::recordRun(settings, QStringLiteral("Glimmet"), QStringLiteral("1.0.1.50"));
+    brevane::app::recordRun(settings, QStringLiteral("Glimmet"), QStringLiteral("1.0.1.50"));
     QCOMPARE(settings.value(runCountKey).toInt(), 1);
     QCOMPARE(settings.value(lastVersionKey).toString(), QStringLiteral("1.0.1.50"));
     QCOMPARE(urls.opened, QList<QUrl>{QUrl(thanks)});
@@ -108,14 +108,14 @@ void RunStatisticsTest::reportsAndOpensThanks()
     sample_site::SampleSite site;
     site.start();
     sample_site::serveMakerSite(site);
-    App::startFeedbackServices(qs(site.base()), QStringLiteral("1.0.1.50"));
+    brevane::app::startFeedbackServices(qs(site.base()), QStringLiteral("1.0.1.50"));
 
     QSettings settings;
     if (storedRuns.isValid())
         settings.setValue(runCountKey, storedRuns);
     if (storedVersion.isValid())
         settings.setValue(lastVersionKey, storedVersion);
-    App::recordRun(settings, QString::fromLatin1(App::runCategory), QStringLiteral("1.0.1.50"));
+    brevane::app::recordRun(settings, QString::fromLatin1(brevane::app::runCategory), QStringLiteral("1.0.1.50"));
 
     QVERIFY(waitForRequest(site, sample_site::analyticsCollectorPath));
     QCOMPARE(events(site), QStringList{event});
@@ -130,7 +130,7 @@ void RunStatisticsTest::thanksMustBeWeb()
     for (const char* page : {"file:///etc/passwd", "/bin/sh", "ftp://x.test/", ""}) {
         settings.setValue(QStringLiteral("webThanks"), QString::fromLatin1(page));
         settings.remove(lastVersionKey);
-        App::recordRun(settings, QStringLiteral("Glimmet"), QStringLiteral("1.0.1.50"));
+        brevane::app::recordRun(settings, QStringLiteral("Glimmet"), QStringLiteral("1.0.1.50"));
     }
     QVERIFY(urls.opened.isEmpty());
     QCOMPARE(settings.value(runCountKey).toInt(), 4);
@@ -138,7 +138,7 @@ void RunStatisticsTest::thanksMustBeWeb()
 
 void RunStatisticsTest::clientDescription()
 {
-    const QString text = App::clientDescription(QStringLiteral("Kestro Glimmet"), QStringLiteral("1.0.1.50"));
+    const QString text = brevane::app::clientDescription(QStringLiteral("Kestro Glimmet"), QStringLiteral("1.0.1.50"));
     QVERIFY(text == QStringLiteral("Kestro Glimmet 1.0.1.50, linux-64") ||
             text == QStringLiteral("Kestro Glimmet 1.0.1.50, linux-32"));
 }

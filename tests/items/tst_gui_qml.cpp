@@ -65,7 +65,7 @@ private:
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable() { Gui::registerQmlTypes(); }
+    void applicationAvailable() { brevane::items::registerQmlTypes(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {

@@ -65,14 +65,14 @@ int main(int argc, char** argv)
     if (argc > 2 && translator.load(QStringLiteral("glimmet_") + QString::fromLocal8Bit(argv[2]),
                                     QCoreApplication::applicationDirPath() + QStringLiteral("/translation")))
         QCoreApplication::installTranslator(&translator);
-    ComponentModel::registerQmlTypes();
-    Gui::registerQmlTypes();
+    brevane::toolkit::registerQmlTypes();
+    brevane::items::registerQmlTypes();
     Standin::registerStandins();
 
     Standin::MainViewModel viewModel;
     viewModel.setState(Standin::MainViewModel::InitState);
-    Mvvm::Dialog host;
-    if (!host.showDialog(MainView::documentUrl(), &viewModel, Mvvm::Dialog::MainWindow))
+    brevane::viewhost::Dialog host;
+    if (!host.showDialog(brevane::qml::documentUrl(), &viewModel, brevane::viewhost::Dialog::MainWindow))
         return 1;
     auto* window = qobject_cast<QMainWindow*>(QApplication::topLevelWidgets().constFirst());
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -51,7 +51,8 @@ void PhotoViewModel::setActionsEnabled(bool enabled)
         action->setEnabled(enabled);
 }
 
-UserViewModel::UserViewModel(const QString& name, ComponentModel::ImageProvider* photos) : name_(name), photos_(photos)
+UserViewModel::UserViewModel(const QString& name, brevane::toolkit::ImageProvider* photos)
+    : name_(name), photos_(photos)
 {
     connect(&update_, &QAction::triggered, this, [this] { record(QStringLiteral("update")); });
     connect(&stop_, &QAction::triggered, this, [this] { record(QStringLiteral("stop")); });
@@ -81,7 +82,7 @@ void UserViewModel::addPhotos(int count, const QString& title, bool isNew, const
             id = QStringLiteral("%1-%2").arg(name_).arg(list_.count());
             photos_->setPixmap(id, picture(colour, QSize(150, 120 + (i % 3) * 15), list_.count()));
         }
-        list_.append(ComponentModel::ItemPointer(new PhotoViewModel(title, id, isNew)));
+        list_.append(brevane::toolkit::ItemPointer(new PhotoViewModel(title, id, isNew)));
     }
 }
 
@@ -146,7 +147,7 @@ QObject* MainViewModel::addUser(const QString& name, int photoCount, int state)
     QQmlEngine::setObjectOwnership(user, QQmlEngine::CppOwnership);
     user->addPhotos(photoCount, {});
     user->setState(state);
-    list_.insert(0, ComponentModel::ItemPointer(user));
+    list_.insert(0, brevane::toolkit::ItemPointer(user));
     return user;
 }
 
@@ -198,7 +199,7 @@ void MainViewModel::sendAdvertisement(const QString& url, const QString& text, c
 
 void registerStandins()
 {
-    ComponentModel::registerModuleOnce<qml_register_types_Application>();
+    brevane::toolkit::registerModuleOnce<qml_register_types_Application>();
 }
 
 } // namespace Standin

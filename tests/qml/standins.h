@@ -71,7 +71,7 @@ public:
     enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
     Q_ENUM(State)
 
-    UserViewModel(const QString& name, ComponentModel::ImageProvider* photos);
+    UserViewModel(const QString& name, brevane::toolkit::ImageProvider* photos);
     QString name() const { return name_; }
     QObject* photoListModel() { return &model_; }
     State state() const { return state_; }
@@ -96,9 +96,9 @@ private:
     void record(const QString& what);
 
     QString name_;
-    ComponentModel::ImageProvider* photos_;
-    ComponentModel::NotifyList list_;
-    ComponentModel::NotifyListModel model_{&list_};
+    brevane::toolkit::ImageProvider* photos_;
+    brevane::toolkit::NotifyList list_;
+    brevane::toolkit::NotifyListModel model_{&list_};
     State state_ = DoneState;
     QString errorText_;
     QString errorDetail_;
@@ -180,10 +180,10 @@ signals:
 private:
     void addFromQuery();
 
-    ComponentModel::ImageProvider banners_;
-    ComponentModel::ImageProvider photos_;
-    ComponentModel::NotifyList list_;
-    ComponentModel::NotifyListModel model_{&list_};
+    brevane::toolkit::ImageProvider banners_;
+    brevane::toolkit::ImageProvider photos_;
+    brevane::toolkit::NotifyList list_;
+    brevane::toolkit::NotifyListModel model_{&list_};
     QString query_;
     State state_ = DoneState;
     QAction addUser_;

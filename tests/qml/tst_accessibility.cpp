@@ -53,9 +53,9 @@ void AccessibilityTest::everyControlAndPhotoIsNamed()
 {
     Standin::MainViewModel viewModel;
     QQmlEngine engine;
-    engine.addImageProvider(QStringLiteral("photos"), new ComponentModel::ProxyImageProvider(viewModel.photos()));
-    engine.addImageProvider(QStringLiteral("banners"), new ComponentModel::ProxyImageProvider(viewModel.banners()));
-    QQmlComponent component(&engine, QUrl(MainView::documentUrl()));
+    engine.addImageProvider(QStringLiteral("photos"), new brevane::toolkit::ProxyImageProvider(viewModel.photos()));
+    engine.addImageProvider(QStringLiteral("banners"), new brevane::toolkit::ProxyImageProvider(viewModel.banners()));
+    QQmlComponent component(&engine, QUrl(brevane::qml::documentUrl()));
     std::unique_ptr<QObject> document(
         component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}}));
     QVERIFY2(document, qPrintable(component.errorString()));
@@ -110,9 +110,9 @@ int main(int argc, char** argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QApplication application(argc, argv);
-    ComponentModel::registerQmlTypes();
-    Gui::registerQmlTypes();
-    Mvvm::Dialog::registerQmlTypes();
+    brevane::toolkit::registerQmlTypes();
+    brevane::items::registerQmlTypes();
+    brevane::viewhost::Dialog::registerQmlTypes();
     Standin::registerStandins();
     AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);

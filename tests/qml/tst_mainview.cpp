@@ -47,9 +47,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         // The view host hands the document proxies of the view model's providers.
-        engine->addImageProvider(QStringLiteral("photos"), new ComponentModel::ProxyImageProvider(viewModel_.photos()));
+        engine->addImageProvider(QStringLiteral("photos"),
+                                 new brevane::toolkit::ProxyImageProvider(viewModel_.photos()));
         engine->addImageProvider(QStringLiteral("banners"),
-                                 new ComponentModel::ProxyImageProvider(viewModel_.banners()));
+                                 new brevane::toolkit::ProxyImageProvider(viewModel_.banners()));
         engine->rootContext()->setContextProperty(QStringLiteral("standin"), &viewModel_);
         engine->rootContext()->setContextProperty(QStringLiteral("answerer"), &answerer_);
         engine->rootContext()->setContextProperty(QStringLiteral("secondSite"), &secondSite_);
@@ -68,9 +69,9 @@ int main(int argc, char** argv)
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QApplication application(argc, argv); // message boxes are widgets
     QCoreApplication::setApplicationName(QStringLiteral("Kestro Glimmet"));
-    ComponentModel::registerQmlTypes();
-    Gui::registerQmlTypes();
-    Mvvm::Dialog::registerQmlTypes();
+    brevane::toolkit::registerQmlTypes();
+    brevane::items::registerQmlTypes();
+    brevane::viewhost::Dialog::registerQmlTypes();
     Standin::registerStandins();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "mainview", QUICK_TEST_SOURCE_DIR, &setup);

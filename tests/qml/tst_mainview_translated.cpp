@@ -24,8 +24,8 @@ private:
 
 void MainViewTranslatedTest::initTestCase()
 {
-    ComponentModel::registerQmlTypes();
-    Gui::registerQmlTypes();
+    brevane::toolkit::registerQmlTypes();
+    brevane::items::registerQmlTypes();
     Standin::registerStandins();
     QVERIFY(translator_.load(QStringLiteral("glimmet_de"), QStringLiteral(GLIMMET_TRANSLATION_DIR)));
     QCoreApplication::installTranslator(&translator_);
@@ -35,8 +35,8 @@ void MainViewTranslatedTest::staticAndBoundTextsTranslated()
 {
     Standin::MainViewModel viewModel;
     viewModel.addUser(QStringLiteral("many"), 7, Standin::UserViewModel::DoneState);
-    Mvvm::Dialog host;
-    QVERIFY(host.showDialog(MainView::documentUrl(), &viewModel, Mvvm::Dialog::MainWindow));
+    brevane::viewhost::Dialog host;
+    QVERIFY(host.showDialog(brevane::qml::documentUrl(), &viewModel, brevane::viewhost::Dialog::MainWindow));
     QMainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* candidate = qobject_cast<QMainWindow*>(widget))

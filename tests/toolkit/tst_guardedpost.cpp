@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-using namespace ComponentModel;
+using namespace brevane::toolkit;
 
 namespace {
 

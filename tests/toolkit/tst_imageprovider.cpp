@@ -16,7 +16,7 @@
 #include <QSharedPointer>
 #include <QTest>
 
-using namespace ComponentModel;
+using namespace brevane::toolkit;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-using namespace ComponentModel;
+using namespace brevane::toolkit;
 using Action = ListChangedSignalArgs::Action;
 
 namespace {
@@ -329,19 +329,19 @@ void NotifyListTest::modelIgnoresEmptyRecord()
     list.append(makeItem("a"));
     NotifyListModel model(&list);
     ModelLog log(&model);
-    QVERIFY(QMetaObject::invokeMethod(&model, "listChanged", Q_ARG(ComponentModel::ListChangedSignalArgs, empty)));
+    QVERIFY(QMetaObject::invokeMethod(&model, "listChanged", Q_ARG(brevane::toolkit::ListChangedSignalArgs, empty)));
     QVERIFY(log.entries.isEmpty());
     QCOMPARE(model.rowCount(), 1);
 }
 
 void NotifyListTest::recordTravelsByName()
 {
-    for (const char* name : {"Bindings::Binding::Mode", "ComponentModel::ListChangedSignalArgs",
-                             "ComponentModel::ListChangedSignalArgs::Action", "ComponentModel::Platform::Architecture",
-                             "ComponentModel::PropertyChangedSignalArgs", "ComponentModel::SelectionChangedSignalArgs",
-                             "ComponentModel::SignalArgs"})
+    for (const char* name : {"Bindings::Binding::Mode", "brevane::toolkit::ListChangedSignalArgs",
+                             "brevane::toolkit::ListChangedSignalArgs::Action",
+                             "brevane::toolkit::Platform::Architecture", "brevane::toolkit::PropertyChangedSignalArgs",
+                             "brevane::toolkit::SelectionChangedSignalArgs", "brevane::toolkit::SignalArgs"})
         QVERIFY2(QMetaType::fromName(name).isValid(), name);
-    QVERIFY(NotifyList::staticMetaObject.indexOfSignal("listChanged(ComponentModel::ListChangedSignalArgs)") >= 0);
+    QVERIFY(NotifyList::staticMetaObject.indexOfSignal("listChanged(brevane::toolkit::ListChangedSignalArgs)") >= 0);
 
     // A queued receiver gets its own copy, which keeps a removed item alive until it runs.
     NotifyList list;

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace ComponentModel;
+using namespace brevane::toolkit;
 
 namespace {
 

@@ -106,7 +106,7 @@ private slots:
             break;
         }
 
-        const QString chosen = ComponentModel::instanceDirectory(runtimeDir, tmp, uid, key);
+        const QString chosen = brevane::toolkit::instanceDirectory(runtimeDir, tmp, uid, key);
         switch (expect) {
         case Expect::Runtime:
             QCOMPARE(chosen, runtime);
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QString, startupId);
         QFETCH(qint64, time);
-        const auto parsed = ComponentModel::startupTime(startupId);
+        const auto parsed = brevane::toolkit::startupTime(startupId);
         QCOMPARE(parsed ? qint64(*parsed) : qint64(-1), time);
     }
 };

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace ComponentModel;
+using namespace brevane::toolkit;
 
 class TransformTest : public QObject {
     Q_OBJECT
@@ -167,7 +167,7 @@ void TransformTest::platformAnswers()
     QCOMPARE(platform.platform(), QStringLiteral("linux-64"));
 #endif
     QCOMPARE(platform.platform(), Platform().platform());
-    const QString id = ComponentModel::osReleaseId();
+    const QString id = brevane::toolkit::osReleaseId();
     QCOMPARE(platform.isDebian(), id == "debian");
     QCOMPARE(platform.isUbuntu(), id == "ubuntu");
     QCOMPARE(platform.isFedora(), id == "fedora");
@@ -195,13 +195,13 @@ void TransformTest::osReleaseId()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    QCOMPARE(ComponentModel::osReleaseId(file.fileName()), expected);
-    QCOMPARE(ComponentModel::osReleaseId(dir.filePath("missing")), QString());
+    QCOMPARE(brevane::toolkit::osReleaseId(file.fileName()), expected);
+    QCOMPARE(brevane::toolkit::osReleaseId(dir.filePath("missing")), QString());
 }
 
 void TransformTest::qmlCreatesBoth()
 {
-    ComponentModel::registerQmlTypes();
+    brevane::toolkit::registerQmlTypes();
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQml; import ComponentModel 1.0\n"

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace viewhost = brevane::viewhost;
+
 namespace {
 
 // A view model with one picture provider among ordinary properties.
@@ -42,7 +44,7 @@ public:
     QString caption() const { return QStringLiteral("from the view model"); }
     QQuickImageProvider* photos() { return &photos_; }
     QQuickImageProvider* empty() { return nullptr; }
-    ComponentModel::ImageProvider photos_;
+    brevane::toolkit::ImageProvider photos_;
 };
 
 template <typename T> T* onlyTopLevel()
@@ -106,7 +108,7 @@ void DialogTest::init()
 {
     QSettings().clear();
     // Earlier tests leave class-wide values behind; a fresh load resets what the keys hold.
-    Mvvm::Dialog reset;
+    viewhost::Dialog reset;
 }
 
 void DialogTest::cleanup()
@@ -146,8 +148,8 @@ void DialogTest::windowPropertiesApplied()
             property bool dialogMaximizeButton: true
             property bool dialogCloseButton: false
         })"));
-    Mvvm::Dialog host;
-    QVERIFY(host.showDialog(view, Mvvm::Dialog::FloatingDialog));
+    viewhost::Dialog host;
+    QVERIFY(host.showDialog(view, viewhost::Dialog::FloatingDialog));
 
     auto* window = onlyTopLevel<QDialog>();
     QVERIFY(window);
@@ -170,9 +172,9 @@ void DialogTest::fixedSizeAndNoPropertiesKeepDefaults()
         document(QStringLiteral("fixed"),
                  QStringLiteral("Item { width: 210; height: 110; property bool dialogResizable: false }"));
     const QString bare = document(QStringLiteral("bare"), QStringLiteral("Item { width: 200; height: 100 }"));
-    Mvvm::Dialog host;
+    viewhost::Dialog host;
 
-    QVERIFY(host.showDialog(fixed, Mvvm::Dialog::FloatingDialog));
+    QVERIFY(host.showDialog(fixed, viewhost::Dialog::FloatingDialog));
     auto* window = onlyTopLevel<QDialog>();
     QVERIFY(window);
     QCOMPARE(window->layout()->sizeConstraint(), QLayout::SetFixedSize);
@@ -180,7 +182,7 @@ void DialogTest::fixedSizeAndNoPropertiesKeepDefaults()
     QCOMPARE(window->size(), QSize(210, 110));
     closeAll();
 
-    QVERIFY(host.showDialog(bare, Mvvm::Dialog::FloatingDialog));
+    QVERIFY(host.showDialog(bare, viewhost::Dialog::FloatingDialog));
     window = onlyTopLevel<QDialog>();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString());
@@ -190,18 +192,18 @@ void DialogTest::fixedSizeAndNoPropertiesKeepDefaults()
 
 void DialogTest::unloadableDocumentShowsNothing()
 {
-    Mvvm::Dialog host;
+    viewhost::Dialog host;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
     QVERIFY(!host.showDialog(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("missing.qml"))).toString(),
-                             Mvvm::Dialog::MainWindow));
+                             viewhost::Dialog::MainWindow));
     const QString broken = document(QStringLiteral("broken"), QStringLiteral("Item { width: }"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    QVERIFY(!host.showDialog(broken, Mvvm::Dialog::FloatingDialog));
+    QVERIFY(!host.showDialog(broken, viewhost::Dialog::FloatingDialog));
     // A document that needs a view model and is shown without one is not created half-way.
     const QString needy =
         document(QStringLiteral("needy"), QStringLiteral("Item { required property QtObject viewModel }"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*viewModel.*")));
-    QVERIFY(!host.showDialog(needy, Mvvm::Dialog::FloatingDialog));
+    QVERIFY(!host.showDialog(needy, viewhost::Dialog::FloatingDialog));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
@@ -219,8 +221,8 @@ void DialogTest::viewModelAndProxyProviders()
             Image { id: picture; source: "image://photos/a" }
         })"));
     PictureViewModel viewModel;
-    Mvvm::Dialog host;
-    QVERIFY(host.showDialog(view, &viewModel, Mvvm::Dialog::FloatingDialog));
+    viewhost::Dialog host;
+    QVERIFY(host.showDialog(view, &viewModel, viewhost::Dialog::FloatingDialog));
     QPointer<QDialog> window = onlyTopLevel<QDialog>();
     QVERIFY(window);
     QQuickItem* root = quickOf(window)->rootObject();
@@ -253,8 +255,8 @@ void DialogTest::documentsReachNoNetwork()
             Image { id: picture; source: "%1/plain.png" }
         })")
                                                                  .arg(base));
-    Mvvm::Dialog host;
-    QVERIFY(host.showDialog(view, Mvvm::Dialog::FloatingDialog));
+    viewhost::Dialog host;
+    QVERIFY(host.showDialog(view, viewhost::Dialog::FloatingDialog));
     auto* window = onlyTopLevel<QDialog>();
     QVERIFY(window);
     QQuickItem* root = quickOf(window)->rootObject();
@@ -269,8 +271,8 @@ void DialogTest::mainWindowCentredThenGeometryRestored()
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QRect moved;
     {
-        Mvvm::Dialog host;
-        QVERIFY(host.showDialog(view, Mvvm::Dialog::MainWindow));
+        viewhost::Dialog host;
+        QVERIFY(host.showDialog(view, viewhost::Dialog::MainWindow));
         auto* window = onlyTopLevel<QMainWindow>();
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(400, 300));
@@ -283,8 +285,8 @@ void DialogTest::mainWindowCentredThenGeometryRestored()
     }
     QVERIFY(!QSettings().value(QStringLiteral("Dialog/mainWindowGeometry")).toByteArray().isEmpty());
 
-    Mvvm::Dialog next;
-    QVERIFY(next.showDialog(view, Mvvm::Dialog::MainWindow));
+    viewhost::Dialog next;
+    QVERIFY(next.showDialog(view, viewhost::Dialog::MainWindow));
     auto* window = onlyTopLevel<QMainWindow>();
     QVERIFY(window);
     QCOMPARE(window->geometry(), moved);
@@ -305,8 +307,8 @@ void DialogTest::toolBarEntries()
                 Item { property string text: "Save"; property int iconSize: 24; function trigger() { root.triggered += 10 } }
             ]
         })"));
-    Mvvm::Dialog host;
-    QVERIFY(host.showDialog(view, Mvvm::Dialog::MainWindow));
+    viewhost::Dialog host;
+    QVERIFY(host.showDialog(view, viewhost::Dialog::MainWindow));
     auto* window = onlyTopLevel<QMainWindow>();
     QVERIFY(window);
     auto* toolBar = window->findChild<QToolBar*>();
@@ -342,7 +344,7 @@ void DialogTest::modalDialogReturnsAfterClose()
     const QString view =
         document(QStringLiteral("modal"),
                  QStringLiteral("Item { width: 100; height: 80; property string dialogTitle: \"Modal\" }"));
-    Mvvm::Dialog host;
+    viewhost::Dialog host;
     QString seenTitle;
     whenModal<QDialog>(
         [&](QDialog* dialog) {
@@ -392,9 +394,10 @@ void DialogTest::messageDialogAnswers()
             }
         },
         this);
-    Mvvm::Dialog host;
-    QCOMPARE(host.showMessageDialog(QStringLiteral("Text"), Mvvm::Dialog::InformationIcon, {}, buttons, defaultIndex),
-             expected);
+    viewhost::Dialog host;
+    QCOMPARE(
+        host.showMessageDialog(QStringLiteral("Text"), viewhost::Dialog::InformationIcon, {}, buttons, defaultIndex),
+        expected);
 }
 
 void DialogTest::messageDialogCaptionAndDefault()
@@ -414,10 +417,10 @@ void DialogTest::messageDialogCaptionAndDefault()
             box->defaultButton()->click();
         },
         this);
-    Mvvm::Dialog host;
+    viewhost::Dialog host;
     // Messages come from a feed: markup in them is shown as written.
     const QString message = QStringLiteral("<b>Update?</b><img src=\"http://127.0.0.1:9/x.png\">");
-    QCOMPARE(host.showMessageDialog(message, Mvvm::Dialog::InformationIcon, {},
+    QCOMPARE(host.showMessageDialog(message, viewhost::Dialog::InformationIcon, {},
                                     {QStringLiteral("Open Site"), QStringLiteral("Close")}, 0),
              0);
     QCOMPARE(caption, QCoreApplication::applicationName());
@@ -448,7 +451,7 @@ void DialogTest::openDialogRemembersDirectory()
     const QString chosen = other.filePath(QStringLiteral("picked.txt"));
     const QString key = QStringLiteral("Dialog/openDialogDirectory");
     {
-        Mvvm::Dialog host;
+        viewhost::Dialog host;
         QString startDirectory;
         whenModal<QFileDialog>(
             [&](QFileDialog* dialog) {
@@ -463,7 +466,7 @@ void DialogTest::openDialogRemembersDirectory()
     QCOMPARE(before, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
 
     {
-        Mvvm::Dialog host;
+        viewhost::Dialog host;
         whenModal<QFileDialog>(
             [&](QFileDialog* dialog) {
                 // The whole path typed into the name field: accept() then checks the file itself
@@ -489,7 +492,7 @@ void DialogTest::emptyValuesNeverEraseStoredOnes()
     QSettings().setValue(dirKey, QString());
     QSettings().setValue(geometryKey, QByteArray());
     {
-        Mvvm::Dialog host; // holds both values empty now
+        viewhost::Dialog host; // holds both values empty now
         // Another instance stores values meanwhile; an empty value must not erase them.
         QSettings().setValue(dirKey, QStringLiteral("/stored"));
         QSettings().setValue(geometryKey, QByteArray("geometry"));

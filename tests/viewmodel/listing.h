@@ -9,7 +9,7 @@
 #include <vector>
 
 // What a user's photo grid shows, in grid order.
-inline std::vector<std::string> photoIds(const ViewModel::UserViewModel& vm)
+inline std::vector<std::string> photoIds(const brevane::viewmodel::UserViewModel& vm)
 {
     std::vector<std::string> ids;
     for (int row = 0; row < vm.photoList()->count(); ++row)
@@ -17,7 +17,7 @@ inline std::vector<std::string> photoIds(const ViewModel::UserViewModel& vm)
     return ids;
 }
 
-inline std::vector<bool> newMarks(const ViewModel::UserViewModel& vm)
+inline std::vector<bool> newMarks(const brevane::viewmodel::UserViewModel& vm)
 {
     std::vector<bool> marks;
     for (int row = 0; row < vm.photoList()->count(); ++row)

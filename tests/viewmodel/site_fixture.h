@@ -37,9 +37,9 @@ inline void startSite()
 // The folder a window of a test works in, opened as the window opens it: by default the
 // pictures folder of the test's home.
 inline std::shared_ptr<brevane::core::OutputFolder>
-openOutputFolder(const QString& path = ViewModel::outputFolderPath())
+openOutputFolder(const QString& path = brevane::viewmodel::outputFolderPath())
 {
-    auto folder = std::make_shared<brevane::core::OutputFolder>(ComponentModel::toPath(path));
+    auto folder = std::make_shared<brevane::core::OutputFolder>(brevane::toolkit::toPath(path));
     folder->open("test", true);
     return folder;
 }

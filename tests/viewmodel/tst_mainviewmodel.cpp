@@ -39,8 +39,10 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace ViewModel;
+using namespace brevane::viewmodel;
 namespace core = brevane::core;
+namespace feedback = brevane::feedback;
+namespace toolkit = brevane::toolkit;
 
 namespace {
 
@@ -68,7 +70,7 @@ int hits(const QString& event)
 // Banner fetches the advertisement service has started and not yet handed over.
 int pendingAdRequests()
 {
-    return int(Feedback::Advertisement::get()->findChildren<QFutureWatcherBase*>().size());
+    return int(feedback::Advertisement::get()->findChildren<QFutureWatcherBase*>().size());
 }
 
 int requestsFor(const std::string& path)
@@ -101,7 +103,7 @@ void follow(MainViewModel& vm, const QString& query)
 
 std::string storedNames(const QString& folder)
 {
-    auto handle = core::createFolderHandle(ComponentModel::toPath(folder));
+    auto handle = core::createFolderHandle(toolkit::toPath(folder));
     core::loadStore(*handle);
     std::string result;
     for (const auto& user : handle->users()->records())
@@ -171,9 +173,9 @@ void TestMainViewModel::initTestCase()
                            "/banner.jpg</imageurl></ad>"
                            "</context></product></group></ads>";
     site().serve(feedPath, "text/xml", ad);
-    Feedback::GoogleAnalytics::initialize(QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"), QStringLiteral("1"),
+    feedback::GoogleAnalytics::initialize(QStringLiteral("UA-1-1"), QStringLiteral("glimmet.test"), QStringLiteral("1"),
                                           siteAddress("/__utm.gif"));
-    Feedback::Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), siteAddress(feedPath));
+    feedback::Advertisement::initialize(QStringLiteral("glimmet"), QStringLiteral("1.0.1.50"), siteAddress(feedPath));
     registerQmlTypes();
 }
 
@@ -182,7 +184,7 @@ void TestMainViewModel::init()
     freshHome();
     site().clearFaults();
     // An analytics hit of the test before may still be on its way; it must not count here.
-    QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
+    QVERIFY(feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     site().clearRequests();
     sink_.opened.clear();
 }
@@ -228,8 +230,7 @@ void TestMainViewModel::followNameAndAddress()
     // A pasted address shows as typed until the page has named the user.
     const QString address = siteAddress("/n/vera/");
     QStringList insertedAs;
-    connect(vm.userList(), &ComponentModel::NotifyList::listChanged, this,
-            [&] { insertedAs << userAt(vm, 0)->name(); });
+    connect(vm.userList(), &toolkit::NotifyList::listChanged, this, [&] { insertedAs << userAt(vm, 0)->name(); });
     follow(vm, address);
     QTRY_COMPARE_WITH_TIMEOUT(insertedAs, QStringList({address}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(names(vm), QStringList({"vera", "ulla"}), 20000);
@@ -429,9 +430,9 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
         MainViewModel gone(openOutputFolder());
         QTRY_COMPARE_WITH_TIMEOUT(gone.state(), MainViewModel::DoneState, 10000);
         follow(gone, siteAddress(site().listPath("vera")));
-        dropped = ComponentModel::GuardedTarget::droppedPosts();
+        dropped = toolkit::GuardedTarget::droppedPosts();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(ComponentModel::GuardedTarget::droppedPosts() > dropped, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(toolkit::GuardedTarget::droppedPosts() > dropped, 10000);
     site().clearFaults();
     QVERIFY(drainLoads());
 }
@@ -467,7 +468,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
         QTRY_COMPARE_WITH_TIMEOUT(first.userList()->count(), 1, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(userAt(first, 0)->state(), UserViewModel::DoneState, 20000);
         // A photo fetched just now shows from the bytes the load fetched.
-        auto* provider = static_cast<ComponentModel::ImageProvider*>(first.photos());
+        auto* provider = static_cast<toolkit::ImageProvider*>(first.photos());
         const auto* fresh = userAt(first, 0)->photoList()->photoAt(0);
         QVERIFY(!fresh->photo().isEmpty());
         QVERIFY(!provider->requestImage(fresh->photo(), nullptr, QSize()).isNull());
@@ -490,7 +491,7 @@ void TestMainViewModel::thumbnailsReadWhenShown()
     QTRY_COMPARE_WITH_TIMEOUT(vm.userList()->count(), 1, 10000);
     UserViewModel* anna = userAt(vm, 0);
     QTRY_COMPARE_WITH_TIMEOUT(anna->state(), UserViewModel::DoneState, 20000);
-    auto* provider = static_cast<ComponentModel::ImageProvider*>(vm.photos());
+    auto* provider = static_cast<toolkit::ImageProvider*>(vm.photos());
     QCOMPARE(provider->decodeCount(), 0);
     QCOMPARE(anna->photoList()->count(), 2);
     // Restored photos get their view objects only when a view asks for them.
@@ -782,9 +783,9 @@ void TestMainViewModel::chosenOutputFolder()
 void TestMainViewModel::firstAdvertisementStopsRequests()
 {
     // Wait for the service to have its feed, without a view model listening yet.
-    QSignalSpy probe(Feedback::Advertisement::get(), &Feedback::Advertisement::retrieved);
+    QSignalSpy probe(feedback::Advertisement::get(), &feedback::Advertisement::retrieved);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (Feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()), 20000);
+        (feedback::Advertisement::get()->retrieve(QString()), probe.wait(2000) || !probe.isEmpty()), 20000);
     // Every request of the probe has been answered before the view model listens.
     QTRY_COMPARE(probe.size(), requestsFor("/banner.jpg"));
     QTRY_COMPARE(pendingAdRequests(), 0);
@@ -815,11 +816,11 @@ void TestMainViewModel::advertisementShownAndClicked()
 {
     MainViewModel vm(openOutputFolder());
     QSignalSpy shown(&vm, &MainViewModel::advertisementReceived);
-    auto* service = Feedback::Advertisement::get();
+    auto* service = feedback::Advertisement::get();
     vm.showAdvertisement(); // nothing yet
     QCOMPARE(sink_.opened.size(), 0);
 
-    Feedback::Ad invalid;
+    feedback::Ad invalid;
     invalid.url = QStringLiteral("http://127.0.0.1:9/never");
     emit service->retrieved(invalid);
     QCOMPARE(shown.size(), 0);
@@ -828,7 +829,7 @@ void TestMainViewModel::advertisementShownAndClicked()
     QPixmap picture(12, 10);
     picture.fill(Qt::red);
     // The text reaches the view as the feed wrote it, markup and all, for plain showing.
-    Feedback::Ad first{true, QStringLiteral("a-1"), QStringLiteral("http://127.0.0.1:9/a?x=%2"),
+    feedback::Ad first{true, QStringLiteral("a-1"), QStringLiteral("http://127.0.0.1:9/a?x=%2"),
                        QStringLiteral("Save %1 <b>today</b><img src=\"http://127.0.0.1:9/i.png\">"), picture};
     emit service->retrieved(first);
     QCOMPARE(shown.size(), 1);
@@ -836,18 +837,18 @@ void TestMainViewModel::advertisementShownAndClicked()
     QCOMPARE(shown.last().at(1).toString(), first.text);
     QCOMPARE(shown.last().at(2).toString(), QStringLiteral("banner"));
     QSize size;
-    QCOMPARE(static_cast<ComponentModel::ImageProvider*>(vm.banners())
+    QCOMPARE(static_cast<toolkit::ImageProvider*>(vm.banners())
                  ->requestPixmap(QStringLiteral("banner"), &size, QSize())
                  .size(),
              QSize(12, 10));
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Show*a-1)")), 1);
 
     // A newer one replaces it, also without a picture.
-    Feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"), QStringLiteral("Other"),
+    feedback::Ad second{true, QStringLiteral("b-2"), QStringLiteral("https://127.0.0.1:9/b"), QStringLiteral("Other"),
                         QPixmap()};
     emit service->retrieved(second);
     QCOMPARE(shown.last().at(2).toString(), QString());
-    QVERIFY(static_cast<ComponentModel::ImageProvider*>(vm.banners())
+    QVERIFY(static_cast<toolkit::ImageProvider*>(vm.banners())
                 ->requestPixmap(QStringLiteral("banner"), &size, QSize())
                 .isNull());
     vm.showAdvertisement();
@@ -855,12 +856,12 @@ void TestMainViewModel::advertisementShownAndClicked()
     QTRY_COMPARE(hits(QStringLiteral("5(Advertisement*Click*b-2)")), 1);
 
     // A feed must not make the program open a local file; the click still counts.
-    Feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"), QStringLiteral("x"),
+    feedback::Ad local{true, QStringLiteral("c-3"), QStringLiteral("file:///etc/passwd"), QStringLiteral("x"),
                        QPixmap()};
     emit service->retrieved(local);
     vm.showAdvertisement();
     QCOMPARE(sink_.opened.size(), 1);
-    QVERIFY(Feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
+    QVERIFY(feedback::waitForBackgroundTasks(std::chrono::seconds(10)));
     QCOMPARE(hits(QStringLiteral("5(Advertisement*Click*c-3)")), 1);
 }
 
@@ -951,12 +952,12 @@ void TestMainViewModel::metaObjectOrder()
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).methodSignature());
-    QCOMPARE(methods, QStringList({"queryChanged(QString)", "stateChanged(ViewModel::MainViewModel::State)",
+    QCOMPARE(methods, QStringList({"queryChanged(QString)", "stateChanged(brevane::viewmodel::MainViewModel::State)",
                                    "messageReceived(QString)", "updateReceived(QString,QObject*)",
                                    "advertisementReceived(QString,QString,QString)", "queryProblemChanged(QString)",
                                    "undoChanged()", "userShown(int,bool)", "addUser()", "receiveMessage(QString)",
                                    "receiveUpdate(QString,bool&)", "alert(QString)", "alert()",
-                                   "onItemRemoveTriggered()", "onAdvertisementReceived(Feedback::Ad)",
+                                   "onItemRemoveTriggered()", "onAdvertisementReceived(brevane::feedback::Ad)",
                                    "showAdvertisement()", "undoUnfollow()", "commitUnfollow()"}));
 }
 

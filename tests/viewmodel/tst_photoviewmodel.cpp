@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QUrl>
 
-using namespace ViewModel;
+using namespace brevane::viewmodel;
 namespace core = brevane::core;
 
 namespace {
@@ -62,7 +62,7 @@ private slots:
     void previewAndShowWaitForDownload();
 
 private:
-    std::shared_ptr<ComponentModel::ImageProvider> photos_ = std::make_shared<ComponentModel::ImageProvider>();
+    std::shared_ptr<brevane::toolkit::ImageProvider> photos_ = std::make_shared<brevane::toolkit::ImageProvider>();
     UrlSink sink_;
 };
 
@@ -101,7 +101,7 @@ void TestPhotoViewModel::storedThumbnailReadWhenShown()
 {
     // A restored photo has no bytes, only its file: it gets an id, and nothing is read
     // until the picture is asked for.
-    auto provider = std::make_shared<ComponentModel::ImageProvider>();
+    auto provider = std::make_shared<brevane::toolkit::ImageProvider>();
     const QString file = QDir::home().filePath(QStringLiteral("thumb 1.jpg"));
     PhotoViewModel vm(makePhoto(nullptr, "t", "", file.toStdString()), false, provider);
     QVERIFY(!vm.photo().isEmpty());

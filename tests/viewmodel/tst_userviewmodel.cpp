@@ -23,7 +23,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace ViewModel;
+using namespace brevane::viewmodel;
 namespace core = brevane::core;
 
 namespace {
@@ -93,7 +93,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::shared_ptr<core::FolderHandle> folder_;
-    std::shared_ptr<ComponentModel::ImageProvider> photos_;
+    std::shared_ptr<brevane::toolkit::ImageProvider> photos_;
 };
 
 void TestUserViewModel::initTestCase()
@@ -106,8 +106,8 @@ void TestUserViewModel::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    folder_ = core::createFolderHandle(ComponentModel::toPath(dir_->path()));
-    photos_ = std::make_shared<ComponentModel::ImageProvider>();
+    folder_ = core::createFolderHandle(brevane::toolkit::toPath(dir_->path()));
+    photos_ = std::make_shared<brevane::toolkit::ImageProvider>();
     site().clearFaults();
 }
 

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // One advertisement as the view model shows it.
 struct Ad {
@@ -15,6 +15,6 @@ struct Ad {
     QPixmap banner;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback
 
-Q_DECLARE_METATYPE(Feedback::Ad)
+Q_DECLARE_METATYPE(brevane::feedback::Ad)

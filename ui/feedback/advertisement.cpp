@@ -10,7 +10,7 @@
 #include <QFutureInterface>
 #include <QFutureWatcher>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 namespace {
 
@@ -35,13 +35,13 @@ Advertisement* Advertisement::get()
 
 Advertisement::Advertisement(const QString& product, const QString& version, const QString& feedAddress,
                              QObject* parent, const QString& localeName)
-    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this)), feedAddress(feedAddress.toStdString())
+    : QObject(parent), guard(toolkit::GuardedTarget::create(this)), feedAddress(feedAddress.toStdString())
 {
-    qRegisterMetaType<Feedback::Ad>();
+    qRegisterMetaType<feedback::Ad>();
     const qsizetype cut = localeName.indexOf(QLatin1Char('_'));
     const QString language = cut < 0 ? localeName : localeName.left(cut);
     const QString country = cut < 0 ? QString() : localeName.mid(cut + 1);
-    const QString platform = ComponentModel::Platform().platform();
+    const QString platform = toolkit::Platform().platform();
     brevane::advertisement::load_async(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
                                        version.toStdString(), country.toStdString(), language.toStdString(),
                                        AdvertisementFunctor(guard), brevane::http::feedUserAgent());
@@ -92,4 +92,4 @@ void Advertisement::internalRetrieved()
     emit retrieved(fetched.ad);
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 class GuardedTarget;
 }
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // Loads the advertisement feed once and hands out one advertisement per request, chosen
 // by weight, with its banner. One process-wide instance.
@@ -39,15 +39,15 @@ public:
     bool event(QEvent* e) override;
 
 signals:
-    void retrieved(Feedback::Ad ad);
+    void retrieved(brevane::feedback::Ad ad);
 
 protected slots:
     void internalRetrieved();
 
 private:
-    std::shared_ptr<ComponentModel::GuardedTarget> guard;
+    std::shared_ptr<toolkit::GuardedTarget> guard;
     std::shared_ptr<brevane::advertisement::provider> provider;
     std::string feedAddress; // banners are fetched under the rule of the feed's site
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

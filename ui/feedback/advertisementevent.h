@@ -5,19 +5,19 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // The outcome of the feed load, carried to the advertisement service.
 struct LoadedFeed {
     brevane::advertisement::provider::State state;
     std::shared_ptr<brevane::advertisement::provider> provider;
 };
-using AdvertisementEvent = ComponentModel::PostedEvent<struct AdvertisementEventTag, LoadedFeed>;
+using AdvertisementEvent = toolkit::PostedEvent<struct AdvertisementEventTag, LoadedFeed>;
 
 // The load handler: posts the outcome to the service while it still exists.
 class AdvertisementFunctor {
 public:
-    explicit AdvertisementFunctor(std::shared_ptr<ComponentModel::GuardedTarget> target) : post(std::move(target)) {}
+    explicit AdvertisementFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
 
     void operator()(brevane::advertisement::provider::State state,
                     std::shared_ptr<brevane::advertisement::provider> provider) const
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    ComponentModel::GuardedPost<AdvertisementEvent> post;
+    toolkit::GuardedPost<AdvertisementEvent> post;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

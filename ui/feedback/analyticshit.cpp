@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QUrl>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 namespace {
 
@@ -71,4 +71,4 @@ QString eventHitAddress(const AnalyticsProperty& property, const QString& catego
     return address;
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

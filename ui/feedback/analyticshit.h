@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // The analytics property events are reported to.
 struct AnalyticsProperty {
@@ -21,4 +21,4 @@ QString eventHitAddress(const AnalyticsProperty& property, const QString& catego
 // Milliseconds from 1970-01-01 00:00 local time to now.
 qint64 msecsSinceLocalEpoch();
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace brevane::feedback {
 namespace {
 
 // Tasks posted and not yet over, so that a caller can await the requests it caused.
@@ -48,4 +48,4 @@ bool waitForBackgroundTasks(std::chrono::milliseconds limit)
     return outstanding().waitUntilIdle(limit);
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

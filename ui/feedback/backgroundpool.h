@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // Runs `task` as a job of the core's runtime, for fire-and-forget requests (analytics
 // hits, banners). Its workers are never waited for, so a collector that does not answer
@@ -15,4 +15,4 @@ void runInBackground(std::function<void()> task);
 // Lets a caller await the requests it caused instead of guessing how long they take.
 bool waitForBackgroundTasks(std::chrono::milliseconds limit);
 
-} // namespace Feedback
+} // namespace brevane::feedback

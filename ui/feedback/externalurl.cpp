@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 bool openExternalUrl(const QString& address)
 {
@@ -14,4 +14,4 @@ bool openExternalUrl(const QString& address)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -7,7 +7,7 @@
 
 #include <QDebug>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site)
 {
@@ -30,11 +30,11 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, cons
         return result;
     const std::string& body = fetched->body;
     const auto read =
-        ComponentModel::readBoundedImage(QByteArray::fromRawData(body.data(), qsizetype(body.size())), kBannerBox);
+        toolkit::readBoundedImage(QByteArray::fromRawData(body.data(), qsizetype(body.size())), kBannerBox);
     if (read.image.isNull() && read.original.isValid())
         qWarning().noquote() << "banner" << QString::fromStdString(chosen->image_url()) << "not shown:" << read.refusal;
     result.banner = read.image;
     return result;
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

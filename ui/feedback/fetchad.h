@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // An advertisement with its banner still as an image: pictures for the screen are made on
 // the GUI thread only.
@@ -23,9 +23,9 @@ inline constexpr QSize kBannerBox(1024, 256);
 
 // Fills the advertisement from the chosen entry and downloads its banner (pool thread),
 // under the address rule of `site`, the feed's address (feedlimits::site_request). The
-// banner is read header first: one beyond ComponentModel's picture bounds is refused (the
+// banner is read header first: one beyond the toolkit's picture bounds is refused (the
 // reason logged), others are decoded fitted into kBannerBox.
 // Invalid when `chosen` is null; valid without banner when the picture cannot be had.
 FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site);
 
-} // namespace Feedback
+} // namespace brevane::feedback

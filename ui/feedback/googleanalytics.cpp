@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 namespace {
 
@@ -58,4 +58,4 @@ void GoogleAnalytics::addEvent(const QString& category, const QString& action, c
     runInBackground([hit = address.toStdString()] { sendHit(hit); });
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // Reports usage events as analytics event hits. One process-wide instance.
 class GoogleAnalytics : public QObject {
@@ -28,4 +28,4 @@ private:
     const AnalyticsProperty account;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

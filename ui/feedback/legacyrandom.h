@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // The classic C library generator (15-bit results) the analytics numbers were drawn from:
 // same seed, same sequence, on every platform.
@@ -32,4 +32,4 @@ private:
     std::uint32_t state_;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QSettings>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 namespace {
 
@@ -24,7 +24,7 @@ QString text(const std::string& bytes)
 } // namespace
 
 Notification::Notification(const QString& feedAddress, const QString& userAgent, QObject* parent)
-    : QObject(parent), guard(ComponentModel::GuardedTarget::create(this))
+    : QObject(parent), guard(toolkit::GuardedTarget::create(this))
 {
     brevane::appnotification::check_async(feedAddress.toStdString(), NotificationFunctor(guard),
                                           userAgent.toStdString());
@@ -55,7 +55,7 @@ bool Notification::event(QEvent* e)
     }
 
     brevane::appnotification::item update;
-    if (!feed.find_update(ComponentModel::Platform().platform().toStdString(), update))
+    if (!feed.find_update(toolkit::Platform().platform().toStdString(), update))
         return true;
     if (QCoreApplication::applicationVersion() < text(update.version)) {
         bool needUpdate = false;
@@ -66,4 +66,4 @@ bool Notification::event(QEvent* e)
     return true;
 }
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 class GuardedTarget;
 }
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // Fetches the notification feed once per start and, at most once a day, announces a new
 // common message or an update offer for this platform.
@@ -28,7 +28,7 @@ signals:
     void updateReceived(const QString& message, bool& needUpdate);
 
 private:
-    std::shared_ptr<ComponentModel::GuardedTarget> guard;
+    std::shared_ptr<toolkit::GuardedTarget> guard;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

@@ -5,17 +5,17 @@
 
 #include <memory>
 
-namespace Feedback {
+namespace brevane::feedback {
 
 // Carries a fetched notification feed to the notification service.
 using NotificationEvent =
-    ComponentModel::PostedEvent<struct NotificationEventTag, std::shared_ptr<brevane::appnotification::notification>>;
+    toolkit::PostedEvent<struct NotificationEventTag, std::shared_ptr<brevane::appnotification::notification>>;
 
 // The check handler: posts a fetched feed to the service while it still exists; a failed
 // fetch posts nothing.
 class NotificationFunctor {
 public:
-    explicit NotificationFunctor(std::shared_ptr<ComponentModel::GuardedTarget> target) : post(std::move(target)) {}
+    explicit NotificationFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
 
     void operator()(bool success, std::shared_ptr<brevane::appnotification::notification> feed) const
     {
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    ComponentModel::GuardedPost<NotificationEvent> post;
+    toolkit::GuardedPost<NotificationEvent> post;
 };
 
-} // namespace Feedback
+} // namespace brevane::feedback

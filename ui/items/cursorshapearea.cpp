@@ -2,7 +2,7 @@
 
 #include <QCursor>
 
-namespace Gui {
+namespace brevane::items {
 
 CursorShapeArea::CursorShapeArea(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -20,4 +20,4 @@ void CursorShapeArea::setCursorShape(Qt::CursorShape shape)
     emit cursorShapeChanged();
 }
 
-} // namespace Gui
+} // namespace brevane::items

@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-namespace Gui {
+namespace brevane::items {
 
 // Gives the region it covers a mouse cursor shape.
 class CursorShapeArea : public QQuickItem {
@@ -24,4 +24,4 @@ private:
     int shape_ = -1; // last written shape; -1 before the first write
 };
 
-} // namespace Gui
+} // namespace brevane::items

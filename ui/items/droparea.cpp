@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace Gui {
+namespace brevane::items {
 
 namespace {
 
@@ -56,4 +56,4 @@ void DropArea::dropEvent(QDropEvent* event)
     }
 }
 
-} // namespace Gui
+} // namespace brevane::items

@@ -4,7 +4,7 @@
 #include <QQuickItem>
 #include <QString>
 
-namespace Gui {
+namespace brevane::items {
 
 // Accepts files dragged from the desktop and reports each dropped local file by its path.
 // Drags that carry no local file are refused.
@@ -23,4 +23,4 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-} // namespace Gui
+} // namespace brevane::items

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace Gui {
+namespace brevane::items {
 
 // Makes the QML module "Gui" 1.0 (CursorShapeArea, DropArea, SemitransparentButton) available.
 // Call before the first document that imports it.
 void registerQmlTypes();
 
-} // namespace Gui
+} // namespace brevane::items

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace MainView {
+namespace brevane::qml {
 
 // The main window's document, in the QML module "MainView" 1.0 this folder builds.
 inline QString documentUrl()
@@ -10,4 +10,4 @@ inline QString documentUrl()
     return QStringLiteral("qrc:/qt-project.org/imports/MainView/mainview.qml");
 }
 
-} // namespace MainView
+} // namespace brevane::qml

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 QSize decodeSize(QSize original, QSize requested)
 {
@@ -62,4 +62,4 @@ BoundedImage readBoundedImage(const QByteArray& bytes, QSize requested)
     return readBoundedImage(&buffer, requested);
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

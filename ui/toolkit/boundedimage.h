@@ -6,7 +6,7 @@
 
 class QIODevice;
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // The largest picture decoded for the screen: at most kMaxPictureSide pixels on a side and
 // kMaxPicturePixels in all. A few bytes of a site's picture may claim far more; those are
@@ -31,4 +31,4 @@ struct BoundedImage {
 BoundedImage readBoundedImage(QIODevice* device, QSize requested);
 BoundedImage readBoundedImage(const QByteArray& bytes, QSize requested);
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 std::atomic<std::uint64_t> dropped{0};
@@ -40,4 +40,4 @@ std::uint64_t GuardedTarget::droppedPosts()
     return dropped.load();
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

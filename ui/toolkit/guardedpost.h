@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // The receiving end of events posted from background threads. The receiver's destructor
 // closes it under the same lock the posting side holds, so a post either reaches a living
@@ -70,4 +70,4 @@ private:
     std::shared_ptr<GuardedTarget> target_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

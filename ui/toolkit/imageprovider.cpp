@@ -7,7 +7,7 @@
 #include <QMutexLocker>
 #include <QUrl>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -141,4 +141,4 @@ int ImageProvider::decodeCount() const
     return decodes_;
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

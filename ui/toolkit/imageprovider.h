@@ -9,7 +9,7 @@
 #include <QQuickImageProvider>
 #include <QString>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Pictures by id, served to QML as "image://<provider>/<id>". A picture is either kept for good
 // (setPixmap) or named by its source (setSource): encoded bytes and/or a file, decoded when
@@ -67,4 +67,4 @@ private:
     int decodes_ = 0;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

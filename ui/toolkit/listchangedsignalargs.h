@@ -5,7 +5,7 @@
 #include <QList>
 #include <QSharedPointer>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 using ItemPointer = QSharedPointer<QObject>;
 using ItemList = QList<ItemPointer>;
@@ -49,6 +49,6 @@ private:
     ItemList oldItems_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit
 
-Q_DECLARE_METATYPE(ComponentModel::ListChangedSignalArgs)
+Q_DECLARE_METATYPE(brevane::toolkit::ListChangedSignalArgs)

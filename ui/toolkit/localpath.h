@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // The one crossing between Qt's text and the core's paths. A path holds the file
 // system's bytes (UTF-8 here); std::filesystem::path from wide text would convert
@@ -20,4 +20,4 @@ inline QString fromPath(const std::filesystem::path& path)
     return QString::fromUtf8(path.native());
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

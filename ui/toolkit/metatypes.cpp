@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 void registerMetaTypes()
 {
@@ -17,14 +17,14 @@ void registerMetaTypes()
     std::call_once(once, [] {
         // Enumeration of the binding helpers of the same toolkit family; it travels as an int.
         qRegisterMetaType<int>("Bindings::Binding::Mode");
-        qRegisterMetaType<ListChangedSignalArgs>("ComponentModel::ListChangedSignalArgs");
-        qRegisterMetaType<ListChangedSignalArgs::Action>("ComponentModel::ListChangedSignalArgs::Action");
-        qRegisterMetaType<Platform::Architecture>("ComponentModel::Platform::Architecture");
-        qRegisterMetaType<PropertyChangedSignalArgs>("ComponentModel::PropertyChangedSignalArgs");
-        qRegisterMetaType<SelectionChangedSignalArgs>("ComponentModel::SelectionChangedSignalArgs");
-        qRegisterMetaType<SignalArgs>("ComponentModel::SignalArgs");
+        qRegisterMetaType<ListChangedSignalArgs>("brevane::toolkit::ListChangedSignalArgs");
+        qRegisterMetaType<ListChangedSignalArgs::Action>("brevane::toolkit::ListChangedSignalArgs::Action");
+        qRegisterMetaType<Platform::Architecture>("brevane::toolkit::Platform::Architecture");
+        qRegisterMetaType<PropertyChangedSignalArgs>("brevane::toolkit::PropertyChangedSignalArgs");
+        qRegisterMetaType<SelectionChangedSignalArgs>("brevane::toolkit::SelectionChangedSignalArgs");
+        qRegisterMetaType<SignalArgs>("brevane::toolkit::SignalArgs");
         qRegisterMetaType<QQuickImageProvider*>("QQuickImageProvider*");
     });
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

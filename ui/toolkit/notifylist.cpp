@@ -1,6 +1,6 @@
 #include "ui/toolkit/notifylist.h"
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 NotifyList::NotifyList(QObject* parent) : QObject(parent) {}
 
@@ -74,4 +74,4 @@ void NotifyList::announce(ListChangedSignalArgs::Action action, int newIndex, in
     emit listChanged(args);
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

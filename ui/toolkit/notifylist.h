@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // An observable list of shared QObject items. Every change is announced after it happened by
 // exactly one listChanged signal. Items are held strongly; a removed item lives on at least
@@ -33,7 +33,7 @@ public:
     void clear();
 
 signals:
-    void listChanged(const ComponentModel::ListChangedSignalArgs& args);
+    void listChanged(const brevane::toolkit::ListChangedSignalArgs& args);
 
 protected:
     // Called with each item before insert() or append() stores it; a derived list may prepare
@@ -47,4 +47,4 @@ private:
     ItemList items_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -2,7 +2,7 @@
 
 #include "ui/toolkit/notifylist.h"
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -152,4 +152,4 @@ void NotifyListModel::listDestroyed()
     endResetModel();
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QPointer>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 class NotifyList;
 
@@ -24,7 +24,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 protected slots:
-    void listChanged(const ComponentModel::ListChangedSignalArgs& args);
+    void listChanged(const brevane::toolkit::ListChangedSignalArgs& args);
 
 private:
     bool applies(const ListChangedSignalArgs& args) const;
@@ -41,4 +41,4 @@ private:
     QList<QPointer<QObject>> rows_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 QString osReleaseId(const QString& path)
 {
@@ -22,4 +22,4 @@ QString osReleaseId(const QString& path)
     return QString();
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -87,4 +87,4 @@ QString Platform::platform() const
     return os() + (QT_POINTER_SIZE == 8 ? QStringLiteral("-64") : QStringLiteral("-32"));
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // What the program was built for. The operating system and architecture are fixed at build
 // time; the distribution checks read /etc/os-release once per process.
@@ -23,10 +23,10 @@ public:
     Q_INVOKABLE bool isUbuntu() const;
     Q_INVOKABLE bool isDebian() const;
     Q_INVOKABLE bool isFedora() const;
-    Q_INVOKABLE ComponentModel::Platform::Architecture architecture() const;
+    Q_INVOKABLE brevane::toolkit::Platform::Architecture architecture() const;
     Q_INVOKABLE QString os() const;
     // os() followed by "-32" or "-64"; names the update entry of the feeds.
     Q_INVOKABLE QString platform() const;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

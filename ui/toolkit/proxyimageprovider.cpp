@@ -1,6 +1,6 @@
 #include "ui/toolkit/proxyimageprovider.h"
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -35,4 +35,4 @@ QPixmap ProxyImageProvider::requestPixmap(const QString& id, QSize* size, const 
     return target_->requestPixmap(id, size, requestedSize);
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QQuickImageProvider>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Registered with one engine in place of a provider that somebody else owns: the engine
 // deletes the proxy, never the target. A target that is gone answers with empty pictures.
@@ -19,4 +19,4 @@ private:
     QPointer<QQuickImageProvider> target_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Makes the QML module "ComponentModel" 1.0 (Transform, Platform) available and registers the
 // toolkit's meta-types. Call before the first document that imports it.
@@ -15,4 +15,4 @@ template <void (*generatedRegistration)()> void registerModuleOnce()
     static_cast<void>(registered);
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

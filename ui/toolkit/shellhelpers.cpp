@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -62,4 +62,4 @@ void showFileInFolder(const QString& path, std::function<void(bool shown)> done)
                      });
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

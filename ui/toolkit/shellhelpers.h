@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Opens the file or folder at `path` with the desktop's default program. Does nothing when
 // nothing exists there. Returns at once: false when nothing exists there or the desktop
@@ -17,4 +17,4 @@ bool openFile(const QString& path);
 // given, hears later on this thread whether either way worked.
 void showFileInFolder(const QString& path, std::function<void(bool shown)> done = {});
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

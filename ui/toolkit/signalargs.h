@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Common part of every signal argument record of the toolkit: who emitted it.
 class SignalArgs {
@@ -56,8 +56,8 @@ private:
     int oldIndex_;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit
 
-Q_DECLARE_METATYPE(ComponentModel::SignalArgs)
-Q_DECLARE_METATYPE(ComponentModel::PropertyChangedSignalArgs)
-Q_DECLARE_METATYPE(ComponentModel::SelectionChangedSignalArgs)
+Q_DECLARE_METATYPE(brevane::toolkit::SignalArgs)
+Q_DECLARE_METATYPE(brevane::toolkit::PropertyChangedSignalArgs)
+Q_DECLARE_METATYPE(brevane::toolkit::SelectionChangedSignalArgs)

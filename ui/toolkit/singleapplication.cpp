@@ -25,7 +25,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -252,4 +252,4 @@ bool bringForward(const QString& activationToken)
     return true;
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -9,7 +9,7 @@ class QLocalServer;
 class QLocalSocket;
 class QWidget;
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // The folder that holds a person's instance socket: `runtimeDir` ($XDG_RUNTIME_DIR) when it is
 // a folder of `uid`'s that no one else may enter, else `<tempDir>/<key>-<uid>`, made with mode
@@ -72,4 +72,4 @@ private:
 // window is flagged for attention instead. Returns false when there is no main window.
 bool bringForward(const QString& activationToken);
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

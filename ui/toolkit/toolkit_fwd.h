@@ -1,9 +1,9 @@
 #pragma once
 
 // The toolkit's classes that headers elsewhere name without needing their definitions.
-namespace ComponentModel {
+namespace brevane::toolkit {
 class GuardedTarget;
 class ImageProvider;
 class NotifyList;
 class NotifyListModel;
-} // namespace ComponentModel
+} // namespace brevane::toolkit

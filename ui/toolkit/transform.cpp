@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTime>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 namespace {
 
@@ -99,4 +99,4 @@ QString Transform::pixmapToBase64(const QPixmap& pixmap) const
     return QString::fromLatin1(bytes.toBase64());
 }
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

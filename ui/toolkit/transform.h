@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // Turns durations, byte counts and pictures into display texts for QML, and back. No state.
 class Transform : public QObject {
@@ -24,4 +24,4 @@ public:
     Q_INVOKABLE QString pixmapToBase64(const QPixmap& pixmap) const;
 };
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -12,7 +12,7 @@
 #include <cstring>
 #endif
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 std::optional<std::uint32_t> startupTime(const QString& startupId)
 {
@@ -108,4 +108,4 @@ void activateForStartup(QWidget&, const QString&) {}
 
 #endif
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

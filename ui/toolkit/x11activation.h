@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 
 // The launch time an X11 startup id carries after "_TIME", as window managers read it.
 std::optional<std::uint32_t> startupTime(const QString& startupId);
@@ -18,4 +18,4 @@ std::optional<std::uint32_t> startupTime(const QString& startupId);
 // that start will end. Does nothing on other platforms.
 void activateForStartup(QWidget& window, const QString& startupId);
 
-} // namespace ComponentModel
+} // namespace brevane::toolkit

@@ -150,7 +150,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::MainViewModel</name>
+    <name>brevane::viewmodel::MainViewModel</name>
     <message>
         <location filename="../viewmodel/querycheck.cpp" line="27"/>
         <source>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</source>
@@ -183,7 +183,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::PhotoViewModel</name>
+    <name>brevane::viewmodel::PhotoViewModel</name>
     <message>
         <location filename="../viewmodel/photoviewmodel.cpp" line="82"/>
         <source>The photo has not been downloaded yet.</source>
@@ -211,7 +211,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::UserViewModel</name>
+    <name>brevane::viewmodel::UserViewModel</name>
     <message>
         <location filename="../viewmodel/failureline.cpp" line="23"/>
         <source>The site could not be reached</source>

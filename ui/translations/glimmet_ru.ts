@@ -151,7 +151,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::MainViewModel</name>
+    <name>brevane::viewmodel::MainViewModel</name>
     <message>
         <location filename="../viewmodel/querycheck.cpp" line="27"/>
         <source>A user name holds only letters, digits, &quot;.&quot; and &quot;_&quot;.</source>
@@ -184,7 +184,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::PhotoViewModel</name>
+    <name>brevane::viewmodel::PhotoViewModel</name>
     <message>
         <location filename="../viewmodel/photoviewmodel.cpp" line="82"/>
         <source>The photo has not been downloaded yet.</source>
@@ -212,7 +212,7 @@
     </message>
 </context>
 <context>
-    <name>ViewModel::UserViewModel</name>
+    <name>brevane::viewmodel::UserViewModel</name>
     <message>
         <location filename="../viewmodel/failureline.cpp" line="23"/>
         <source>The site could not be reached</source>

@@ -7,7 +7,7 @@
 
 class QEvent;
 
-namespace Mvvm {
+namespace brevane::viewhost {
 
 // Shows QML views in top-level windows and offers the standard dialogs to QML and to C++.
 // The remembered directories and the main window geometry are shared by every instance:
@@ -35,7 +35,7 @@ public:
     explicit Dialog(QObject* parent = nullptr);
     ~Dialog() override;
 
-    // Loads `view` (a URL such as MainView::documentUrl()) into a new window of `type`, handing
+    // Loads `view` (a URL such as qml::documentUrl()) into a new window of `type`, handing
     // `viewModel` to the root's "viewModel" property when it has one. Main and floating windows are shown and the call
     // returns at once; a modal dialog returns once it has been closed. Returns false, and
     // shows nothing, when the document cannot be loaded.
@@ -66,4 +66,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace Mvvm
+} // namespace brevane::viewhost

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 namespace {
 const QString openKey = QStringLiteral("Dialog/openDialogDirectory");
@@ -44,4 +44,4 @@ DialogState& dialogState()
     return state;
 }
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

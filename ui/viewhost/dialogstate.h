@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 // What every Dialog of the process shares. GUI thread only.
 struct DialogState {
@@ -21,4 +21,4 @@ struct DialogState {
 
 DialogState& dialogState();
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -5,7 +5,7 @@
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 namespace {
 
@@ -37,4 +37,4 @@ void keepOffline(QQmlEngine& engine)
     engine.setNetworkAccessManagerFactory(&factory);
 }
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -2,7 +2,7 @@
 
 class QQmlEngine;
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 // The window's engine reaches no network: every address a document names for a picture or
 // a text's <img> fails at once, without a connection. Its documents come from resources
@@ -10,4 +10,4 @@ namespace Mvvm::Detail {
 // item (a tooltip's, say) can then still not make the window contact anyone.
 void keepOffline(QQmlEngine& engine);
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 namespace {
 
@@ -44,4 +44,4 @@ void applyViewProperties(const QObject& root, QWidget& window, QWidget& content,
     window.setWindowFlags(flags);
 }
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -5,7 +5,7 @@ class QMainWindow;
 class QObject;
 class QWidget;
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 // Applies the dialog* properties that the root item declares; absent ones leave the
 // window's defaults. The context-help button is always removed.
@@ -14,4 +14,4 @@ void applyViewProperties(const QObject& root, QWidget& window, QWidget& content,
 // Builds the tool bar of a main window from the root item's `dialogToolBar` list.
 void applyToolBar(const QObject& root, QMainWindow& window);
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

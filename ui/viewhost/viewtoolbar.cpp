@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 namespace {
 
@@ -72,4 +72,4 @@ void applyToolBar(const QObject& root, QMainWindow& window)
     window.addToolBar(Qt::TopToolBarArea, toolBar);
 }
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -20,7 +20,7 @@
 #include <QQuickWidget>
 #include <QScreen>
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 namespace {
 
@@ -34,8 +34,7 @@ void addProxyProviders(QQmlEngine& engine, const QObject& viewModel)
             continue;
         auto* provider = property.read(&viewModel).value<QQuickImageProvider*>();
         if (provider) {
-            engine.addImageProvider(QString::fromLatin1(property.name()),
-                                    new ComponentModel::ProxyImageProvider(provider));
+            engine.addImageProvider(QString::fromLatin1(property.name()), new toolkit::ProxyImageProvider(provider));
         }
     }
 }
@@ -124,4 +123,4 @@ void placeMainWindow(QWidget& window, const QByteArray& geometry)
                 desktop.y() + desktop.height() / 2 - window.height() / 2);
 }
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

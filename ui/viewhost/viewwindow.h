@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace Mvvm::Detail {
+namespace brevane::viewhost::detail {
 
 // Builds the window of `type` around a QQuickWidget showing `view`, configured from the
 // root item's dialog* properties. Returns null when the document has no root object.
@@ -17,4 +17,4 @@ std::unique_ptr<QWidget> createViewWindow(const QString& view, QObject* viewMode
 // Restores `geometry`, or gives the window its natural size centred on the desktop.
 void placeMainWindow(QWidget& window, const QByteArray& geometry);
 
-} // namespace Mvvm::Detail
+} // namespace brevane::viewhost::detail

@@ -1,6 +1,6 @@
 #include "ui/viewmodel/deliverypacer.h"
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 namespace {
 
@@ -43,4 +43,4 @@ void DeliveryPacer::run()
         timer_.start();
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

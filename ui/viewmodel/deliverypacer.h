@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // A receiver whose delivered results wait in a queue of its own.
 class PacedQueue {
@@ -41,4 +41,4 @@ private:
     QTimer timer_;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 namespace {
 
@@ -12,7 +12,7 @@ using Kind = brevane::http::FailureKind;
 
 QString text(const char* source)
 {
-    return QCoreApplication::translate("ViewModel::UserViewModel", source);
+    return QCoreApplication::translate("brevane::viewmodel::UserViewModel", source);
 }
 
 // A fetch that failed, whatever was being fetched; empty for kinds that need the subject.
@@ -20,19 +20,22 @@ QString fetchLine(Kind cause)
 {
     switch (cause) {
     case Kind::Unreachable:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site could not be reached"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site could not be reached"));
     case Kind::Certificate:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site's certificate is not trusted"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site's certificate is not trusted"));
     case Kind::NoSecureLink:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "No secure connection to the site could be made"));
+        return text(
+            QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "No secure connection to the site could be made"));
     case Kind::SiteError:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site answered with an error"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site answered with an error"));
     case Kind::Incomplete:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site's answer was cut short"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site's answer was cut short"));
     case Kind::RefusedTarget:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The address leads where the program does not go"));
+        return text(
+            QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The address leads where the program does not go"));
     case Kind::Proxy:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The proxy did not let the program through"));
+        return text(
+            QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The proxy did not let the program through"));
     case Kind::NotFound:
     case Kind::None:
     case Kind::Other:
@@ -49,28 +52,29 @@ QString failureLine(int loadStatus, Kind cause)
     switch (loadStatus) {
     case core::ListPageFailed:
         if (cause == Kind::NotFound)
-            return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site has no user of this name"));
+            return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site has no user of this name"));
         if (const QString line = fetchLine(cause); !line.isEmpty())
             return line;
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The user's photos could not be read"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The user's photos could not be read"));
     case core::AddressFailed:
         if (cause == Kind::NotFound)
-            return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The site has no page at this address"));
+            return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site has no page at this address"));
         if (const QString line = fetchLine(cause); !line.isEmpty())
             return line;
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The address could not be read"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The address could not be read"));
     case core::UserNameMissing:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "No user was found at this address"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "No user was found at this address"));
     case core::UserNameInvalid:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "This user name cannot be used as a folder name"));
+        return text(
+            QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "This user name cannot be used as a folder name"));
     case core::FolderUnwritable:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The user's folder could not be made"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The user's folder could not be made"));
     case core::LoadIncomplete:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel",
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel",
                                       "Some photos could not be fetched; the next update tries again"));
     default:
-        return text(QT_TRANSLATE_NOOP("ViewModel::UserViewModel", "The photos could not be updated"));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The photos could not be updated"));
     }
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -18,11 +18,11 @@ class User;
 class UserHandle;
 } // namespace brevane::core
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
-using ComponentModel::GuardedPost;
-using ComponentModel::GuardedTarget;
-using ComponentModel::PostedEvent;
+using toolkit::GuardedPost;
+using toolkit::GuardedTarget;
+using toolkit::PostedEvent;
 
 // Folder load -> MainViewModel.
 using LoadUserEvent = PostedEvent<struct LoadUserEventTag, std::shared_ptr<brevane::core::UserHandle>>;
@@ -162,4 +162,4 @@ private:
     unsigned load_;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

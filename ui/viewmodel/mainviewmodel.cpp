@@ -27,7 +27,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 namespace core = brevane::core;
 namespace runtime = brevane::runtime;
@@ -38,7 +38,7 @@ const QString bannerId = QStringLiteral("banner");
 
 void sendEvent(const QString& category, const QString& action, const QString& label = QString())
 {
-    if (auto* analytics = Feedback::GoogleAnalytics::get())
+    if (auto* analytics = feedback::GoogleAnalytics::get())
         analytics->addEvent(category, action, label, QString());
 }
 
@@ -67,16 +67,15 @@ QString storeProblemText(const core::StoreStatus& status)
 } // namespace
 
 MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject* parent)
-    : QObject(parent), banners_(std::make_shared<ComponentModel::ImageProvider>()),
-      photos_(std::make_shared<ComponentModel::ImageProvider>(true)),
-      userList_(std::make_unique<ComponentModel::NotifyList>()),
-      userListModel_(std::make_unique<ComponentModel::NotifyListModel>(userList_.get())),
-      addUserAction_(new QAction(this)), outputFolder_(std::move(folder)), target_(GuardedTarget::create(this))
+    : QObject(parent), banners_(std::make_shared<toolkit::ImageProvider>()),
+      photos_(std::make_shared<toolkit::ImageProvider>(true)), userList_(std::make_unique<toolkit::NotifyList>()),
+      userListModel_(std::make_unique<toolkit::NotifyListModel>(userList_.get())), addUserAction_(new QAction(this)),
+      outputFolder_(std::move(folder)), target_(GuardedTarget::create(this))
 {
     addUserAction_->setEnabled(false);
     connect(addUserAction_, &QAction::triggered, this, &MainViewModel::addUser);
-    if (auto* advertisement = Feedback::Advertisement::get())
-        connect(advertisement, &Feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
+    if (auto* advertisement = feedback::Advertisement::get())
+        connect(advertisement, &feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
     outputFolder_->handle()->setStoreStatusChanged([target = target_] { target->post(new StoreStatusEvent(0)); });
     // Never stopped from here: the handle is dropped.
@@ -111,7 +110,7 @@ QObject* MainViewModel::userListModel() const
 
 QString MainViewModel::outputPath() const
 {
-    return ComponentModel::fromPath(outputFolder_->path());
+    return toolkit::fromPath(outputFolder_->path());
 }
 
 void MainViewModel::setQuery(const QString& value)
@@ -243,7 +242,7 @@ void MainViewModel::followed()
 {
     sendEvent(QStringLiteral("Glimmet"), QStringLiteral("Add"));
     if (!lastAd_.valid)
-        if (auto* advertisement = Feedback::Advertisement::get())
+        if (auto* advertisement = feedback::Advertisement::get())
             advertisement->retrieve(QString());
 }
 
@@ -268,7 +267,7 @@ void MainViewModel::showStoreStatus()
 void MainViewModel::insertUser(UserViewModel* user)
 {
     connect(user, &UserViewModel::removeTriggered, this, &MainViewModel::onItemRemoveTriggered);
-    userList_->insert(0, ComponentModel::ItemPointer(user));
+    userList_->insert(0, toolkit::ItemPointer(user));
 }
 
 bool MainViewModel::deliverNext()
@@ -306,7 +305,7 @@ void MainViewModel::receiveUpdate(QString message, bool& needUpdate)
 
 void MainViewModel::alert(const QString& activationToken)
 {
-    if (!ComponentModel::bringForward(activationToken))
+    if (!toolkit::bringForward(activationToken))
         QApplication::alert(QApplication::activeWindow(), 0);
 }
 
@@ -359,7 +358,7 @@ void MainViewModel::commitUnfollow()
     emit undoChanged();
 }
 
-void MainViewModel::onAdvertisementReceived(Feedback::Ad ad)
+void MainViewModel::onAdvertisementReceived(feedback::Ad ad)
 {
     if (!ad.valid)
         return;
@@ -378,7 +377,7 @@ void MainViewModel::showAdvertisement()
     // Counted for the person's click, whether or not the desktop can open the address.
     sendEvent(QStringLiteral("Advertisement"), QStringLiteral("Click"), lastAd_.id);
     // A feed address reaches the browser only as a web page, never as a file or a program.
-    Feedback::openExternalUrl(lastAd_.url);
+    feedback::openExternalUrl(lastAd_.url);
 }
 
 bool MainViewModel::event(QEvent* event)
@@ -404,4 +403,4 @@ bool MainViewModel::event(QEvent* event)
     return true;
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -26,7 +26,7 @@ class OutputFolder;
 class UserHandle;
 } // namespace brevane::core
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 class UserViewModel;
 
@@ -58,13 +58,13 @@ public:
     QQuickImageProvider* banners() const;
     QQuickImageProvider* photos() const;
     QObject* userListModel() const;
-    ComponentModel::NotifyList* userList() const { return userList_.get(); }
+    toolkit::NotifyList* userList() const { return userList_.get(); }
     QString query() const { return query_; }
     void setQuery(const QString& value);
     QString outputPath() const;
     State state() const { return state_; }
     QAction* addUserAction() const { return addUserAction_; }
-    Feedback::Ad lastAd() const { return lastAd_; }
+    feedback::Ad lastAd() const { return lastAd_; }
     // Why the last query could not be followed, naming the rule; empty once it is edited.
     QString queryProblem() const { return queryProblem_; }
     // "Unfollowed NAME" while the unfollow can be undone; empty otherwise.
@@ -81,7 +81,7 @@ public:
 
 signals:
     void queryChanged(QString query);
-    void stateChanged(ViewModel::MainViewModel::State value);
+    void stateChanged(brevane::viewmodel::MainViewModel::State value);
     void messageReceived(QString message);
     void updateReceived(QString message, QObject* retVal);
     void advertisementReceived(QString url, QString text, QString banner);
@@ -99,7 +99,7 @@ public slots:
 
 protected slots:
     void onItemRemoveTriggered();
-    void onAdvertisementReceived(Feedback::Ad ad);
+    void onAdvertisementReceived(brevane::feedback::Ad ad);
 
 protected:
     bool event(QEvent* event) override;
@@ -118,16 +118,16 @@ private:
                          brevane::http::FailureKind kind, const std::string& page);
     void followed();
 
-    std::shared_ptr<ComponentModel::ImageProvider> banners_;
-    std::shared_ptr<ComponentModel::ImageProvider> photos_;
-    std::unique_ptr<ComponentModel::NotifyList> userList_;
-    std::unique_ptr<ComponentModel::NotifyListModel> userListModel_;
+    std::shared_ptr<toolkit::ImageProvider> banners_;
+    std::shared_ptr<toolkit::ImageProvider> photos_;
+    std::unique_ptr<toolkit::NotifyList> userList_;
+    std::unique_ptr<toolkit::NotifyListModel> userListModel_;
     QString query_;
     State state_ = InitState;
     QAction* addUserAction_;
-    Feedback::Ad lastAd_;
+    feedback::Ad lastAd_;
     std::shared_ptr<brevane::core::OutputFolder> outputFolder_;
-    std::shared_ptr<ComponentModel::GuardedTarget> target_;
+    std::shared_ptr<toolkit::GuardedTarget> target_;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
     QHash<quint64, QPointer<UserViewModel>> awaitingNames_;
     quint64 fetchCount_ = 0;
@@ -149,4 +149,4 @@ private:
     quint64 undoPeriod_ = 0;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 QString outputFolderPath(const QString& chosen)
 {
@@ -15,4 +15,4 @@ QString outputFolderPath(const QString& chosen)
     return QDir::cleanPath(QDir(pictures).filePath(QStringLiteral("Glimmet")));
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

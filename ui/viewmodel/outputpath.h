@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // Where the window keeps photos and the store: the folder chosen with --output, made
 // absolute, else the user's pictures location with the sub-folder "Glimmet". Touches no
 // file.
 QString outputFolderPath(const QString& chosen = QString());
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

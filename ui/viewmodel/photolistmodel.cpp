@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 PhotoListModel::PhotoListModel(ImageProviderPointer photos, QObject* parent)
     : QAbstractListModel(parent), photos_(std::move(photos))
@@ -94,4 +94,4 @@ QHash<int, QByteArray> PhotoListModel::roleNames() const
     return {{ObjectRole, QByteArrayLiteral("object")}};
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

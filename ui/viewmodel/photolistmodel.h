@@ -6,14 +6,14 @@
 #include <span>
 #include <vector>
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 class ImageProvider;
 }
 namespace brevane::core {
 class Photo;
 }
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 class PhotoViewModel;
 
@@ -26,7 +26,7 @@ class PhotoListModel : public QAbstractListModel {
 public:
     enum Roles { ObjectRole = Qt::UserRole + 1 };
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
-    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+    using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     explicit PhotoListModel(ImageProviderPointer photos, QObject* parent = nullptr);
     ~PhotoListModel() override;
@@ -58,4 +58,4 @@ private:
     mutable std::vector<Entry> entries_;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

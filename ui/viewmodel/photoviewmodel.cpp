@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 PhotoViewModel::PhotoViewModel(PhotoPointer record, bool isNew, ImageProviderPointer photos, QObject* parent)
     : QObject(parent), photos_(std::move(photos)), isNew_(isNew), record_(std::move(record))
@@ -45,7 +45,7 @@ void PhotoViewModel::takeThumbnail()
         fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
         brevane::core::Bytes().swap(*bytes);
     }
-    const QString file = ComponentModel::fromPath(record_->thumbnailFile());
+    const QString file = toolkit::fromPath(record_->thumbnailFile());
     if (fetched.isEmpty() && file.isEmpty())
         return;
     photoId_ = QUuid::createUuid().toString(QUuid::WithBraces);
@@ -71,7 +71,7 @@ QString PhotoViewModel::background() const
 
 QString PhotoViewModel::localFile() const
 {
-    return ComponentModel::fromPath(record_->localFile());
+    return toolkit::fromPath(record_->localFile());
 }
 
 bool PhotoViewModel::downloaded()
@@ -85,7 +85,7 @@ bool PhotoViewModel::downloaded()
 
 void PhotoViewModel::previewPhoto()
 {
-    if (downloaded() && !ComponentModel::openFile(localFile()))
+    if (downloaded() && !toolkit::openFile(localFile()))
         emit noticed(tr("This desktop has no program set to open pictures."));
 }
 
@@ -93,7 +93,7 @@ void PhotoViewModel::showPhoto()
 {
     if (!downloaded())
         return;
-    ComponentModel::showFileInFolder(localFile(), [self = QPointer<PhotoViewModel>(this)](bool shown) {
+    toolkit::showFileInFolder(localFile(), [self = QPointer<PhotoViewModel>(this)](bool shown) {
         if (self && !shown)
             emit self->noticed(tr("This desktop has no file manager to show the photo in."));
     });
@@ -110,4 +110,4 @@ void PhotoViewModel::copyUrl()
     emit noticed(tr("Address copied"));
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -8,14 +8,14 @@
 
 class QAction;
 
-namespace ComponentModel {
+namespace brevane::toolkit {
 class ImageProvider;
 }
 namespace brevane::core {
 class Photo;
 }
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // One photo of a user's grid: its thumbnail in the shared provider, its title, the "new"
 // mark and the commands view, show in folder and copy address.
@@ -35,7 +35,7 @@ class PhotoViewModel : public QObject {
 
 public:
     using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
-    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+    using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     // Names the photo's thumbnail in `photos` (fetched bytes or its file), read when shown;
     // the record's bytes move over, the record keeps none.
@@ -80,4 +80,4 @@ private:
     PhotoPointer record_;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

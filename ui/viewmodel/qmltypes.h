@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QQmlEngine>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // Makes the QML module "Application" 1.0 available: MainViewModel, UserViewModel and
 // PhotoViewModel, none of them creatable from QML. Call before the main window document is
@@ -16,7 +16,7 @@ void registerQmlTypes();
 // declared QML_ELEMENT cannot have, so its declaration for QML stands here.
 struct MainViewModelForeign {
     Q_GADGET
-    QML_FOREIGN(ViewModel::MainViewModel)
+    QML_FOREIGN(brevane::viewmodel::MainViewModel)
     QML_NAMED_ELEMENT(MainViewModel)
     QML_UNCREATABLE("Cant'create MainViewModel!")
 };
@@ -29,4 +29,4 @@ struct ActionForeign {
     QML_ANONYMOUS
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

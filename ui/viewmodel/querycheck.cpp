@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 namespace {
 
 QString text(const char* source)
 {
-    return QCoreApplication::translate("ViewModel::MainViewModel", source);
+    return QCoreApplication::translate("brevane::viewmodel::MainViewModel", source);
 }
 
 } // namespace
@@ -24,19 +24,19 @@ QString nameProblem(const QString& name)
         // Letters of any script: the site shows names as it has them, not only Latin ones.
         const bool allowed = QChar::isLetter(char32_t(c)) || QChar::isDigit(char32_t(c)) || c == '.' || c == '_';
         if (!allowed)
-            return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel",
+            return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel",
                                           "A user name holds only letters, digits, \".\" and \"_\"."));
     }
     if (characters.size() > maxUserNameLength)
-        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "A user name has at most 30 characters."));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "A user name has at most 30 characters."));
     switch (brevane::core::userNameProblem(name.toStdString())) {
     case brevane::core::UserNameProblem::DotName:
-        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "\".\" and \"..\" are not user names."));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "\".\" and \"..\" are not user names."));
     case brevane::core::UserNameProblem::LeadingDot:
-        return text(QT_TRANSLATE_NOOP("ViewModel::MainViewModel", "A user name cannot start with \".\"."));
+        return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "A user name cannot start with \".\"."));
     default:
         return QString();
     }
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

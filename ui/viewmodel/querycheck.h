@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // What is wrong with a typed user name before anything is fetched or made; empty when it can
 // be followed. The photo site's names are letters, digits, "." and "_", at most 30 characters;
@@ -12,4 +12,4 @@ QString nameProblem(const QString& name);
 
 inline constexpr int maxUserNameLength = 30;
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 // The view's answer to an update offer. A declared property, because QML cannot write a
 // dynamic one.
@@ -16,4 +16,4 @@ signals:
     void needUpdateChanged();
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

@@ -14,7 +14,7 @@
 
 #include <QAction>
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 namespace core = brevane::core;
 
@@ -285,4 +285,4 @@ void UserViewModel::finish(unsigned load, int status)
     setError(NoError);
 }
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel

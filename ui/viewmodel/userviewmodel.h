@@ -27,7 +27,7 @@ class User;
 class UserHandle;
 } // namespace brevane::core
 
-namespace ViewModel {
+namespace brevane::viewmodel {
 
 class PhotoListModel;
 
@@ -59,7 +59,7 @@ public:
 
     using FolderPointer = std::shared_ptr<brevane::core::FolderHandle>;
     using HandlePointer = std::shared_ptr<brevane::core::UserHandle>;
-    using ImageProviderPointer = std::shared_ptr<ComponentModel::ImageProvider>;
+    using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     // Follows what the user typed (a name or a page address) and starts loading it.
     UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent = nullptr);
@@ -102,8 +102,8 @@ public:
 
 signals:
     void nameChanged(QString value);
-    void stateChanged(ViewModel::UserViewModel::State value);
-    void errorChanged(ViewModel::UserViewModel::Error value);
+    void stateChanged(brevane::viewmodel::UserViewModel::State value);
+    void errorChanged(brevane::viewmodel::UserViewModel::Error value);
     void removeTriggered();
     void incompleteChanged(bool value);
 
@@ -161,8 +161,8 @@ private:
     // Number of the load whose finish decides the state; 0 while none counts.
     unsigned currentLoad_ = 0;
     unsigned loadCount_ = 0;
-    std::shared_ptr<ComponentModel::GuardedTarget> target_;
+    std::shared_ptr<toolkit::GuardedTarget> target_;
     std::deque<Delivery> deliveries_;
 };
 
-} // namespace ViewModel
+} // namespace brevane::viewmodel
