@@ -1,6 +1,6 @@
 #include "core/common/outstanding_work.h"
 
-namespace brevane::core {
+namespace brevane::common {
 
 void OutstandingWork::begin()
 {
@@ -46,4 +46,4 @@ void OutstandingWork::onIdle(std::function<void()> callback)
     onIdle_ = std::move(callback);
 }
 
-} // namespace brevane::core
+} // namespace brevane::common

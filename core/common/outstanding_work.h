@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-namespace brevane::core {
+namespace brevane::common {
 
 // Work begun and not yet ended, and a way to learn when none is left: by waiting, or by
 // a callback called as the last piece ends. Safe from any thread.
@@ -41,4 +41,4 @@ private:
     OutstandingWork* work_;
 };
 
-} // namespace brevane::core
+} // namespace brevane::common

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::common {
 
 namespace {
 
@@ -57,4 +57,4 @@ TemporaryFile createTemporaryFile(const std::filesystem::path& path)
     return result;
 }
 
-} // namespace brevane::core
+} // namespace brevane::common

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace brevane::core {
+namespace brevane::common {
 
 // Every temporary file of ours ends so; what a killed process left is known by it.
 inline constexpr const char* temporaryFileEnding = ".part";
@@ -17,4 +17,4 @@ struct TemporaryFile {
 };
 TemporaryFile createTemporaryFile(const std::filesystem::path& path);
 
-} // namespace brevane::core
+} // namespace brevane::common

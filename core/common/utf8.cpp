@@ -1,6 +1,6 @@
 #include "core/common/utf8.h"
 
-namespace brevane::core {
+namespace brevane::common {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::wstring pathToWide(const std::filesystem::path& path)
     return utf8ToWide(path.native());
 }
 
-} // namespace brevane::core
+} // namespace brevane::common

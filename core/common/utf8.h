@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::common {
 
 // Decodes UTF-8. A byte that is not part of a valid sequence becomes the lone
 // surrogate U+DC00 + byte, so that wideToUtf8 gives back the very same bytes.
@@ -23,4 +23,4 @@ std::filesystem::path widePath(const std::wstring& path);
 // The inverse of widePath.
 std::wstring pathToWide(const std::filesystem::path& path);
 
-} // namespace brevane::core
+} // namespace brevane::common

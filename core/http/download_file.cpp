@@ -8,7 +8,7 @@ namespace brevane::http {
 namespace {
 std::FILE* openTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
 {
-    core::TemporaryFile created = core::createTemporaryFile(path);
+    common::TemporaryFile created = common::createTemporaryFile(path);
     temporary = std::move(created.path);
     return created.file;
 }

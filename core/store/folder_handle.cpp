@@ -574,11 +574,11 @@ void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::sh
         work(); // an announced removal must be applied, or that name's loads would wait
 }
 
-OutstandingWork& allFolderWork()
+common::OutstandingWork& allFolderWork()
 {
     // A type of its own: the runtime keeps one object a type. It lives as long as the
     // runtime: the last loads end on the I/O thread, maybe at exit.
-    struct AllFolderWork : OutstandingWork {};
+    struct AllFolderWork : common::OutstandingWork {};
     return runtime::Runtime::get().shared<AllFolderWork>();
 }
 

@@ -58,7 +58,7 @@ public:
     bool lockHeld() const { return lockHeld_; }
 
     // Loads (until their last download) and removals of this folder not yet over.
-    OutstandingWork& work() { return work_; }
+    common::OutstandingWork& work() { return work_; }
     // Returns once no snapshot of the store is being written.
     void waitForSnapshot();
     // Holds the store as a read or a write of it does, for as long as the lock lives.
@@ -70,7 +70,7 @@ private:
 
     std::filesystem::path folder_;
     std::unique_ptr<Store> store_;
-    OutstandingWork work_;
+    common::OutstandingWork work_;
     bool lockHeld_ = false;
 };
 
@@ -142,7 +142,7 @@ void beginFolderWork(FolderHandle* handle);
 void endFolderWork(FolderHandle* handle);
 // Loads and removals of every folder of this process, and loads of none: for a process
 // that waits for all of them (tests, benchmarks). A folder's owner tells its own.
-OutstandingWork& allFolderWork();
+common::OutstandingWork& allFolderWork();
 
 // Announces the removal and applies it (removeUser) as a job of the runtime: the GUI
 // thread must not wait for a whole-store write, nor for one already running.

@@ -52,7 +52,7 @@ struct FolderHandle::Store {
         std::uint64_t journalFingerprint = 0; // of the journal's first journalBytes
     };
     std::optional<SnapshotWanted> snapshotWanted;
-    OutstandingWork snapshotWork;
+    common::OutstandingWork snapshotWork;
     std::atomic<bool> snapshotQueued{false};
 };
 

@@ -65,7 +65,7 @@ int removeFiles(int folder, bool (*matches)(std::string_view))
 
 bool isPartFile(std::string_view name)
 {
-    return name.ends_with(temporaryFileEnding);
+    return name.ends_with(common::temporaryFileEnding);
 }
 
 bool isStoreTemporary(std::string_view name)

@@ -74,7 +74,7 @@ bool Photo::Impl::writeThumbnail() const
 bool writeWholeFile(const std::filesystem::path& target, const Bytes& bytes)
 {
     // A file of its own: two loads of the same user may write the same thumbnail.
-    const TemporaryFile temporary = createTemporaryFile(target);
+    const common::TemporaryFile temporary = common::createTemporaryFile(target);
     if (!temporary.file)
         return false;
     const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, temporary.file) == 1;

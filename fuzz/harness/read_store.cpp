@@ -41,7 +41,7 @@ void readStore(const std::uint8_t* data, std::size_t size)
     require(core::writeStoreText(again, savedAgain) && savedAgain == saved, "a store changes on its way round");
 
     // Paths inside the store go through the byte-exact UTF-8 conversion.
-    require(core::wideToUtf8(core::utf8ToWide(text)) == text, "UTF-8 conversion lost bytes");
+    require(common::wideToUtf8(common::utf8ToWide(text)) == text, "UTF-8 conversion lost bytes");
 }
 
 } // namespace brevane::fuzz

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace brevane::core;
+using namespace brevane::common;
 
 namespace {
 

@@ -10,9 +10,9 @@ namespace {
 
 // Tasks posted and not yet over, so that a caller can await the requests it caused.
 // Never destroyed: a task may end after the application object is gone.
-brevane::core::OutstandingWork& outstanding()
+brevane::common::OutstandingWork& outstanding()
 {
-    static auto* const tasks = new brevane::core::OutstandingWork;
+    static auto* const tasks = new brevane::common::OutstandingWork;
     return *tasks;
 }
 

@@ -5,7 +5,7 @@
 namespace brevane::advertisement {
 
 instance_impl::instance_impl(const details::rotation& entry)
-    : id_(entry.id), url_(entry.url), display_text_(core::wideToUtf8(core::utf8ToWideForDisplay(entry.text))),
+    : id_(entry.id), url_(entry.url), display_text_(common::wideToUtf8(common::utf8ToWideForDisplay(entry.text))),
       text_(entry.text), image_url_(entry.image_url)
 {
 }
