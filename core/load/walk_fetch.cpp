@@ -86,7 +86,7 @@ void ListPages::fetchAhead(const std::string& address)
     if (address.empty() || next_.valid() || context_->stopped())
         return;
     nextAddress_ = address;
-    next_ = Pending<FetchedList>::start([context = context_, address] { return fetch(*context, address); });
+    next_ = runtime::Pending<FetchedList>::start([context = context_, address] { return fetch(*context, address); });
 }
 
 ListPages::FetchedList ListPages::fetch(const UserLoadContext& context, const std::string& address)

@@ -64,7 +64,7 @@ public:
     std::optional<FetchedPhoto> take(std::size_t i);
 
 private:
-    using PendingPhoto = Pending<FetchedPhoto>;
+    using PendingPhoto = runtime::Pending<FetchedPhoto>;
 
     PendingPhoto start(const std::string& address);
     // A fetch whose work threw counts as failed: the walk stays incomplete and the next
@@ -99,7 +99,7 @@ private:
 
     std::shared_ptr<UserLoadContext> context_;
     PageReadAlready& readAlready_;
-    Pending<FetchedList> next_;
+    runtime::Pending<FetchedList> next_;
     std::string nextAddress_;
 };
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-namespace brevane::core {
+namespace brevane::runtime {
 
 // A value worked out on the runtime's work pool. Whoever started it may take the value
 // once, or drop it: the job then finishes alone and its result goes with it. A job no
@@ -77,4 +77,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace brevane::core
+} // namespace brevane::runtime

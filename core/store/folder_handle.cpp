@@ -288,9 +288,10 @@ void placeAndLink(const std::filesystem::path& folder, std::vector<std::shared_p
             record->linkReadPhotos(true);
         return true;
     };
-    auto later = Pending<bool>::start([placeAndLinkPart, part = std::vector(records.begin() + half, records.end())] {
-        return placeAndLinkPart(part);
-    });
+    auto later =
+        runtime::Pending<bool>::start([placeAndLinkPart, part = std::vector(records.begin() + half, records.end())] {
+            return placeAndLinkPart(part);
+        });
     placeAndLinkPart(std::vector(records.begin(), records.begin() + half));
     if (!later.take())
         throw std::runtime_error("the stored records could not be linked");

@@ -94,7 +94,7 @@ bool readSideBySide(const std::shared_ptr<MappedFile>& file, const std::vector<s
 {
     const std::size_t half = sections.size() / 2;
     using Part = std::optional<std::vector<std::shared_ptr<User::Impl>>>;
-    auto later = Pending<Part>::start([file, sections, half]() -> Part {
+    auto later = runtime::Pending<Part>::start([file, sections, half]() -> Part {
         std::vector<std::shared_ptr<User::Impl>> part;
         if (!readSections(*file, sections, half, sections.size(), part))
             return std::nullopt;

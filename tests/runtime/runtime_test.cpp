@@ -110,13 +110,13 @@ TEST(Pending, TakenBeforeAWorkerBeganItRunsOnTheTaker)
         shared.post([&gate] { gate.pass(); });
     ASSERT_TRUE(gate.waitFor([&] { return gate.inside == runtime::Runtime::kWorkWorkers; }));
 
-    auto pending = core::Pending<std::thread::id>::start([] { return std::this_thread::get_id(); });
+    auto pending = runtime::Pending<std::thread::id>::start([] { return std::this_thread::get_id(); });
     EXPECT_EQ(pending.take(), std::this_thread::get_id());
 
     gate.release();
     ASSERT_TRUE(gate.waitFor([&] { return gate.passed == runtime::Runtime::kWorkWorkers; }));
     // Once workers are free again a value is worked out by one of them.
-    auto pooled = core::Pending<int>::start([] { return 7; });
+    auto pooled = runtime::Pending<int>::start([] { return 7; });
     EXPECT_EQ(pooled.take(), 7);
 }
 
