@@ -5,6 +5,7 @@
 #include "core/store/local_files.h"
 #include "core/load/user_handle_impl.h"
 #include "core/runtime/runtime.h"
+#include "core/runtime/file_scan_turn.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,7 +21,7 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the same answer and looks only at the sizes.
 void checkPictureFiles(User::Impl& user)
 {
-    const FileScanTurn turn;
+    const runtime::FileScanTurn turn;
     FolderListings files;
     user.forEachPhotoRecord([&files](const auto& photo) {
         photo->setDownloaded(!photo->filePath().empty() && files.isListed(photo->filePath()));

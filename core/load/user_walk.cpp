@@ -7,6 +7,7 @@
 #include "core/site/names.h"
 #include "core/site/scrape.h"
 #include "core/store/local_files.h"
+#include "core/runtime/file_scan_turn.h"
 
 #include <filesystem>
 #include <set>
@@ -251,7 +252,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
     // Looked for first, fetched after: the turn is not held across a fetch.
     std::vector<std::shared_ptr<Photo::Impl>> missingPictures, missingThumbnails;
     {
-        const FileScanTurn turn;
+        const runtime::FileScanTurn turn;
         // Right after a replay, its listing tells what is there; otherwise it is listed
         // now. A listing tells no sizes: what it names is looked at for an empty file.
         const bool looked = record->takeFilesLooked();

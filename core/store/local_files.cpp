@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <semaphore>
-#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -101,27 +99,6 @@ bool isFilePresent(const std::filesystem::path& path)
         return false;
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-}
-
-namespace {
-
-std::counting_semaphore<>& fileScanTurns()
-{
-    static const auto processors = static_cast<std::ptrdiff_t>(std::max(1u, std::thread::hardware_concurrency()));
-    static std::counting_semaphore<> turns(processors);
-    return turns;
-}
-
-} // namespace
-
-FileScanTurn::FileScanTurn()
-{
-    fileScanTurns().acquire();
-}
-
-FileScanTurn::~FileScanTurn()
-{
-    fileScanTurns().release();
 }
 
 FilePresenceCheck::~FilePresenceCheck()

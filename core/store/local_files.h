@@ -51,17 +51,6 @@ private:
     std::vector<Listing> listings_;
 };
 
-// A turn at looking through many files. A start checks the files of every user at once,
-// dozens of loads side by side; taking turns, as many as there are processors, leaves
-// the window a processor to answer on. Held for the looking only, never across a fetch.
-class FileScanTurn {
-public:
-    FileScanTurn();
-    ~FileScanTurn();
-    FileScanTurn(const FileScanTurn&) = delete;
-    FileScanTurn& operator=(const FileScanTurn&) = delete;
-};
-
 // What a killed process of ours left goes in two parts. The store's temporary files at
 // the top of the output folder go when its lock's holder reads the store (loadStore);
 // returns how many were removed. Only plain files of those names are removed, only there;
