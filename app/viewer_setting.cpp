@@ -14,8 +14,8 @@ QString applyViewerSetting(const QSettings& settings)
     const auto url = brevane::http::Url::tryParse(base);
     const bool usable = url && (url->scheme == "http" || url->scheme == "https");
     if (usable && qEnvironmentVariableIsEmpty("GLIMMET_VIEWER_BASE"))
-        brevane::core::setViewerBase(base);
-    return QString::fromStdString(brevane::core::webViewerBase());
+        brevane::site::setViewerBase(base);
+    return QString::fromStdString(brevane::site::webViewerBase());
 }
 
 } // namespace brevane::app

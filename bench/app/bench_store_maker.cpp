@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         const auto userFolder = folder / name;
         std::filesystem::create_directories(userFolder / ".thumb.glimmet");
         for (int p = 0; p < photos; ++p) {
-            const PhotoDesc d = benchPhoto(name, u, p, "http://127.0.0.1:9", "http://127.0.0.1:9/pic/");
+            const brevane::site::PhotoDesc d = benchPhoto(name, u, p, "http://127.0.0.1:9", "http://127.0.0.1:9/pic/");
             const auto thumbnail = userFolder / ".thumb.glimmet" / (d.id + ".jpg");
             const auto picture = userFolder / (d.id + ".jpg");
             if (!writeFile(thumbnail, thumbnails[p % variants]) || !writeFile(picture, pictures[p % variants])) {

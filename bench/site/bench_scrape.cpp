@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

@@ -39,7 +39,8 @@ void fill(FolderHandle& handle, int photos)
         auto impl = std::make_shared<User::Impl>(name, "http://viewer.glimmet.example/n/" + name + "/");
         handle.users()->append(impl);
         for (int p = 0; p < perUser && u * perUser + p < photos; ++p) {
-            const PhotoDesc d = benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
+            const brevane::site::PhotoDesc d =
+                benchPhoto(name, u, p, "http://viewer.glimmet.example", "http://img.glimmet.example/");
             const PhotoPlaces places(handle.folder(), name);
             // Thumbnail files are left out: this measures the store itself.
             const std::string id(d.id);

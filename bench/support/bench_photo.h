@@ -6,10 +6,10 @@
 
 // Photo `p` of user `u` as a followed user's store holds it: newest first, ids unique
 // across users, page links under `pageBase` and picture links under `pictureBase`.
-inline brevane::core::PhotoDesc benchPhoto(const std::string& userName, int u, int p, const std::string& pageBase,
+inline brevane::site::PhotoDesc benchPhoto(const std::string& userName, int u, int p, const std::string& pageBase,
                                            const std::string& pictureBase)
 {
-    brevane::core::PhotoDesc d;
+    brevane::site::PhotoDesc d;
     d.id = std::to_string(1400000000 - p * 977) + "_" + std::to_string(u * 100000 + p);
     d.userName = userName;
     d.filter = "Valencia";

@@ -206,7 +206,7 @@ int runCommand(const SyncOptions& options, CommandContext& context)
     case Command::None:
         return ExitUsage;
     default:
-        core::setViewerBase(options.viewer); // empty: the environment's, else the built-in one
+        site::setViewerBase(options.viewer); // empty: the environment's, else the built-in one
         return Job(options, context).run();
     }
 }

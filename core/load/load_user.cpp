@@ -42,7 +42,7 @@ std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string&
 void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::string& name, ReadPage pasted = {})
 {
     // Checked before anything is made or fetched: the name becomes a folder.
-    if (!isSafeUserName(name))
+    if (!site::isSafeUserName(name))
         return finish(*context, UserNameInvalid);
     PhotoPlaces folders;
     if (context->folder) {
@@ -60,7 +60,7 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         if (context->stopped())
             return finish(*context, LoadStopped);
     }
-    const std::string listAddress = userListAddress(name);
+    const std::string listAddress = site::userListAddress(name);
     auto user = findOrAddUser(*context, name, listAddress);
     if (context->storeChanged)
         requestStoreSave(context->folder);
@@ -80,7 +80,7 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
 void loadByPage(const std::shared_ptr<UserLoadContext>& context, ReadPage pasted)
 {
     // Read as found, so that a name unfit for a folder is told from no name.
-    const std::string name = userNameAsFound(pasted.body);
+    const std::string name = site::userNameAsFound(pasted.body);
     if (name.empty())
         return finish(*context, UserNameMissing);
     loadByName(context, name, std::move(pasted));
@@ -108,7 +108,7 @@ void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query,
         if (context->stopped())
             return finish(*context, LoadStopped);
         loadByPage(context, {std::move(query), std::move(*page)});
-    } else if (isAddressQuery(query)) {
+    } else if (site::isAddressQuery(query)) {
         loadByAddress(context, std::move(query));
     } else {
         loadByName(context, query);

@@ -110,7 +110,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
                    std::function<void(const std::string&)> onFailed)
 {
     const std::string address(photo->desc().bigPicUrl());
-    if (photo->filePath().empty() || !isPictureAddressAllowed(address))
+    if (photo->filePath().empty() || !site::isPictureAddressAllowed(address))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -125,7 +125,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
     };
     // Photo downloads are never stopped: the Controller is dropped.
     if (http::startDownload(http::createDownloadService(), address, photo->file(), std::move(callbacks),
-                            pictureAddressRule()))
+                            site::pictureAddressRule()))
         return true;
     runningDownloads().finish(*photo);
     return false;
@@ -143,7 +143,7 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
 }
 
 void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
-                    const PhotoPlaces& folders, PhotoDesc desc, std::shared_ptr<Bytes> thumbnail)
+                    const PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<Bytes> thumbnail)
 {
     const std::string id = desc.id;
     auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders.thumbnailFile(id),

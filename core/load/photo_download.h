@@ -45,6 +45,6 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
 // Records a photo a walk found new: its thumbnail file, its place in the user's list, a
 // store save and the download of its picture; the load's receiver hears of it.
 void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
-                    const PhotoPlaces& folders, PhotoDesc desc, std::shared_ptr<Bytes> thumbnail);
+                    const PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<Bytes> thumbnail);
 
 } // namespace brevane::core

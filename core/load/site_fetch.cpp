@@ -12,9 +12,9 @@ http::Result<http::Page> fetchText(const std::string& address, const StopCheck& 
 std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
 {
     auto bytes = std::make_shared<Bytes>();
-    if (!isPictureAddressAllowed(address))
+    if (!site::isPictureAddressAllowed(address))
         return bytes;
-    if (auto fetched = http::fetchPageBytes(address, {http::kThumbnailLimit, stopped, pictureAddressRule()}))
+    if (auto fetched = http::fetchPageBytes(address, {http::kThumbnailLimit, stopped, site::pictureAddressRule()}))
         *bytes = std::move(fetched->body);
     return bytes;
 }

@@ -62,8 +62,8 @@ public:
             ++result_.pagesRead;
             if (context_->callback.onPage)
                 context_->callback.onPage(address);
-            const std::string next = nextPageLink(page);
-            const std::string nextAddress = next.empty() ? std::string() : webViewerBase() + next;
+            const std::string next = site::nextPageLink(page);
+            const std::string nextAddress = next.empty() ? std::string() : site::webViewerBase() + next;
             broughtNew_ = false;
             const PageEnd end = scanListPage(page, visited.count(nextAddress) ? std::string() : nextAddress);
             if (end == PageEnd::Reached) {
@@ -132,7 +132,7 @@ private:
     PageEnd scanListPage(const std::string& page, const std::string& nextAddress)
     {
         std::vector<std::string> links;
-        walkPhotoLinks(page, [&](const std::string& address) {
+        site::walkPhotoLinks(page, [&](const std::string& address) {
             links.push_back(address);
             return true;
         });
@@ -180,7 +180,7 @@ private:
     // Only ids a photo may have are kept: at most kMaxIdBytes each.
     void noteSeen(const FetchedPhoto& fetched)
     {
-        if (fetched.state == FetchedPhoto::State::Read && photoIdProblem(fetched.desc.id).empty() &&
+        if (fetched.state == FetchedPhoto::State::Read && site::photoIdProblem(fetched.desc.id).empty() &&
             seenIds_.insert(fetched.desc.id).second)
             broughtNew_ = true;
     }
@@ -196,9 +196,9 @@ private:
         case FetchedPhoto::State::Read:
             break;
         }
-        PhotoDesc& desc = fetched.desc;
+        site::PhotoDesc& desc = fetched.desc;
         // An id that cannot name a file is not recorded; the walk goes on, complete.
-        if (const std::string problem = photoIdProblem(desc.id); !problem.empty()) {
+        if (const std::string problem = site::photoIdProblem(desc.id); !problem.empty()) {
             if (context_->callback.onFetchFailed)
                 context_->callback.onFetchFailed({FetchFailure::PhotoPage, address, "skipped: " + problem});
             return PhotoStep::Skipped;
@@ -211,7 +211,7 @@ private:
         // Fetched ahead as known, but no longer: a photo of the same id came before.
         auto thumbnail =
             fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
-        if (desc.bigPicUrl.empty() || context_->stopped() || !isPictureAddressAllowed(desc.bigPicUrl))
+        if (desc.bigPicUrl.empty() || context_->stopped() || !site::isPictureAddressAllowed(desc.bigPicUrl))
             return PhotoStep::Skipped;
         addLoadedPhoto(context_, *record_, folders_, std::move(desc), std::move(thumbnail));
         return PhotoStep::Added;

@@ -33,9 +33,9 @@ FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record
         }
         page = std::move(result->body);
     }
-    fetched.desc = parsePhotoPage(*page);
+    fetched.desc = site::parsePhotoPage(*page);
     fetched.state = FetchedPhoto::State::Read;
-    if (photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
+    if (site::photoIdProblem(fetched.desc.id).empty() && !record.hasPhoto(fetched.desc.id) && !context.stopped())
         fetched.thumbnail = fetchBytes(fetched.desc.smallPicUrl, context.stopCheck());
     return fetched;
 }

@@ -20,7 +20,7 @@ struct FetchedPhoto {
     enum class State { Stopped, Failed, Read };
     State state = State::Stopped;
     std::string reason; // Failed: why the page did not arrive
-    PhotoDesc desc;
+    site::PhotoDesc desc;
     std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
 };
 

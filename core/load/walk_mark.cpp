@@ -10,11 +10,11 @@ WalkMark::WalkMark(const User::Impl& record)
     hasStop_ = !stop_.id.empty();
 }
 
-bool WalkMark::reaches(const PhotoDesc& desc) const
+bool WalkMark::reaches(const site::PhotoDesc& desc) const
 {
     if (!hasStop_)
         return false;
-    return desc.id == stop_.id || !isWellFormedId(stop_.id) || !newerThan(desc, stop_);
+    return desc.id == stop_.id || !isWellFormedId(stop_.id) || !site::newerThan(desc, stop_);
 }
 
 bool WalkMark::remember(User::Impl& record) const

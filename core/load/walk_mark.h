@@ -15,7 +15,7 @@ public:
     // A known photo ends the walk when it is where the last complete walk began, or
     // older. Ids without a place in time cannot be compared: once a walk has completed
     // with such a mark, any known photo ends the walk.
-    bool reaches(const PhotoDesc& desc) const;
+    bool reaches(const site::PhotoDesc& desc) const;
     // A photo page of this walk was read.
     void seen(const std::string& id)
     {
@@ -27,7 +27,7 @@ public:
     bool remember(User::Impl& record) const;
 
 private:
-    PhotoDesc stop_;
+    site::PhotoDesc stop_;
     bool hasStop_ = false;
     std::string firstSeen_; // the id of the first photo page read in this walk
 };

@@ -3,7 +3,7 @@
 #include "core/http/url.h"
 #include "core/site/names.h"
 
-namespace brevane::core {
+namespace brevane::site {
 
 http::AddressKind viewerAddressKind()
 {
@@ -30,4 +30,4 @@ bool isPictureAddressAllowed(const std::string& address)
     return true;
 }
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace brevane::core {
+namespace brevane::site {
 
 // Pictures may come from content hosts other than the viewer site. Such a host is
 // judged by the addresses its name resolves to: public ones, or ones of the viewer's
@@ -23,4 +23,4 @@ http::AddressRule pictureAddressRule();
 // now, every address allowed by the rule. A photo whose Large link is not is skipped.
 bool isPictureAddressAllowed(const std::string& address);
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-namespace brevane::core::list_scan {
+namespace brevane::site::list_scan {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::string nextLink(const std::string& page)
     }
 }
 
-} // namespace brevane::core::list_scan
+} // namespace brevane::site::list_scan

@@ -11,7 +11,7 @@
 // "the first X from here" or is decided by one, and those positions only grow from
 // one start to the next, so each piece of the page is looked at a bounded number of
 // times.
-namespace brevane::core::list_scan {
+namespace brevane::site::list_scan {
 
 // class[^=]*=[^"]*"photo"[^>]*>.*?<a.*?href[^=]*=[^"]*"([^"]*)"
 // searched from the start and then from the end of each match: calls visit with each
@@ -24,4 +24,4 @@ std::string userName(const std::string& page);
 // <a[^>]*href="([^"]*?)"[^>]*rel="next"[^>]*?>
 std::string nextLink(const std::string& page);
 
-} // namespace brevane::core::list_scan
+} // namespace brevane::site::list_scan

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace brevane::core {
+namespace brevane::site {
 
 namespace {
 std::mutex chosenMutex;
@@ -99,4 +99,4 @@ bool isViewerAddress(const std::string& address)
     return address.size() > base.size() && address.compare(0, base.size(), base) == 0 && address[base.size()] == '/';
 }
 
-} // namespace brevane::core
+} // namespace brevane::site

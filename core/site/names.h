@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::site {
 
 // "http://" or "https://" and the web viewer's host, without a trailing slash: the base
 // given to setViewerBase, else GLIMMET_VIEWER_BASE when set, else the built-in site.
@@ -44,4 +44,4 @@ bool isSitePath(const std::string& link);
 // Whether an address is on the viewer site: the site's base followed by "/".
 bool isViewerAddress(const std::string& address);
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -1,6 +1,6 @@
 #include "core/site/page_scan.h"
 
-namespace brevane::core::page_scan {
+namespace brevane::site::page_scan {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string titleText(const std::string& page)
     return page.substr(title + 7, end - title - 7);
 }
 
-} // namespace brevane::core::page_scan
+} // namespace brevane::site::page_scan

@@ -7,7 +7,7 @@
 // (several MiB then end in its complexity error). Each one follows the leftmost
 // match of its pattern: a match from a later start is also one from the first
 // start of the leading literal, so only that start needs looking at.
-namespace brevane::core::page_scan {
+namespace brevane::site::page_scan {
 
 // <a.*?href="([^"]*?)"[^>]*?>LABEL<
 std::string labelledLink(const std::string& page, const std::string& label);
@@ -22,4 +22,4 @@ std::string announcedUrl(const std::string& page);
 // <title>(.*)</title>
 std::string titleText(const std::string& page);
 
-} // namespace brevane::core::page_scan
+} // namespace brevane::site::page_scan

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::site {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool newerId(std::string_view a, std::string_view b)
     return pa > pb;
 }
 
-} // namespace brevane::core
+} // namespace brevane::site

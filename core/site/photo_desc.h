@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::site {
 
 // One photo as scraped from its page: the bytes found there, not unescaped.
 struct PhotoDesc {
@@ -33,4 +33,4 @@ bool newerThan(const PhotoDesc& a, const PhotoDesc& b);
 // The same order on the ids themselves.
 bool newerId(std::string_view a, std::string_view b);
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -4,7 +4,7 @@
 #include "core/site/scrape.h"
 #include "core/http/fetch_page.h"
 
-namespace brevane::core {
+namespace brevane::site {
 
 bool isAddressQuery(const std::string& query)
 {
@@ -35,4 +35,4 @@ http::Result<std::string> queryToUserName(const std::string& query)
     return userNameFromPage(fetched->body);
 }
 
-} // namespace brevane::core
+} // namespace brevane::site

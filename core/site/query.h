@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace brevane::core {
+namespace brevane::site {
 
 // The user name a query from the add box stands for. A query without "http://" or
 // "https://" is a name and comes back unchanged (empty when it is not a safe user
@@ -27,4 +27,4 @@ PastedAddress readPastedAddress(const std::string& address);
 // Whether a query is a pasted address rather than a name.
 bool isAddressQuery(const std::string& query);
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -4,7 +4,7 @@
 #include "core/site/names.h"
 #include "core/site/page_scan.h"
 
-namespace brevane::core {
+namespace brevane::site {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string nextPageLink(const std::string& page)
     return isFollowableLink(link) ? link : std::string();
 }
 
-} // namespace brevane::core
+} // namespace brevane::site

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::site {
 
 // Caps on what a page can put into a record.
 constexpr std::size_t kMaxCaptionBytes = 16 * 1024;
@@ -48,4 +48,4 @@ std::string userNameFromPage(const std::string& page);
 // on the viewer site or when it is longer than kMaxAddressBytes.
 std::string nextPageLink(const std::string& page);
 
-} // namespace brevane::core
+} // namespace brevane::site

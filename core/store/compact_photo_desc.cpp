@@ -7,6 +7,9 @@
 
 namespace brevane::core {
 
+using site::PhotoDesc;
+using site::photoDescTexts;
+
 namespace {
 
 std::array<std::string_view, photoDescTexts.size()> textsOf(const PhotoDesc& desc)

@@ -15,13 +15,13 @@ namespace brevane::core {
 class CompactPhotoDesc {
 public:
     CompactPhotoDesc() = default;
-    explicit CompactPhotoDesc(const PhotoDesc& desc);
+    explicit CompactPhotoDesc(const site::PhotoDesc& desc);
     // The nine texts in the order of photoDescTexts.
-    explicit CompactPhotoDesc(const std::array<std::string_view, photoDescTexts.size()>& texts);
+    explicit CompactPhotoDesc(const std::array<std::string_view, site::photoDescTexts.size()>& texts);
     CompactPhotoDesc(CompactPhotoDesc&&) noexcept = default;
     CompactPhotoDesc& operator=(CompactPhotoDesc&&) noexcept = default;
 
-    PhotoDesc expand() const;
+    site::PhotoDesc expand() const;
     // The n-th text in the order of photoDescTexts.
     std::string_view text(std::size_t n) const;
 
@@ -36,7 +36,7 @@ public:
     std::string_view title_utf8() const { return text(8); }
 
 private:
-    static constexpr std::size_t fieldCount = photoDescTexts.size();
+    static constexpr std::size_t fieldCount = site::photoDescTexts.size();
 
     std::unique_ptr<char[]> bytes_;
     std::array<std::uint32_t, fieldCount> ends_{}; // where each text ends in bytes_

@@ -6,6 +6,8 @@
 
 namespace brevane::core::layout {
 
+using site::PhotoDesc;
+
 namespace {
 
 // The newest archive version this library reads.

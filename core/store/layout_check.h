@@ -53,7 +53,7 @@ private:
     std::pair<std::size_t, std::size_t> usersCount_{0, 0}; // the digits of the user count
     std::size_t wholeUsersEnd_ = 0;                        // after the last user read whole
     unsigned long wholeUsers_ = 0;
-    PhotoDesc scratch_;
+    site::PhotoDesc scratch_;
 };
 
 } // namespace brevane::core::layout

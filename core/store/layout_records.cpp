@@ -13,7 +13,7 @@ void Records::newObject(Kind kind)
         user = made.get();
         entry = std::move(made);
     } else {
-        auto made = std::make_shared<Photo::Impl>(PhotoDesc(), nullptr, std::string(), std::string());
+        auto made = std::make_shared<Photo::Impl>(site::PhotoDesc(), nullptr, std::string(), std::string());
         photo = made.get();
         entry = std::move(made);
     }
@@ -28,7 +28,7 @@ void Records::addEntry(Kind kind, const std::shared_ptr<void>& itemEntry)
         RecordBuilder::photoRecords(*user).push_back(std::static_pointer_cast<Photo::Impl>(itemEntry));
 }
 
-void Records::setPhoto(const PhotoDesc& desc, std::string thumbnail, std::string file)
+void Records::setPhoto(const site::PhotoDesc& desc, std::string thumbnail, std::string file)
 {
     RecordBuilder::setDescription(*photo, desc);
     // Paths are stored as UTF-8 text; the thumbnail stays on disk until the view shows it.

@@ -23,7 +23,7 @@ struct Records {
     // An item read whole joins its list: a user the user list, a photo its user's.
     void addEntry(Kind kind, const std::shared_ptr<void>& itemEntry);
     // The photo being read gets its description and paths.
-    void setPhoto(const PhotoDesc& desc, std::string thumbnail, std::string file);
+    void setPhoto(const site::PhotoDesc& desc, std::string thumbnail, std::string file);
 };
 
 } // namespace brevane::core::layout

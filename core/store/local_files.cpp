@@ -82,7 +82,7 @@ int cleanUserFolder(int output, const char* name)
     if (user < 0)
         return 0;
     int removed = removeFiles(user, isPartFile);
-    const int thumbnails = openFolder(user, thumbnailFolderName);
+    const int thumbnails = openFolder(user, site::thumbnailFolderName);
     if (thumbnails >= 0) {
         removed += removeFiles(thumbnails, isPartFile);
         ::close(thumbnails);
@@ -197,7 +197,7 @@ int removeStoreLeftovers(const std::filesystem::path& outputFolder)
 
 void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name)
 {
-    if (!handle.lockHeld() || !isSafeUserName(name))
+    if (!handle.lockHeld() || !site::isSafeUserName(name))
         return;
     std::shared_ptr<std::once_flag> once;
     {

@@ -15,7 +15,7 @@ std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& 
     std::optional<std::string_view> newest;
     for (const auto& photo : photos) {
         const std::string_view id = photo->desc().id();
-        if (isWellFormedId(id) && (!newest || newerId(id, *newest)))
+        if (isWellFormedId(id) && (!newest || site::newerId(id, *newest)))
             newest = id;
     }
     return newest ? std::string(*newest) : std::string();

@@ -52,7 +52,7 @@ std::filesystem::path Photo::thumbnailFile() const
     return record_->thumbnailFile();
 }
 
-Photo::Impl::Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
+Photo::Impl::Impl(const site::PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
                   std::string filePath)
     : desc_(desc), thumbnailData_(std::move(thumbnailData)), thumbnailPath_(std::move(thumbnailPath)),
       filePath_(std::move(filePath))

@@ -48,7 +48,8 @@ private:
 class Photo::Impl : private boost::noncopyable {
 public:
     // Paths as the bytes of the files' names (what the store writes).
-    Impl(const PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath, std::string filePath);
+    Impl(const site::PhotoDesc& desc, std::shared_ptr<Bytes> thumbnailData, std::string thumbnailPath,
+         std::string filePath);
     Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string filePath);
 
     const CompactPhotoDesc& desc() const { return desc_; }

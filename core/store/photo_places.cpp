@@ -35,15 +35,15 @@ void place(std::string& stored, std::string& prefix, std::string_view id)
 
 bool isSafePhotoId(std::string_view id)
 {
-    return id.size() <= longestId && isSafeUserName(id);
+    return id.size() <= longestId && site::isSafeUserName(id);
 }
 
 PhotoPlaces::PhotoPlaces(std::filesystem::path outputFolder, const std::string& userName)
 {
-    if (outputFolder.empty() || !isSafeUserName(userName))
+    if (outputFolder.empty() || !site::isSafeUserName(userName))
         return;
     pictures_ = std::move(outputFolder) / userName;
-    thumbnails_ = pictures_ / thumbnailFolderName;
+    thumbnails_ = pictures_ / site::thumbnailFolderName;
 }
 
 std::filesystem::path PhotoPlaces::pictureFile(const std::string& id) const

@@ -18,7 +18,10 @@ public:
     // In order of addition; linkReadPhotos makes their wrappers once all are read.
     static std::vector<std::shared_ptr<Photo::Impl>>& photoRecords(User::Impl& user) { return user.photoImpls_; }
 
-    static void setDescription(Photo::Impl& photo, const PhotoDesc& desc) { photo.desc_ = CompactPhotoDesc(desc); }
+    static void setDescription(Photo::Impl& photo, const site::PhotoDesc& desc)
+    {
+        photo.desc_ = CompactPhotoDesc(desc);
+    }
     // The bytes of the paths; empty for none.
     static std::string& filePath(Photo::Impl& photo) { return photo.filePath_; }
     static std::string& thumbnailPath(Photo::Impl& photo) { return photo.thumbnailPath_; }

@@ -71,7 +71,7 @@ void putSection(std::string& section, const StoreWritten::UserWritten& user)
         const unsigned char flags =
             (photo->filePath().empty() ? 0 : HasPicture) | (photo->thumbnailPath().empty() ? 0 : HasThumbnail);
         section += static_cast<char>(flags);
-        for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
+        for (std::size_t n = 0; n < site::photoDescTexts.size(); ++n)
             putText(section, photo->desc().text(n));
     }
 }
@@ -84,14 +84,14 @@ std::shared_ptr<User::Impl> readSection(std::string_view section)
     if (!reader.text(name) || !reader.text(address) || !reader.text(mark) || !reader.number(count, 4))
         return nullptr;
     // Each photo takes at least its flags and nine lengths.
-    constexpr std::size_t smallestPhoto = 1 + 4 * photoDescTexts.size();
+    constexpr std::size_t smallestPhoto = 1 + 4 * site::photoDescTexts.size();
     if (count > reader.left() / smallestPhoto)
         return nullptr;
     auto user = std::make_shared<User::Impl>(std::string(name), std::string(address));
     RecordBuilder::newestComplete(*user) = std::string(mark);
     auto& photoRecords = RecordBuilder::photoRecords(*user);
     photoRecords.reserve(count);
-    std::array<std::string_view, photoDescTexts.size()> texts;
+    std::array<std::string_view, site::photoDescTexts.size()> texts;
     for (std::uint64_t n = 0; n < count; ++n) {
         std::uint64_t flags = 0;
         if (!reader.number(flags, 1) || flags > (HasPicture | HasThumbnail))

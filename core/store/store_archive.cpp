@@ -14,7 +14,7 @@ namespace boost::serialization {
 // through the process locale, which fails for anything beyond ASCII under LANG=C.
 template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, const unsigned int)
 {
-    const core::PhotoDesc desc = p.desc().expand();
+    const brevane::site::PhotoDesc desc = p.desc().expand();
     ar << make_nvp("desc", desc);
     ar << make_nvp("thumbnail", p.thumbnailPath());
     ar << make_nvp("file", p.filePath());

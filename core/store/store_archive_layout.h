@@ -19,11 +19,11 @@
 BOOST_CLASS_VERSION(brevane::core::Users, 0)
 BOOST_CLASS_VERSION(brevane::core::User::Impl, 2) // 2: NewestComplete
 BOOST_CLASS_VERSION(brevane::core::Photo::Impl, 1)
-BOOST_CLASS_VERSION(brevane::core::PhotoDesc, 1)
+BOOST_CLASS_VERSION(brevane::site::PhotoDesc, 1)
 
 namespace boost::serialization {
 
-template <class Archive> void serialize(Archive& ar, brevane::core::PhotoDesc& d, const unsigned int)
+template <class Archive> void serialize(Archive& ar, brevane::site::PhotoDesc& d, const unsigned int)
 {
     ar& make_nvp("id", d.id);
     ar& make_nvp("userName", d.userName);

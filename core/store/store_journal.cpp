@@ -123,7 +123,7 @@ void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl
 {
     writer.begin(AddPhoto);
     writer.field(user);
-    for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
+    for (std::size_t n = 0; n < site::photoDescTexts.size(); ++n)
         writer.field(photo.desc().text(n));
     writer.field(photo.thumbnailPath());
     writer.field(photo.filePath());
@@ -223,9 +223,9 @@ private:
         }
         if (known->second.contains(fields[1]))
             return true;
-        PhotoDesc d;
-        for (std::size_t n = 0; n < photoDescTexts.size(); ++n)
-            d.*photoDescTexts[n] = std::string(fields[n + 1]);
+        site::PhotoDesc d;
+        for (std::size_t n = 0; n < site::photoDescTexts.size(); ++n)
+            d.*site::photoDescTexts[n] = std::string(fields[n + 1]);
         auto photo = std::make_shared<Photo::Impl>(d, nullptr, std::string(fields[10]), std::string(fields[11]));
         photo->setDownloaded(true);
         known->second.insert(photo->desc().id()); // a view of the record's own id, kept as long

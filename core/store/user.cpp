@@ -106,7 +106,7 @@ void User::Impl::linkReadPhotos(bool hasNewestComplete)
         readIds_.push_back(impl->desc().id());
     }
     std::sort(readIds_.begin(), readIds_.end());
-    const auto newer = [](const auto& a, const auto& b) { return newerId(a->id(), b->id()); };
+    const auto newer = [](const auto& a, const auto& b) { return site::newerId(a->id(), b->id()); };
     // A walk adds the newest first, so stored photos are mostly in order already.
     if (!std::is_sorted(photos_.begin(), photos_.end(), newer))
         std::stable_sort(photos_.begin(), photos_.end(), newer);

@@ -17,6 +17,7 @@
 namespace brevane::fuzz {
 
 namespace core = brevane::core;
+namespace site = brevane::site;
 
 namespace {
 
@@ -73,14 +74,14 @@ void compareListWithPatterns(const std::string& page)
             break;
         links.push_back(link);
     }
-    require(core::photoLinks(page) == links, "the photo links differ from the pattern's walk");
+    require(site::photoLinks(page) == links, "the photo links differ from the pattern's walk");
     const auto name = patternCapture(page, core::patterns::userName);
-    require(!name || *name == core::userNameAsFound(page), "the user name differs from its pattern's capture");
+    require(!name || *name == site::userNameAsFound(page), "the user name differs from its pattern's capture");
     const auto next = patternCapture(page, core::patterns::nextPage);
-    require(!next || *next == core::list_scan::nextLink(page), "the next link differs from its pattern's capture");
+    require(!next || *next == site::list_scan::nextLink(page), "the next link differs from its pattern's capture");
 }
 
-void compareWithPatterns(const std::string& page, const core::PhotoDesc& desc)
+void compareWithPatterns(const std::string& page, const site::PhotoDesc& desc)
 {
     const std::pair<const char*, const std::string*> fields[] = {
         {core::patterns::id, &desc.id},
@@ -97,7 +98,7 @@ void compareWithPatterns(const std::string& page, const core::PhotoDesc& desc)
         require(!expected || *expected == *value, "a photo page field differs from its pattern's capture");
     }
     if (const auto title = patternCapture(page, core::patterns::title))
-        require(core::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
+        require(site::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
 }
 
 bool isUnreserved(unsigned char c)
@@ -117,7 +118,7 @@ int hexValue(char c)
 
 void checkPercentEncoding(const std::string& text)
 {
-    const std::string encoded = core::percentEncode(text);
+    const std::string encoded = site::percentEncode(text);
     std::string decoded;
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const auto c = static_cast<unsigned char>(encoded[i]);
@@ -141,21 +142,21 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
     const std::string page(reinterpret_cast<const char*>(data), size);
 
     // A list page: links are followed only on the viewer site, names never leave the folder.
-    const auto links = core::photoLinks(page);
-    const std::string base = core::webViewerBase();
+    const auto links = site::photoLinks(page);
+    const std::string base = site::webViewerBase();
     std::size_t visited = 0;
-    core::walkPhotoLinks(page, [&](const std::string& address) {
+    site::walkPhotoLinks(page, [&](const std::string& address) {
         require(address.size() > base.size() && address.compare(0, base.size(), base) == 0 &&
-                    core::isSitePath(address.substr(base.size())),
+                    site::isSitePath(address.substr(base.size())),
                 "a photo link leads off the viewer site");
         ++visited;
         return true;
     });
     require(visited <= links.size(), "more photo pages visited than links found");
-    const std::string name = core::userNameFromPage(page);
-    require(name.empty() || core::isSafeUserName(name), "an unsafe user name from a page");
-    const std::string next = core::nextPageLink(page);
-    require(next.empty() || core::isSitePath(next), "a next page link off the viewer site");
+    const std::string name = site::userNameFromPage(page);
+    require(name.empty() || site::isSafeUserName(name), "an unsafe user name from a page");
+    const std::string next = site::nextPageLink(page);
+    require(next.empty() || site::isSitePath(next), "a next page link off the viewer site");
 
     // The patterns are quadratic (the photo page ones worse) where they fail, so they
     // only judge small pages: list pages up to the size of the sample site's.
@@ -163,19 +164,19 @@ void scrapePage(const std::uint8_t* data, std::size_t size)
         compareListWithPatterns(page);
 
     // A photo page.
-    const auto desc = core::parsePhotoPage(page);
+    const auto desc = site::parsePhotoPage(page);
     if (size <= 1024)
         compareWithPatterns(page, desc);
 
     // The same bytes as a query typed into the add box (no address: nothing is fetched).
-    if (!core::isAddressQuery(page)) {
-        const std::string user = core::queryToUserName(page).value_or(std::string());
-        require(user.empty() || (user == page && core::isSafeUserName(user)), "a query named another user");
+    if (!site::isAddressQuery(page)) {
+        const std::string user = site::queryToUserName(page).value_or(std::string());
+        require(user.empty() || (user == page && site::isSafeUserName(user)), "a query named another user");
     }
     checkPercentEncoding(page);
-    if (core::isSafeUserName(page)) {
-        const std::string address = core::userListAddress(page);
-        require(address.compare(0, base.size(), base) == 0 && core::isSitePath(address.substr(base.size())),
+    if (site::isSafeUserName(page)) {
+        const std::string address = site::userListAddress(page);
+        require(address.compare(0, base.size(), base) == 0 && site::isSitePath(address.substr(base.size())),
                 "a user's list address leaves the viewer site");
     }
 }

@@ -139,7 +139,7 @@ void writeStore(const sample_site::SampleSite& site, const std::vector<std::stri
         users.append(user);
         for (const auto& id : site.photoIds(userName)) {
             const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
-            auto desc = core::parsePhotoPage(page);
+            auto desc = brevane::site::parsePhotoPage(page);
             user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr,
                                                                "/home/u/Pictures/Glimmet/" + userName + "/t.jpg",
                                                                "/home/u/Pictures/Glimmet/" + userName + "/p.jpg"));

@@ -74,7 +74,7 @@ namespace boost::serialization {
 
 template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsigned int)
 {
-    core::PhotoDesc desc;
+    brevane::site::PhotoDesc desc;
     ar >> make_nvp("desc", desc);
     core::RecordBuilder::setDescription(p, desc);
     ar >> make_nvp("thumbnail", core::RecordBuilder::thumbnailPath(p));
@@ -114,7 +114,7 @@ template <class Archive> void load_construct_data(Archive&, core::User::Impl* u,
 
 template <class Archive> void load_construct_data(Archive&, core::Photo::Impl* p, const unsigned int)
 {
-    ::new (p) core::Photo::Impl(core::PhotoDesc(), nullptr, std::string(), std::string());
+    ::new (p) core::Photo::Impl(brevane::site::PhotoDesc(), nullptr, std::string(), std::string());
 }
 
 } // namespace boost::serialization

@@ -138,7 +138,7 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
 std::shared_ptr<LoadRecord> followPasted(const std::shared_ptr<core::FolderHandle>& folder, const std::string& address)
 {
     auto record = std::make_shared<LoadRecord>();
-    core::PastedAddress read = core::readPastedAddress(address);
+    brevane::site::PastedAddress read = brevane::site::readPastedAddress(address);
     return waitFinished(record, core::loadPastedUser(folder, address, std::move(read.page), record->callbacks(record)));
 }
 

@@ -32,8 +32,8 @@ sample_site::SampleSite& startSite(const std::string& address, const std::string
 
 // The viewer chosen for one test, given back after it.
 struct ChosenViewer {
-    explicit ChosenViewer(const std::string& base) { core::setViewerBase(base); }
-    ~ChosenViewer() { core::setViewerBase({}); }
+    explicit ChosenViewer(const std::string& base) { brevane::site::setViewerBase(base); }
+    ~ChosenViewer() { brevane::site::setViewerBase({}); }
 };
 
 TEST(ContentHosts, PicturesComeFromTheContentHost)

@@ -66,7 +66,7 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
         fs::create_directories(out / name / ".thumb.glimmet");
         auto user = std::make_shared<core::User::Impl>(name, "list of " + name);
         for (int i = 1; i <= count; ++i) {
-            core::PhotoDesc desc;
+            brevane::site::PhotoDesc desc;
             desc.id = std::to_string(100 + i) + "_1";
             const auto file = out / name / (desc.id + ".jpg");
             const auto thumb = out / name / ".thumb.glimmet" / (desc.id + ".jpg");

@@ -59,7 +59,7 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
         TempDir out;
         const fs::path file = out.path() / (id + ".jpg");
         const auto photo = [&] {
-            core::PhotoDesc desc;
+            brevane::site::PhotoDesc desc;
             desc.id = id;
             desc.bigPicUrl = site().base() + path;
             return std::make_shared<core::Photo::Impl>(desc, nullptr, "", file.native());

@@ -258,7 +258,7 @@ TEST(WalkBounds, PhotoIdsOfOneTo64Characters)
     std::vector<StaticPhoto> photos;
     std::vector<std::string> expectedIds, expectedFailures;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(core::photoIdProblem(cases[i].id), cases[i].problem) << cases[i].id;
+        EXPECT_EQ(brevane::site::photoIdProblem(cases[i].id), cases[i].problem) << cases[i].id;
         photos.push_back({cases[i].id, true});
         if (cases[i].problem.empty())
             expectedIds.push_back(cases[i].id);

@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

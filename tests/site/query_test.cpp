@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

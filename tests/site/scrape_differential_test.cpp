@@ -12,6 +12,7 @@
 #include <random>
 
 using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 using namespace brevane::core;
+using namespace brevane::site;
 
 namespace {
 

@@ -14,9 +14,9 @@ namespace store_helpers {
 
 using namespace brevane::core;
 
-inline PhotoDesc describe(const std::string& id, const std::string& owner)
+inline brevane::site::PhotoDesc describe(const std::string& id, const std::string& owner)
 {
-    PhotoDesc d;
+    brevane::site::PhotoDesc d;
     d.id = id;
     d.userName = owner;
     d.filter = "Lomo";

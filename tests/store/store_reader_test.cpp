@@ -14,6 +14,7 @@
 
 using namespace store_helpers;
 using brevane::fuzz::describeStore;
+using brevane::site::PhotoDesc;
 
 namespace {
 

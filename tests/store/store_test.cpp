@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace store_helpers;
+using brevane::site::PhotoDesc;
 
 namespace {
 

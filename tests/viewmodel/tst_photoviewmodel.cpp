@@ -34,7 +34,7 @@ std::shared_ptr<core::Photo> makePhoto(std::shared_ptr<core::Bytes> thumbnail, c
                                        const std::string& file = "", const std::string& thumbnailFile = "",
                                        const std::string& id = "1371111111_42")
 {
-    core::PhotoDesc desc;
+    brevane::site::PhotoDesc desc;
     desc.id = id;
     desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
     desc.title_utf8 = title;

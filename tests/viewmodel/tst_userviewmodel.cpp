@@ -37,7 +37,7 @@ public:
 
 std::shared_ptr<core::Photo> storedPhoto(const std::string& id)
 {
-    core::PhotoDesc desc;
+    brevane::site::PhotoDesc desc;
     desc.id = id;
     return std::make_shared<core::Photo>(std::make_shared<core::Photo::Impl>(desc, nullptr, "", ""));
 }

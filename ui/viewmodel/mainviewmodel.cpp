@@ -31,6 +31,7 @@ namespace brevane::viewmodel {
 
 namespace core = brevane::core;
 namespace runtime = brevane::runtime;
+namespace site = brevane::site;
 
 namespace {
 
@@ -137,7 +138,7 @@ void MainViewModel::addUser()
     const QString text = query_.trimmed();
     if (text.isEmpty())
         return;
-    if (core::isAddressQuery(text.toStdString())) {
+    if (site::isAddressQuery(text.toStdString())) {
         fetchUserName(text);
         followed();
         return;
@@ -200,7 +201,7 @@ void MainViewModel::fetchUserName(const QString& address)
     const quint64 fetch = ++fetchCount_;
     awaitingNames_.insert(fetch, user);
     auto lookUp = [query = address.toUtf8().toStdString(), fetch, target = target_] {
-        core::PastedAddress read = core::readPastedAddress(query);
+        site::PastedAddress read = site::readPastedAddress(query);
         target->post(
             new UserNameEvent({fetch, std::move(read.name), std::move(read.failure), read.kind, std::move(read.page)}));
     };

@@ -19,7 +19,7 @@ namespace {
 
 bool newer(const PhotoListModel::PhotoPointer& a, const PhotoListModel::PhotoPointer& b)
 {
-    return brevane::core::newerId(a->id(), b->id());
+    return brevane::site::newerId(a->id(), b->id());
 }
 
 } // namespace

@@ -29,10 +29,10 @@ QString nameProblem(const QString& name)
     }
     if (characters.size() > maxUserNameLength)
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "A user name has at most 30 characters."));
-    switch (brevane::core::userNameProblem(name.toStdString())) {
-    case brevane::core::UserNameProblem::DotName:
+    switch (brevane::site::userNameProblem(name.toStdString())) {
+    case brevane::site::UserNameProblem::DotName:
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "\".\" and \"..\" are not user names."));
-    case brevane::core::UserNameProblem::LeadingDot:
+    case brevane::site::UserNameProblem::LeadingDot:
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::MainViewModel", "A user name cannot start with \".\"."));
     default:
         return QString();
