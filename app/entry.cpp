@@ -36,9 +36,9 @@ namespace {
 // One writer per output folder: the window and the sync command must not both write the
 // store. Returns false after telling the user who holds the folder, or why it cannot be
 // locked: without the lock another process may be writing the store, so nothing is loaded.
-bool openOutputFolder(brevane::core::OutputFolder& outputFolder)
+bool openOutputFolder(brevane::load::OutputFolder& outputFolder)
 {
-    using Opened = brevane::core::OutputFolder::Opened;
+    using Opened = brevane::load::OutputFolder::Opened;
     const Opened result = outputFolder.open(std::string(applicationName) + " window", true);
     if (result == Opened::Ready)
         return true;
@@ -158,7 +158,7 @@ int run(int& argc, char** argv)
 
     // Lives until every late download has reached the store (closeStoreSaves below).
     auto outputFolder =
-        std::make_shared<brevane::core::OutputFolder>(toolkit::toPath(viewmodel::outputFolderPath(chosenFolder)));
+        std::make_shared<brevane::load::OutputFolder>(toolkit::toPath(viewmodel::outputFolderPath(chosenFolder)));
     if (!openOutputFolder(*outputFolder)) {
         notification.reset();
         return 3;
@@ -193,7 +193,7 @@ int run(int& argc, char** argv)
     notification.reset();
     settings.reset();
     // Downloads that finished after the view models went still reach the store.
-    brevane::core::closeStoreSaves();
+    brevane::store::closeStoreSaves();
     return result;
 }
 

@@ -196,8 +196,8 @@ int main(int argc, char** argv)
     clock.start();
     gap.start();
     // Opened as the window opens it: the lock, then the view model.
-    auto outputFolder = std::make_shared<brevane::core::OutputFolder>(brevane::toolkit::toPath(expected));
-    if (outputFolder->open("benchmark", true) != brevane::core::OutputFolder::Opened::Ready) {
+    auto outputFolder = std::make_shared<brevane::load::OutputFolder>(brevane::toolkit::toPath(expected));
+    if (outputFolder->open("benchmark", true) != brevane::load::OutputFolder::Opened::Ready) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(expected));
         return 1;
     }

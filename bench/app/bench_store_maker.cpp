@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace brevane::core;
+using namespace brevane::store;
 
 namespace {
 

@@ -14,29 +14,30 @@
 
 int main(int argc, char** argv)
 {
-    namespace core = brevane::core;
+    namespace store = brevane::store;
+    namespace load = brevane::load;
     if (argc != 3) {
         std::fprintf(stderr, "usage: glimmet-load-follow <folder> <user>\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    auto folder = core::createFolderHandle(out);
+    auto folder = store::createFolderHandle(out);
     std::atomic<int> photos{0};
     std::atomic<int> status{-1};
-    core::LoadUserCallback callback;
-    callback.onPhoto = [&](const std::shared_ptr<core::Photo>&) { ++photos; };
+    load::LoadUserCallback callback;
+    callback.onPhoto = [&](const std::shared_ptr<store::Photo>&) { ++photos; };
     callback.onFinish = [&](int s) { status = s; };
 
     const auto start = std::chrono::steady_clock::now();
-    core::loadUser(folder, argv[2], callback);
+    load::loadUser(folder, argv[2], callback);
     // The load's context goes when its walk and its last download are over.
     folder->work().waitUntilIdle();
-    core::flushStoreSaves();
+    store::flushStoreSaves();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
-    const auto stats = core::storeSaveStats();
+    const auto stats = store::storeSaveStats();
     std::printf("%.3f %d %llu %llu %llu\n", seconds.count(), photos.load(),
                 static_cast<unsigned long long>(stats.saves), static_cast<unsigned long long>(stats.bytesWritten),
-                static_cast<unsigned long long>(std::filesystem::file_size(out / core::storeFileName)));
-    return status == core::LoadOk ? 0 : 1;
+                static_cast<unsigned long long>(std::filesystem::file_size(out / store::storeFileName)));
+    return status == load::LoadOk ? 0 : 1;
 }

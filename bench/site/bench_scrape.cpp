@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-using namespace brevane::core;
 using namespace brevane::site;
+using namespace brevane::oracles;
 
 namespace {
 

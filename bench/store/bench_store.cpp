@@ -22,7 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace brevane::core;
+using namespace brevane::store;
+using namespace brevane::oracles;
 
 namespace {
 

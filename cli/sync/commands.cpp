@@ -45,13 +45,13 @@ public:
     }
 
 private:
-    const std::shared_ptr<core::FolderHandle>& handle() const { return output_.handle(); }
-    fs::path storePath() const { return folder_ / core::storeFileName; }
+    const std::shared_ptr<store::FolderHandle>& handle() const { return output_.handle(); }
+    fs::path storePath() const { return folder_ / store::storeFileName; }
 
     // " (the system's reason)" for the last store read or write, when it gave one.
     std::string storeReason() const
     {
-        const std::string reason = core::storeStatus(*handle()).reason;
+        const std::string reason = store::storeStatus(*handle()).reason;
         return reason.empty() ? reason : " (" + reason + ")";
     }
 
@@ -62,7 +62,7 @@ private:
         if (!fs::exists(storePath(), error) && !error)
             return true;
         const bool read = output_.readStore();
-        if (const std::string other = core::storeStatus(*handle()).otherJournal; !other.empty())
+        if (const std::string other = store::storeStatus(*handle()).otherJournal; !other.empty())
             reporter_.error("", "the changes in " + other +
                                     " belong to another store (one restored from a backup, or removed) and were "
                                     "not applied; they are kept there");
@@ -85,14 +85,14 @@ private:
             }
         }
         switch (output_.open("glimmet-sync", false)) {
-        case core::OutputFolder::Opened::Ready:
+        case load::OutputFolder::Opened::Ready:
             return ExitOk;
-        case core::OutputFolder::Opened::Busy:
+        case load::OutputFolder::Opened::Busy:
             reporter_.error("", "the output folder " + folder_.string() + " is in use" +
                                     (output_.lockDetail().empty() ? std::string() : " by " + output_.lockDetail()) +
                                     "; nothing was changed");
             return ExitFolderInUse;
-        case core::OutputFolder::Opened::Failed:
+        case load::OutputFolder::Opened::Failed:
             break;
         }
         reporter_.error("", "cannot lock the output folder " + folder_.string() + ": " + output_.lockDetail());
@@ -109,7 +109,7 @@ private:
         for (const auto& user : handle()->users()->snapshot()) {
             int photos = 0;
             int missing = 0;
-            core::FilePresenceCheck files;
+            store::FilePresenceCheck files;
             for (const auto& photo : user->photos()) {
                 ++photos;
                 if (!files.isPresent(photo->pictureFile().native()))
@@ -151,7 +151,7 @@ private:
         session.finish();
         // Pending coalesced writes first, then one write whose outcome we can see.
         output_.close();
-        if (session.anyUserStarted() && !core::finishStore(handle())) {
+        if (session.anyUserStarted() && !store::finishStore(handle())) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             code = worseExitCode(code, ExitFailure);
         }
@@ -175,9 +175,9 @@ private:
             reporter_.error(name, "not followed in " + folder_.string());
             return ExitUserFailed;
         }
-        core::removeUser(handle(), user);
+        store::removeUser(handle(), user);
         // removeUser does not say whether its write worked.
-        if (!core::finishStore(handle())) {
+        if (!store::finishStore(handle())) {
             reporter_.error("", "the store " + storePath().string() + " could not be written" + storeReason());
             return ExitFailure;
         }
@@ -189,7 +189,7 @@ private:
     CommandContext& context_;
     Reporter& reporter_;
     fs::path folder_;
-    core::OutputFolder output_;
+    load::OutputFolder output_;
 };
 
 } // namespace

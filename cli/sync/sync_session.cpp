@@ -36,9 +36,9 @@ struct Event {
     std::string name;                          // Start: the user's name
     std::vector<std::string> missing;          // Start: stored photos whose picture is gone
     std::string id;                            // Photo
-    core::PictureDone picture;                 // Picture
+    load::PictureDone picture;                 // Picture
     int status = 0;                            // Finish
-    std::optional<core::FetchFailure> failure; // FetchFailed
+    std::optional<load::FetchFailure> failure; // FetchFailed
 };
 
 std::string plural(int count, const char* one, const char* many)
@@ -49,17 +49,17 @@ std::string plural(int count, const char* one, const char* many)
 std::string statusError(int status)
 {
     switch (status) {
-    case core::AddressFailed:
+    case load::AddressFailed:
         return "the address could not be fetched";
-    case core::UserNameMissing:
+    case load::UserNameMissing:
         return "the page at that address names no user";
-    case core::UserNameInvalid:
+    case load::UserNameInvalid:
         return "not a valid user name";
-    case core::FolderUnwritable:
+    case load::FolderUnwritable:
         return "the user's folder could not be created";
-    case core::ListPageFailed:
+    case load::ListPageFailed:
         return "the user's list page could not be read";
-    case core::LoadIncomplete:
+    case load::LoadIncomplete:
         return "some pages could not be read; the next update tries again";
     default:
         return "the load failed (status " + std::to_string(status) + ")";
@@ -94,7 +94,7 @@ struct SyncSession::Load {
     bool summarized = false;
     bool settled = false;                 // the load's walk and every download of it are over
     std::vector<std::string> pending;     // pictures asked for and not reported yet
-    std::vector<core::PictureDone> early; // reported before their photo was
+    std::vector<load::PictureDone> early; // reported before their photo was
     int total = 0;
     int done = 0;
     int downloadsFailed = 0;
@@ -112,16 +112,16 @@ struct SettleToken {
     ~SettleToken() { shared->push(Event(Event::Settled, index)); }
 };
 
-core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& shared, std::size_t index)
+load::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& shared, std::size_t index)
 {
     // Called on the load's thread and the I/O thread: they only queue; the main thread reports.
-    core::LoadUserCallback callback;
+    load::LoadUserCallback callback;
     auto token = std::make_shared<SettleToken>(shared, index); // made in place: a copy would settle at once
-    callback.onStart = [shared, index, token](std::shared_ptr<core::User> user) {
+    callback.onStart = [shared, index, token](std::shared_ptr<store::User> user) {
         Event event(Event::Start, index);
         event.name = user->name();
         // Taken before the load looks at them itself: these are downloaded again.
-        core::FilePresenceCheck files;
+        store::FilePresenceCheck files;
         for (const auto& photo : user->photos()) {
             const std::filesystem::path picture = photo->pictureFile();
             if (!picture.empty() && !files.isPresent(picture.native()))
@@ -129,12 +129,12 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         }
         shared->push(std::move(event));
     };
-    callback.onPhoto = [shared, index](const std::shared_ptr<core::Photo>& photo) {
+    callback.onPhoto = [shared, index](const std::shared_ptr<store::Photo>& photo) {
         Event event(Event::Photo, index);
         event.id = photo->id();
         shared->push(std::move(event));
     };
-    callback.onPicture = [shared, index](const core::PictureDone& picture) {
+    callback.onPicture = [shared, index](const load::PictureDone& picture) {
         Event event(Event::Picture, index);
         event.picture = picture;
         shared->push(std::move(event));
@@ -144,7 +144,7 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
         event.status = status;
         shared->push(std::move(event));
     };
-    callback.onFetchFailed = [shared, index](const core::FetchFailure& failure) {
+    callback.onFetchFailed = [shared, index](const load::FetchFailure& failure) {
         Event event(Event::FetchFailed, index);
         event.failure = failure;
         shared->push(std::move(event));
@@ -155,7 +155,7 @@ core::LoadUserCallback callbacksFor(const std::shared_ptr<SyncSession::Shared>& 
 
 } // namespace
 
-SyncSession::SyncSession(std::shared_ptr<core::FolderHandle> folder, Reporter& reporter,
+SyncSession::SyncSession(std::shared_ptr<store::FolderHandle> folder, Reporter& reporter,
                          const std::atomic<bool>* stopRequest)
     : folder_(std::move(folder)), reporter_(reporter), stopRequest_(stopRequest), shared_(std::make_shared<Shared>())
 {
@@ -174,13 +174,13 @@ void SyncSession::follow(const std::string& query)
     awaitWalks();
 }
 
-void SyncSession::update(const std::shared_ptr<core::User>& user)
+void SyncSession::update(const std::shared_ptr<store::User>& user)
 {
     if (user)
         start(user->name(), true, user, user->name());
 }
 
-void SyncSession::start(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+void SyncSession::start(const std::string& label, bool isUpdate, const std::shared_ptr<store::User>& user,
                         const std::string& query)
 {
     if (stopped())
@@ -193,8 +193,8 @@ void SyncSession::start(const std::string& label, bool isUpdate, const std::shar
     reporter_.event(label, isUpdate ? "updating" : "following");
 
     // Only the load keeps the callbacks: Settled comes when it lets them go.
-    loads_[index]->controller = user ? core::updateUser(folder_, user, callbacksFor(shared_, index))
-                                     : core::loadUser(folder_, query, callbacksFor(shared_, index));
+    loads_[index]->controller = user ? load::updateUser(folder_, user, callbacksFor(shared_, index))
+                                     : load::loadUser(folder_, query, callbacksFor(shared_, index));
 }
 
 void SyncSession::awaitWalks()
@@ -315,22 +315,22 @@ void SyncSession::handleEvents()
             break;
         case Event::FetchFailed: {
             // Pictures are told by their own event.
-            const core::FetchFailure& failure = *event.failure;
-            if (failure.kind != core::FetchFailure::Picture)
+            const load::FetchFailure& failure = *event.failure;
+            if (failure.kind != load::FetchFailure::Picture)
                 reporter_.event(load.label, failure.what() + " could not be read: " + failure.reason);
             break;
         }
         case Event::Finish:
             load.status = event.status;
-            if (event.status == core::LoadOk || event.status == core::LoadStopped)
+            if (event.status == load::LoadOk || event.status == load::LoadStopped)
                 break;
-            if (event.status == core::LoadIncomplete) {
+            if (event.status == load::LoadIncomplete) {
                 // What was found is kept; the rest is fetched by the next update.
                 load.incomplete = true;
                 reporter_.error(load.label, statusError(event.status));
                 break;
             }
-            if (event.status == core::NothingNew)
+            if (event.status == load::NothingNew)
                 break;
             load.failed = true;
             reporter_.error(load.label, statusError(event.status));
@@ -345,16 +345,16 @@ void SyncSession::expectPicture(Load& load, std::string id)
     ++downloadsTotal_;
     // A fast download may report before the load has told of its photo.
     const auto early = std::find_if(load.early.begin(), load.early.end(),
-                                    [&](const core::PictureDone& picture) { return picture.photoId == id; });
+                                    [&](const load::PictureDone& picture) { return picture.photoId == id; });
     load.pending.push_back(std::move(id));
     if (early != load.early.end()) {
-        const core::PictureDone picture = *early;
+        const load::PictureDone picture = *early;
         load.early.erase(early);
         pictureDone(load, picture);
     }
 }
 
-void SyncSession::pictureDone(Load& load, const core::PictureDone& picture)
+void SyncSession::pictureDone(Load& load, const load::PictureDone& picture)
 {
     const auto found = std::find(load.pending.begin(), load.pending.end(), picture.photoId);
     if (found == load.pending.end()) {
@@ -381,10 +381,10 @@ void SyncSession::summarize(Load& load)
     if (load.failed)
         return; // already reported as an error
     std::string text;
-    if (load.status == core::LoadStopped)
+    if (load.status == load::LoadStopped)
         text = "stopped, ";
     if (load.total == 0) {
-        text += load.status == core::LoadStopped ? "nothing new so far" : "nothing new";
+        text += load.status == load::LoadStopped ? "nothing new so far" : "nothing new";
     } else {
         text += plural(load.added, "new photo", "new photos") + ", " + std::to_string(load.done) + " of " +
                 plural(load.total, "picture", "pictures") + " downloaded";

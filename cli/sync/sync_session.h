@@ -12,11 +12,13 @@ namespace brevane {
 class Controller;
 }
 
-namespace brevane::core {
-struct FolderHandle;
-struct PictureDone;
+namespace brevane::store {
+class FolderHandle;
 class User;
-} // namespace brevane::core
+} // namespace brevane::store
+namespace brevane::load {
+struct PictureDone;
+} // namespace brevane::load
 
 namespace brevane::sync {
 
@@ -28,7 +30,7 @@ class SyncSession {
 public:
     // `stopRequest`, when set, stops the running walk and starts no further one;
     // downloads already started still end. May be null.
-    SyncSession(std::shared_ptr<core::FolderHandle> folder, Reporter& reporter,
+    SyncSession(std::shared_ptr<store::FolderHandle> folder, Reporter& reporter,
                 const std::atomic<bool>* stopRequest = nullptr);
     ~SyncSession();
     SyncSession(const SyncSession&) = delete;
@@ -38,7 +40,7 @@ public:
     // downloads go on.
     void follow(const std::string& query);
     // Starts the update of a followed user and returns at once.
-    void update(const std::shared_ptr<core::User>& user);
+    void update(const std::shared_ptr<store::User>& user);
     // Waits until every walk and every download has ended; a picture that is not there
     // then failed.
     void finish();
@@ -55,18 +57,18 @@ public:
     struct Shared;
 
 private:
-    void start(const std::string& label, bool isUpdate, const std::shared_ptr<core::User>& user,
+    void start(const std::string& label, bool isUpdate, const std::shared_ptr<store::User>& user,
                const std::string& query);
     // Until every walk started has ended; a stop request stops them all.
     void awaitWalks();
     void pump(std::chrono::milliseconds wait);
     void handleEvents();
     void expectPicture(Load& load, std::string id);
-    void pictureDone(Load& load, const core::PictureDone& picture);
+    void pictureDone(Load& load, const load::PictureDone& picture);
     void summarize(Load& load);
     void showStatus();
 
-    std::shared_ptr<core::FolderHandle> folder_;
+    std::shared_ptr<store::FolderHandle> folder_;
     Reporter& reporter_;
     const std::atomic<bool>* stopRequest_;
     std::shared_ptr<Shared> shared_;

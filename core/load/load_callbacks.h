@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
-namespace brevane::core {
-
+namespace brevane::store {
 class User;
 class Photo;
+} // namespace brevane::store
+
+namespace brevane::load {
+
 class UserHandle;
 
 // Something of a user load that did not arrive whole, and why.
@@ -35,9 +38,9 @@ struct PictureDone {
 // Every member is optional and is called on the load's own thread.
 struct LoadUserCallback {
     // Once, when the user's record is known, before any list page is read.
-    std::function<void(std::shared_ptr<User>)> onStart;
+    std::function<void(std::shared_ptr<store::User>)> onStart;
     // Each photo this load adds, newest first; a replay gives every stored photo.
-    std::function<void(const std::shared_ptr<Photo>&)> onPhoto;
+    std::function<void(const std::shared_ptr<store::Photo>&)> onPhoto;
     // Exactly once, last, with a LoadStatus.
     std::function<void(int)> onFinish;
     // Each list page of the walk that arrived whole, with its address.
@@ -62,4 +65,4 @@ struct LoadFolderCallback {
     std::function<void(int)> onFinish;
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -7,17 +7,18 @@
 #include <functional>
 #include <memory>
 
-namespace brevane::core {
+namespace brevane::load {
 
 // Counts the contexts alive, in all and in their folder: a user load's context lives
 // until its walk has ended and its last photo download has reported.
-void loadContextCreated(const std::shared_ptr<FolderHandle>& folder);
+void loadContextCreated(const std::shared_ptr<store::FolderHandle>& folder);
 // Called as a context dies; a changed store is saved at once.
-void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged);
+void loadContextReleased(const std::shared_ptr<store::FolderHandle>& folder, bool storeChanged);
 
 // One per load, shared by the load thread and the download handlers it starts.
 template <class Callback> struct LoadContext {
-    LoadContext(std::shared_ptr<Controller::Impl> controller, std::shared_ptr<FolderHandle> folder, Callback callback)
+    LoadContext(std::shared_ptr<Controller::Impl> controller, std::shared_ptr<store::FolderHandle> folder,
+                Callback callback)
         : controller(std::move(controller)), folder(std::move(folder)), callback(std::move(callback))
     {
         loadContextCreated(this->folder);
@@ -34,10 +35,10 @@ template <class Callback> struct LoadContext {
     }
 
     std::shared_ptr<Controller::Impl> controller;
-    std::shared_ptr<FolderHandle> folder; // may be null: nothing is stored
+    std::shared_ptr<store::FolderHandle> folder; // may be null: nothing is stored
     Callback callback;
     std::atomic<bool> storeChanged{false}; // something the store holds was added or finished
     std::atomic<bool> finished{false};     // onFinish has been called
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace brevane::core {
+namespace brevane::load {
 namespace {
 
 using FolderLoadContext = LoadContext<LoadFolderCallback>;
@@ -19,10 +19,10 @@ using FolderLoadContext = LoadContext<LoadFolderCallback>;
 // the user's replay: a look at every picture of every user held up the start. One listing
 // of each folder answers for all of its photos; the update's search that follows takes
 // the same answer and looks only at the sizes.
-void checkPictureFiles(User::Impl& user)
+void checkPictureFiles(store::User::Impl& user)
 {
     const runtime::FileScanTurn turn;
-    FolderListings files;
+    store::FolderListings files;
     user.forEachPhotoRecord([&files](const auto& photo) {
         photo->setDownloaded(!photo->filePath().empty() && files.isListed(photo->filePath()));
         photo->setThumbnailSeen(!photo->thumbnailPath().empty() && files.isListed(photo->thumbnailPath()));
@@ -52,7 +52,7 @@ void finishFolder(FolderLoadContext& context, int status)
 void runFolderLoad(const std::shared_ptr<FolderLoadContext>& context)
 {
     const auto& callback = context->callback;
-    if (!context->folder || !loadStore(*context->folder))
+    if (!context->folder || !store::loadStore(*context->folder))
         return finishFolder(*context, StoreUnreadable);
     for (const auto& user : context->folder->users()->records()) {
         if (callback.onUser)
@@ -76,7 +76,7 @@ void UserHandleImpl::load(LoadUserCallback callback)
         ended();
 }
 
-std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, LoadFolderCallback callback)
+std::shared_ptr<Controller> loadFolder(std::shared_ptr<store::FolderHandle> folder, LoadFolderCallback callback)
 {
     auto controller = std::make_shared<Controller::Impl>();
     auto context = std::make_shared<FolderLoadContext>(controller, std::move(folder), std::move(callback));
@@ -87,4 +87,4 @@ std::shared_ptr<Controller> loadFolder(std::shared_ptr<FolderHandle> folder, Loa
     return std::make_shared<Controller>(controller);
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

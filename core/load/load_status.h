@@ -1,6 +1,6 @@
 #pragma once
 
-namespace brevane::core {
+namespace brevane::load {
 
 // The code a load hands to its onFinish. 1 is not used.
 enum LoadStatus : int {
@@ -17,4 +17,4 @@ enum LoadStatus : int {
                           // next update takes the walk up where it failed
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

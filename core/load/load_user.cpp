@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace brevane::core {
+namespace brevane::load {
 namespace {
 
 void finish(UserLoadContext& context, int status)
@@ -25,10 +25,11 @@ void finish(UserLoadContext& context, int status)
 }
 
 // The user's record in the folder's list, appended when the name is new.
-std::shared_ptr<User> findOrAddUser(UserLoadContext& context, const std::string& name, const std::string& listAddress)
+std::shared_ptr<store::User> findOrAddUser(UserLoadContext& context, const std::string& name,
+                                           const std::string& listAddress)
 {
     if (!context.folder) {
-        return User::wrap(std::make_shared<User::Impl>(name, listAddress));
+        return store::User::wrap(std::make_shared<store::User::Impl>(name, listAddress));
     }
     bool added = false;
     auto user = context.folder->users()->findOrAdd(name, listAddress, added);
@@ -44,26 +45,26 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
     // Checked before anything is made or fetched: the name becomes a folder.
     if (!site::isSafeUserName(name))
         return finish(*context, UserNameInvalid);
-    PhotoPlaces folders;
+    store::PhotoPlaces folders;
     if (context->folder) {
         auto made = makeUserFolders(context->folder->folder(), name);
         if (!made)
             return finish(*context, FolderUnwritable);
         folders = *made;
         // What a killed run left there goes before this load writes anything.
-        removeUserFolderLeftoversOnce(*context->folder, name);
+        store::removeUserFolderLeftoversOnce(*context->folder, name);
     }
     if (context->folder) {
         // An unfollow of this name asked for before this load is applied first, and a
         // load stopped by it must not bring the user back.
-        waitForRemovals(*context->folder, name);
+        store::waitForRemovals(*context->folder, name);
         if (context->stopped())
             return finish(*context, LoadStopped);
     }
     const std::string listAddress = site::userListAddress(name);
     auto user = findOrAddUser(*context, name, listAddress);
     if (context->storeChanged)
-        requestStoreSave(context->folder);
+        store::requestStoreSave(context->folder);
     if (context->callback.onStart)
         context->callback.onStart(user);
     restoreMissingFiles(context, user->record());
@@ -128,22 +129,22 @@ std::string FetchFailure::text() const
     return what() + ": " + reason;
 }
 
-void loadContextCreated(const std::shared_ptr<FolderHandle>& folder)
+void loadContextCreated(const std::shared_ptr<store::FolderHandle>& folder)
 {
-    beginFolderWork(folder.get());
+    store::beginFolderWork(folder.get());
 }
 
-void loadContextReleased(const std::shared_ptr<FolderHandle>& folder, bool storeChanged)
+void loadContextReleased(const std::shared_ptr<store::FolderHandle>& folder, bool storeChanged)
 {
     // The walk and every download of the load are over: write what they changed now.
     if (storeChanged)
-        requestStoreSave(folder, true);
-    endFolderWork(folder.get());
+        store::requestStoreSave(folder, true);
+    store::endFolderWork(folder.get());
 }
 
 namespace {
 
-std::shared_ptr<Controller> startLoad(std::shared_ptr<FolderHandle> folder, std::string query,
+std::shared_ptr<Controller> startLoad(std::shared_ptr<store::FolderHandle> folder, std::string query,
                                       std::optional<std::string> page, LoadUserCallback callback)
 {
     auto controller = std::make_shared<Controller::Impl>();
@@ -161,22 +162,22 @@ std::shared_ptr<Controller> startLoad(std::shared_ptr<FolderHandle> folder, std:
 
 } // namespace
 
-std::shared_ptr<Controller> loadUser(std::shared_ptr<FolderHandle> folder, const std::string& query,
+std::shared_ptr<Controller> loadUser(std::shared_ptr<store::FolderHandle> folder, const std::string& query,
                                      LoadUserCallback callback)
 {
     return startLoad(std::move(folder), query, std::nullopt, std::move(callback));
 }
 
-std::shared_ptr<Controller> loadPastedUser(std::shared_ptr<FolderHandle> folder, const std::string& address,
+std::shared_ptr<Controller> loadPastedUser(std::shared_ptr<store::FolderHandle> folder, const std::string& address,
                                            std::string page, LoadUserCallback callback)
 {
     return startLoad(std::move(folder), address, std::move(page), std::move(callback));
 }
 
-std::shared_ptr<Controller> updateUser(std::shared_ptr<FolderHandle> folder, const std::shared_ptr<User>& user,
-                                       LoadUserCallback callback)
+std::shared_ptr<Controller> updateUser(std::shared_ptr<store::FolderHandle> folder,
+                                       const std::shared_ptr<store::User>& user, LoadUserCallback callback)
 {
     return loadUser(std::move(folder), user ? user->name() : std::string(), std::move(callback));
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -8,10 +8,10 @@
 
 #include <system_error>
 
-namespace brevane::core {
+namespace brevane::load {
 
 OutputFolder::OutputFolder(std::filesystem::path folder)
-    : folder_(std::move(folder)), lock_(folder_), handle_(createFolderHandle(folder_))
+    : folder_(std::move(folder)), lock_(folder_), handle_(store::createFolderHandle(folder_))
 {
 }
 
@@ -25,11 +25,11 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
     if (create)
         makeFolder();
     switch (lock_.tryLock(holder)) {
-    case FolderLock::Result::Acquired:
+    case store::FolderLock::Result::Acquired:
         break;
-    case FolderLock::Result::Busy:
+    case store::FolderLock::Result::Busy:
         return Opened::Busy;
-    case FolderLock::Result::Failed:
+    case store::FolderLock::Result::Failed:
         return Opened::Failed;
     }
     // Ours alone now: what a killed run left goes before the store is read, on the
@@ -46,7 +46,7 @@ void OutputFolder::makeFolder() const
 
 bool OutputFolder::readStore()
 {
-    return loadStore(*handle_);
+    return store::loadStore(*handle_);
 }
 
 std::shared_ptr<Controller> OutputFolder::restore(LoadFolderCallback callback)
@@ -59,14 +59,14 @@ std::shared_ptr<Controller> OutputFolder::follow(const std::string& query, LoadU
     return loadUser(handle_, query, std::move(callback));
 }
 
-std::shared_ptr<Controller> OutputFolder::update(const std::shared_ptr<User>& user, LoadUserCallback callback)
+std::shared_ptr<Controller> OutputFolder::update(const std::shared_ptr<store::User>& user, LoadUserCallback callback)
 {
     return updateUser(handle_, user, std::move(callback));
 }
 
-void OutputFolder::remove(std::shared_ptr<User> user)
+void OutputFolder::remove(std::shared_ptr<store::User> user)
 {
-    removeUserInBackground(handle_, std::move(user));
+    store::removeUserInBackground(handle_, std::move(user));
 }
 
 void OutputFolder::onIdle(std::function<void()> callback)
@@ -83,10 +83,10 @@ void OutputFolder::close()
 {
     if (!lock_.locked())
         return;
-    waitForAllRemovals(*handle_);
-    flushStoreSaves();
+    store::waitForAllRemovals(*handle_);
+    store::flushStoreSaves();
     // A snapshot cut off would only be made again, from the whole store, at the next start.
     handle_->waitForSnapshot();
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

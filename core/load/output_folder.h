@@ -14,7 +14,7 @@ namespace brevane {
 class Controller;
 }
 
-namespace brevane::core {
+namespace brevane::load {
 
 // The life of one output folder, in the order it must go: opening takes the folder's
 // lock; reading the store clears the store's leftovers of a killed run and replays its
@@ -44,7 +44,7 @@ public:
     // Makes the folder again when it has gone meanwhile; the outcome is seen by the loads.
     void makeFolder() const;
     // The store's records; for loads that take the handle.
-    const std::shared_ptr<FolderHandle>& handle() const { return handle_; }
+    const std::shared_ptr<store::FolderHandle>& handle() const { return handle_; }
 
     // Removes the store's temporary files a killed run left, then reads the store here. False when it is there
     // but could not be read.
@@ -53,9 +53,9 @@ public:
     std::shared_ptr<Controller> restore(LoadFolderCallback callback);
 
     std::shared_ptr<Controller> follow(const std::string& query, LoadUserCallback callback);
-    std::shared_ptr<Controller> update(const std::shared_ptr<User>& user, LoadUserCallback callback);
+    std::shared_ptr<Controller> update(const std::shared_ptr<store::User>& user, LoadUserCallback callback);
     // Drops the user from the store as a job of the runtime; the pictures stay.
-    void remove(std::shared_ptr<User> user);
+    void remove(std::shared_ptr<store::User> user);
 
     // Called, on whatever thread ended the last of them, whenever no load (with its
     // downloads) and no removal of this folder is left.
@@ -69,8 +69,8 @@ public:
 
 private:
     std::filesystem::path folder_;
-    FolderLock lock_;
-    std::shared_ptr<FolderHandle> handle_;
+    store::FolderLock lock_;
+    std::shared_ptr<store::FolderHandle> handle_;
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

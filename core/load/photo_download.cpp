@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::load {
 namespace {
 
 // Transfers that have not reported their end, by destination file: an update, or a
@@ -22,14 +22,14 @@ namespace {
 class RunningDownloads {
 public:
     struct Waiter {
-        std::shared_ptr<Photo::Impl> photo;
+        std::shared_ptr<store::Photo::Impl> photo;
         std::function<void()> onDone;
         std::function<void(const std::string&)> onFailed;
     };
 
     // True when the caller is to start the transfer. Otherwise the photo now waits for
     // the one running, and the callbacks went with it.
-    bool add(const std::shared_ptr<Photo::Impl>& photo, std::function<void()>& onDone,
+    bool add(const std::shared_ptr<store::Photo::Impl>& photo, std::function<void()>& onDone,
              std::function<void(const std::string&)>& onFailed)
     {
         std::lock_guard lock(mutex_);
@@ -40,7 +40,7 @@ public:
     }
 
     // The transfer into the photo's file is over; returns the photos that waited for it.
-    std::vector<Waiter> finish(const Photo::Impl& photo)
+    std::vector<Waiter> finish(const store::Photo::Impl& photo)
     {
         std::lock_guard lock(mutex_);
         std::vector<Waiter> waiting;
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    static std::filesystem::path keyOf(const Photo::Impl& photo) { return photo.file().lexically_normal(); }
+    static std::filesystem::path keyOf(const store::Photo::Impl& photo) { return photo.file().lexically_normal(); }
 
     std::mutex mutex_;
     std::map<std::filesystem::path, std::vector<Waiter>> running_;
@@ -93,7 +93,7 @@ struct Transfer {
 void OnDownload::operator()() const
 {
     context->storeChanged = true;
-    requestStoreSave(context->folder);
+    store::requestStoreSave(context->folder);
     if (context->callback.onPicture)
         context->callback.onPicture({id, path, true, {}});
 }
@@ -106,7 +106,7 @@ void OnDownloadFailed::operator()(const std::string& reason) const
         context->callback.onPicture({id, path, false, reason});
 }
 
-bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
+bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed)
 {
     const std::string address(photo->desc().bigPicUrl());
@@ -132,7 +132,7 @@ bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void
 }
 
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
-                     const std::shared_ptr<Photo::Impl>& photo)
+                     const std::shared_ptr<store::Photo::Impl>& photo)
 {
     const std::string id(photo->desc().id());
     const std::filesystem::path path = photo->file();
@@ -142,12 +142,12 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
         context->callback.onPicture({id, path, false, "refused address"});
 }
 
-void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
-                    const PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<Bytes> thumbnail)
+void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, store::User::Impl& record,
+                    const store::PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<store::Bytes> thumbnail)
 {
     const std::string id = desc.id;
-    auto impl = std::make_shared<Photo::Impl>(std::move(desc), std::move(thumbnail), folders.thumbnailFile(id),
-                                              folders.pictureFile(id));
+    auto impl = std::make_shared<store::Photo::Impl>(std::move(desc), std::move(thumbnail), folders.thumbnailFile(id),
+                                                     folders.pictureFile(id));
     // Once the file holds the bytes they are let go: a run of many photos keeps none
     // of them, and the view reads the file when it shows the photo.
     if (context->folder && impl->writeThumbnail())
@@ -156,7 +156,7 @@ void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& contex
     if (context->folder) {
         context->storeChanged = true;
         // Once the process has written its last store, a picture would have no record.
-        if (requestStoreSave(context->folder))
+        if (store::requestStoreSave(context->folder))
             downloadForLoad(context, impl);
         else if (context->callback.onPicture)
             context->callback.onPicture({id, impl->file(), false, "not stored"});
@@ -165,4 +165,4 @@ void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& contex
         context->callback.onPhoto(photo);
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::load {
 
 // Called once a photo of a user load is on disk: the store is to be saved and the
 // picture reported. Keeps the load's context, and with it the callbacks, alive until
@@ -34,17 +34,17 @@ struct OnDownloadFailed {
 // When a transfer into the same file runs already, the photo waits for that one
 // instead and is marked (or failed) with it. False when nothing was started or joined:
 // no file path or address, or an address the client refuses; no callback is called then.
-bool downloadPhoto(const std::shared_ptr<Photo::Impl>& photo, std::function<void()> onDone,
+bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed = {});
 
 // downloadPhoto for a photo of a user load; a download that cannot start is reported
 // to the load's onPicture at once.
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
-                     const std::shared_ptr<Photo::Impl>& photo);
+                     const std::shared_ptr<store::Photo::Impl>& photo);
 
 // Records a photo a walk found new: its thumbnail file, its place in the user's list, a
 // store save and the download of its picture; the load's receiver hears of it.
-void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, User::Impl& record,
-                    const PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<Bytes> thumbnail);
+void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, store::User::Impl& record,
+                    const store::PhotoPlaces& folders, site::PhotoDesc desc, std::shared_ptr<store::Bytes> thumbnail);
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -2,16 +2,16 @@
 
 #include "core/site/content_hosts.h"
 
-namespace brevane::core {
+namespace brevane::load {
 
 http::Result<http::Page> fetchText(const std::string& address, const StopCheck& stopped)
 {
     return http::fetchPage(address, {http::kPageLimit, stopped});
 }
 
-std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
+std::shared_ptr<store::Bytes> fetchBytes(const std::string& address, const StopCheck& stopped)
 {
-    auto bytes = std::make_shared<Bytes>();
+    auto bytes = std::make_shared<store::Bytes>();
     if (!site::isPictureAddressAllowed(address))
         return bytes;
     if (auto fetched = http::fetchPageBytes(address, {http::kThumbnailLimit, stopped, site::pictureAddressRule()}))
@@ -19,4 +19,4 @@ std::shared_ptr<Bytes> fetchBytes(const std::string& address, const StopCheck& s
     return bytes;
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace brevane::core {
+namespace brevane::load {
 namespace {
 
 // A real folder, made when missing; a link in its place is refused, not followed.
@@ -16,12 +16,12 @@ bool makeFolder(const std::filesystem::path& path)
 
 } // namespace
 
-std::optional<PhotoPlaces> makeUserFolders(const std::filesystem::path& outputFolder, const std::string& name)
+std::optional<store::PhotoPlaces> makeUserFolders(const std::filesystem::path& outputFolder, const std::string& name)
 {
-    PhotoPlaces places(outputFolder, name);
+    store::PhotoPlaces places(outputFolder, name);
     if (!places.usable() || !makeFolder(places.pictureFolder()) || !makeFolder(places.thumbnailFolder()))
         return std::nullopt;
     return places;
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace brevane::core {
+namespace brevane::load {
 
 // A stored user handed out by the folder load; load() replays it.
 class UserHandle {
@@ -15,4 +15,4 @@ public:
     virtual ~UserHandle() = default;
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -5,21 +5,21 @@
 
 #include <memory>
 
-namespace brevane::core {
+namespace brevane::load {
 
 // A stored user as the folder load hands it out.
 class UserHandleImpl : public UserHandle, public std::enable_shared_from_this<UserHandleImpl> {
 public:
-    explicit UserHandleImpl(std::shared_ptr<User::Impl> record)
+    explicit UserHandleImpl(std::shared_ptr<store::User::Impl> record)
         : record(std::move(record)), user(this->record->wrapper())
     {
     }
 
     void load(LoadUserCallback callback) override;
 
-    std::shared_ptr<User::Impl> record;
+    std::shared_ptr<store::User::Impl> record;
     // The wrapper too: the replay may outlive the folder's list that keeps it.
-    std::shared_ptr<User> user;
+    std::shared_ptr<store::User> user;
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

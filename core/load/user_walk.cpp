@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::load {
 namespace {
 
 enum class PhotoStep {
@@ -34,8 +34,8 @@ enum class PhotoStep {
 // photo the walk ends at is dropped.
 class Walk {
 public:
-    Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-         const PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
+    Walk(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<store::User::Impl>& record,
+         const store::PhotoPlaces& folders, const WalkLimits& limits, ReadPage readAlready)
         : context_(context), record_(record), folders_(folders), limits_(limits), mark_(*record),
           readAlready_(std::move(readAlready)), lists_(context, readAlready_)
     {
@@ -218,8 +218,8 @@ private:
     }
 
     std::shared_ptr<UserLoadContext> context_;
-    std::shared_ptr<User::Impl> record_;
-    PhotoPlaces folders_;
+    std::shared_ptr<store::User::Impl> record_;
+    store::PhotoPlaces folders_;
     WalkLimits limits_;
     WalkMark mark_;
     bool overlapping_ = false; // a photo proved new: fetch ahead from now on
@@ -238,26 +238,27 @@ std::string walkBoundReason(std::size_t bound, const char* what)
     return "the walk met its bound of " + std::to_string(bound) + " " + what;
 }
 
-WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits,
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<store::User::Impl>& record,
+                    const store::PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits,
                     ReadPage readAlready)
 {
     return Walk(context, record, folders, limits, std::move(readAlready)).run(listAddress);
 }
 
-void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record)
+void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
+                         const std::shared_ptr<store::User::Impl>& record)
 {
     if (!context->folder)
         return;
     // Looked for first, fetched after: the turn is not held across a fetch.
-    std::vector<std::shared_ptr<Photo::Impl>> missingPictures, missingThumbnails;
+    std::vector<std::shared_ptr<store::Photo::Impl>> missingPictures, missingThumbnails;
     {
         const runtime::FileScanTurn turn;
         // Right after a replay, its listing tells what is there; otherwise it is listed
         // now. A listing tells no sizes: what it names is looked at for an empty file.
         const bool looked = record->takeFilesLooked();
-        FolderListings listings;
-        FilePresenceCheck files;
+        store::FolderListings listings;
+        store::FilePresenceCheck files;
         auto there = [&](const std::string& path, bool seen) {
             return (looked ? seen : listings.isListed(path)) && files.isPresent(path);
         };
@@ -284,8 +285,8 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const 
         // The bytes go to the file only: the view may be reading thumbnailData.
         const auto bytes = fetchBytes(std::string(impl->desc().smallPicUrl()), context->stopCheck());
         if (!bytes->empty())
-            writeWholeFile(impl->thumbnailFile(), *bytes);
+            store::writeWholeFile(impl->thumbnailFile(), *bytes);
     }
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

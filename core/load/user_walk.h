@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::load {
 
 using UserLoadContext = LoadContext<LoadUserCallback>;
 
@@ -45,12 +45,13 @@ struct WalkResult {
     int pagesRead = 0;   // list pages that arrived whole
     bool failed = false; // a list or photo page did not arrive: the walk is not complete
 };
-WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record,
-                    const PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {},
+WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<store::User::Impl>& record,
+                    const store::PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {},
                     ReadPage readAlready = {});
 
 // Starts again the downloads of stored photos whose picture file is missing and
 // fetches missing thumbnail files.
-void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context, const std::shared_ptr<User::Impl>& record);
+void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
+                         const std::shared_ptr<store::User::Impl>& record);
 
-} // namespace brevane::core
+} // namespace brevane::load

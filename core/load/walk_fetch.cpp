@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace brevane::core {
+namespace brevane::load {
 
 std::optional<std::string> PageReadAlready::take(const std::string& address)
 {
@@ -15,7 +15,7 @@ std::optional<std::string> PageReadAlready::take(const std::string& address)
     return std::move(page_.body);
 }
 
-FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address,
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const store::User::Impl& record, const std::string& address,
                         std::optional<std::string> page)
 {
     FetchedPhoto fetched;
@@ -94,4 +94,4 @@ ListPages::FetchedList ListPages::fetch(const UserLoadContext& context, const st
     return context.stopped() ? FetchedList(http::ClientError::Cancelled) : fetchText(address, context.stopCheck());
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -13,7 +13,7 @@
 
 // The fetches of a walk (user_walk.h): its photo pages and list pages, on the walk's
 // thread or ahead of it as jobs of the runtime's work pool.
-namespace brevane::core {
+namespace brevane::load {
 
 // What the fetches of one photo brought; the walk judges it in page order.
 struct FetchedPhoto {
@@ -21,7 +21,7 @@ struct FetchedPhoto {
     State state = State::Stopped;
     std::string reason; // Failed: why the page did not arrive
     site::PhotoDesc desc;
-    std::shared_ptr<Bytes> thumbnail; // null when not fetched: known then, or stopped
+    std::shared_ptr<store::Bytes> thumbnail; // null when not fetched: known then, or stopped
 };
 
 // The page read before the walk began (a pasted address), for whichever fetch of the walk
@@ -40,7 +40,7 @@ private:
 
 // Fetches a photo page (unless `page` holds it already) and, unless the photo is known
 // already, its thumbnail. Each fetch starts only while the load is not stopped.
-FetchedPhoto fetchPhoto(const UserLoadContext& context, const User::Impl& record, const std::string& address,
+FetchedPhoto fetchPhoto(const UserLoadContext& context, const store::User::Impl& record, const std::string& address,
                         std::optional<std::string> page = std::nullopt);
 
 // The photo pages of one list page, taken in page order and fetched up to kPhotosAtOnce
@@ -53,7 +53,7 @@ public:
     // all of the requests of a follow over a link with a real round-trip time.
     static constexpr std::size_t kPhotosAtOnce = 8;
 
-    PhotosAhead(std::shared_ptr<UserLoadContext> context, std::shared_ptr<User::Impl> record,
+    PhotosAhead(std::shared_ptr<UserLoadContext> context, std::shared_ptr<store::User::Impl> record,
                 const std::vector<std::string>& links, PageReadAlready& readAlready)
         : context_(std::move(context)), record_(std::move(record)), links_(links), readAlready_(readAlready)
     {
@@ -72,7 +72,7 @@ private:
     FetchedPhoto takeFetched(PendingPhoto& pending);
 
     std::shared_ptr<UserLoadContext> context_;
-    std::shared_ptr<User::Impl> record_;
+    std::shared_ptr<store::User::Impl> record_;
     const std::vector<std::string>& links_;
     PageReadAlready& readAlready_;
     std::deque<PendingPhoto> ahead_; // started for links [next_ - ahead_.size(), next_)
@@ -103,4 +103,4 @@ private:
     std::string nextAddress_;
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

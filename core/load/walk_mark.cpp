@@ -2,9 +2,9 @@
 
 #include "core/store/newest_photo.h"
 
-namespace brevane::core {
+namespace brevane::load {
 
-WalkMark::WalkMark(const User::Impl& record)
+WalkMark::WalkMark(const store::User::Impl& record)
 {
     stop_.id = record.newestComplete();
     hasStop_ = !stop_.id.empty();
@@ -14,10 +14,10 @@ bool WalkMark::reaches(const site::PhotoDesc& desc) const
 {
     if (!hasStop_)
         return false;
-    return desc.id == stop_.id || !isWellFormedId(stop_.id) || !site::newerThan(desc, stop_);
+    return desc.id == stop_.id || !store::isWellFormedId(stop_.id) || !site::newerThan(desc, stop_);
 }
 
-bool WalkMark::remember(User::Impl& record) const
+bool WalkMark::remember(store::User::Impl& record) const
 {
     std::string newest = record.newestRecordedId();
     if (newest.empty())
@@ -25,4 +25,4 @@ bool WalkMark::remember(User::Impl& record) const
     return record.setNewestComplete(newest);
 }
 
-} // namespace brevane::core
+} // namespace brevane::load

@@ -4,13 +4,13 @@
 
 #include <string>
 
-namespace brevane::core {
+namespace brevane::load {
 
 // Where a walk ends: the photo the last complete walk began at, kept in the user's
 // record, and the mark this walk leaves there when it completes.
 class WalkMark {
 public:
-    explicit WalkMark(const User::Impl& record);
+    explicit WalkMark(const store::User::Impl& record);
 
     // A known photo ends the walk when it is where the last complete walk began, or
     // older. Ids without a place in time cannot be compared: once a walk has completed
@@ -24,7 +24,7 @@ public:
     }
     // The walk got to its end: the mark moves to the newest photo recorded. True when it
     // moved.
-    bool remember(User::Impl& record) const;
+    bool remember(store::User::Impl& record) const;
 
 private:
     site::PhotoDesc stop_;
@@ -32,4 +32,4 @@ private:
     std::string firstSeen_; // the id of the first photo page read in this walk
 };
 
-} // namespace brevane::core
+} // namespace brevane::load

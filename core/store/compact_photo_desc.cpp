@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::store {
 
 using site::PhotoDesc;
 using site::photoDescTexts;
@@ -58,4 +58,4 @@ PhotoDesc CompactPhotoDesc::expand() const
     return desc;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

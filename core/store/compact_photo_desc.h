@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // A photo's description as its stored record keeps it: the nine texts in one allocation,
 // read as views. A folder of 10^5 photos kept nine strings a photo, most of them on the
@@ -42,4 +42,4 @@ private:
     std::array<std::uint32_t, fieldCount> ends_{}; // where each text ends in bytes_
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace brevane::core {
+namespace brevane::store {
 
 namespace {
 constexpr std::uint64_t prime = 0x100000001b3ull;
@@ -59,4 +59,4 @@ std::uint64_t fingerprintOf(std::string_view bytes)
     return fingerprint.value();
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

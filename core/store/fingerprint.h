@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // A fast 64-bit fingerprint of bytes given in any number of pieces: it tells one store
 // file (or snapshot) from another and finds damage, it guards against no one. The same
@@ -31,4 +31,4 @@ private:
 
 std::uint64_t fingerprintOf(std::string_view bytes);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace brevane::core {
+namespace brevane::store {
 
 const char* const storeFileName = ".glimmet.xml";
 const char* const otherJournalEnding = ".other-store";
@@ -597,4 +597,4 @@ void endFolderWork(FolderHandle* handle)
     allFolderWork().end();
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

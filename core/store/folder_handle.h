@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // The name of the store file, directly in the output folder.
 extern const char* const storeFileName;
@@ -148,4 +148,4 @@ common::OutstandingWork& allFolderWork();
 // thread must not wait for a whole-store write, nor for one already running.
 void removeUserInBackground(const std::shared_ptr<FolderHandle>& handle, std::shared_ptr<User> user);
 
-} // namespace brevane::core
+} // namespace brevane::store

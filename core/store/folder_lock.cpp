@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::store {
 
 const char* const FolderLock::fileName = ".glimmet.lock";
 
@@ -91,4 +91,4 @@ void FolderLock::unlock()
     fd_ = -1;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

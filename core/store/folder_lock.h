@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // One writer per output folder: an advisory lock on a file inside the folder.
 // The kernel drops the lock when the holding process ends in any way, so a killed
@@ -43,4 +43,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // What a folder handle's store reads and writes keep; only the store's own files see it.
 struct FolderHandle::Store {
@@ -59,4 +59,4 @@ struct FolderHandle::Store {
 FolderHandle::Store& storeOf(FolderHandle& handle);
 const FolderHandle::Store& storeOf(const FolderHandle& handle);
 
-} // namespace brevane::core
+} // namespace brevane::store

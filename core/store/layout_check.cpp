@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 using site::PhotoDesc;
 
@@ -169,4 +169,4 @@ bool LayoutCheck::leaf(const char* name, std::string* into)
     return true;
 }
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

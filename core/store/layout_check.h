@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 // Holds a store text to the layout the archive's writer gives it, element by element
 // in the order it writes them; with `records`, reads the users as it goes.
@@ -56,4 +56,4 @@ private:
     site::PhotoDesc scratch_;
 };
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -1,6 +1,6 @@
 #include "core/store/layout_ids.h"
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 bool ArchiveIds::objectClass(Kind kind, const std::vector<Attribute>& attributes)
 {
@@ -56,4 +56,4 @@ bool ArchiveIds::isObjectId(std::string_view text, std::size_t expected)
     return text.size() > 1 && text[0] == '_' && XmlCursor::number(text.substr(1), id) && id == expected;
 }
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

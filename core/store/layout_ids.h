@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 // Every class the store holds, in no particular order; ids are given in the
 // order the archive first meets them, as its reader does.
@@ -50,4 +50,4 @@ private:
     std::vector<Kind> objectKinds_;
 };
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 void Records::newObject(Kind kind)
 {
@@ -37,4 +37,4 @@ void Records::setPhoto(const site::PhotoDesc& desc, std::string thumbnail, std::
     photo->setDownloaded(true);
 }
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 // The records met so far, when the check also reads them.
 struct Records {
@@ -26,4 +26,4 @@ struct Records {
     void setPhoto(const site::PhotoDesc& desc, std::string thumbnail, std::string file);
 };
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 bool XmlCursor::atEnd()
 {
@@ -178,4 +178,4 @@ bool XmlCursor::skipLiteral(std::string_view literal)
     return true;
 }
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -10,7 +10,7 @@
 // The layout check of a store text (layout_check.h) in its parts: the XML it is written
 // in (here), the archive's class and object ids (layout_ids.h) and the records read
 // (layout_records.h).
-namespace brevane::core::layout {
+namespace brevane::store::layout {
 
 struct Attribute {
     std::string_view name;
@@ -57,4 +57,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace brevane::core::layout
+} // namespace brevane::store::layout

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // Numbers in the store's binary files (journal, snapshot) are little-endian, whatever the
 // machine: `bytes` of them, lowest first.
@@ -31,4 +31,4 @@ inline std::uint64_t readLittleEndian(std::string_view in, std::size_t at, int b
     return value;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::store {
 
 namespace {
 
@@ -216,4 +216,4 @@ void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name
     });
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // Whether a picture or thumbnail file is there to be used: a file holding at least one
 // byte. An empty one is what a full disk or a crash can leave, and counts as missing,
@@ -63,4 +63,4 @@ int removeStoreLeftovers(const std::filesystem::path& outputFolder);
 struct FolderHandle;
 void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace brevane::core {
+namespace brevane::store {
 
 bool isWellFormedId(std::string_view id)
 {
@@ -21,4 +21,4 @@ std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& 
     return newest ? std::string(*newest) : std::string();
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

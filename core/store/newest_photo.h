@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // The id of the newest photo among those with a well-formed id ("<time>_<n>"),
 // or empty. A malformed id has no place in time, so it never marks where a walk ends.
@@ -17,4 +17,4 @@ bool isWellFormedId(std::string_view id);
 
 std::string newestWellFormedId(const std::vector<std::shared_ptr<Photo::Impl>>& photos);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace brevane::core {
+namespace brevane::store {
 
 std::shared_ptr<Photo> Photo::wrap(const std::shared_ptr<Impl>& record)
 {
@@ -111,4 +111,4 @@ void Photo::Impl::readThumbnail()
     thumbnailData_ = std::move(bytes);
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -95,4 +95,4 @@ private:
     std::atomic<bool> thumbnailSeen_{false};
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

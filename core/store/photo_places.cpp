@@ -3,7 +3,7 @@
 
 #include "core/site/names.h"
 
-namespace brevane::core {
+namespace brevane::store {
 
 namespace {
 
@@ -78,4 +78,4 @@ void placePhotoFiles(const std::filesystem::path& outputFolder, std::vector<std:
     }
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // Where a user's files live follows from the output folder, the user name and the photo
 // id alone: a location read from the store is a hint, never where a write goes, so a
@@ -38,4 +38,4 @@ bool isSafePhotoId(std::string_view id);
 // never written. Empty paths (no thumbnail, no folder) stay empty.
 void placePhotoFiles(const std::filesystem::path& outputFolder, std::vector<std::shared_ptr<User::Impl>>& users);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // What the store's readers fill in of a record they are making, before it is shared
 // with anyone: no lock is taken.
@@ -27,4 +27,4 @@ public:
     static std::string& thumbnailPath(Photo::Impl& photo) { return photo.thumbnailPath_; }
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::store {
 
 const char* const snapshotFileName = ".glimmet.snapshot";
 
@@ -227,4 +227,4 @@ void setSnapshotThreshold(std::uint64_t bytes)
     threshold = bytes;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // The snapshot's name, directly in the output folder beside the store file.
 extern const char* const snapshotFileName;
@@ -43,4 +43,4 @@ bool writeSnapshot(const std::filesystem::path& folder, const SnapshotSource& so
 std::uint64_t snapshotThreshold();
 void setSnapshotThreshold(std::uint64_t bytes);
 
-} // namespace brevane::core
+} // namespace brevane::store

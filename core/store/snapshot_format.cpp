@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace brevane::core {
+namespace brevane::store {
 
 namespace {
 
@@ -208,4 +208,4 @@ bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<Use
     return true;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

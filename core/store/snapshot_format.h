@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // A snapshot is a binary image of the user records beside the store, read in a fraction of
 // the time the store's text takes. It is derived data: the store file (with its journal)
@@ -64,4 +64,4 @@ bool readSnapshotRecords(std::string_view bytes, std::vector<std::shared_ptr<Use
 std::optional<std::vector<std::string_view>> snapshotSections(std::string_view bytes);
 std::shared_ptr<User::Impl> readSnapshotSection(std::string_view section);
 
-} // namespace brevane::core
+} // namespace brevane::store

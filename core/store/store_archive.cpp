@@ -6,13 +6,13 @@
 
 #include <sstream>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
 
 namespace boost::serialization {
 
 // Paths are kept as UTF-8 text: the library would convert wide strings back
 // through the process locale, which fails for anything beyond ASCII under LANG=C.
-template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, const unsigned int)
+template <class Archive> void save(Archive& ar, const store::Photo::Impl& p, const unsigned int)
 {
     const brevane::site::PhotoDesc desc = p.desc().expand();
     ar << make_nvp("desc", desc);
@@ -20,7 +20,7 @@ template <class Archive> void save(Archive& ar, const core::Photo::Impl& p, cons
     ar << make_nvp("file", p.filePath());
 }
 
-template <class Archive> void save(Archive& ar, const core::User::Impl& u, const unsigned int)
+template <class Archive> void save(Archive& ar, const store::User::Impl& u, const unsigned int)
 {
     ar << make_nvp("ParsedUrl", u.listAddress());
     ar << make_nvp("Title", u.name());
@@ -30,7 +30,7 @@ template <class Archive> void save(Archive& ar, const core::User::Impl& u, const
     ar << make_nvp("NewestComplete", newestComplete);
 }
 
-template <class Archive> void save(Archive& ar, const core::Users& users, const unsigned int)
+template <class Archive> void save(Archive& ar, const store::Users& users, const unsigned int)
 {
     const auto records = users.records();
     ar << make_nvp("Users", records);
@@ -38,11 +38,11 @@ template <class Archive> void save(Archive& ar, const core::Users& users, const 
 
 } // namespace boost::serialization
 
-BOOST_SERIALIZATION_SPLIT_FREE(core::Photo::Impl)
-BOOST_SERIALIZATION_SPLIT_FREE(core::User::Impl)
-BOOST_SERIALIZATION_SPLIT_FREE(core::Users)
+BOOST_SERIALIZATION_SPLIT_FREE(store::Photo::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(store::User::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(store::Users)
 
-namespace brevane::core {
+namespace brevane::store {
 
 bool writeStoreText(const Users& users, std::string& text)
 {
@@ -61,4 +61,4 @@ bool writeStoreText(const Users& users, std::string& text)
     }
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::store {
 
 class Users;
 
@@ -11,4 +11,4 @@ class Users;
 // when the archive could not be written.
 bool writeStoreText(const Users& users, std::string& text);
 
-} // namespace brevane::core
+} // namespace brevane::store

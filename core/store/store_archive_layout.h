@@ -16,9 +16,9 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
-BOOST_CLASS_VERSION(brevane::core::Users, 0)
-BOOST_CLASS_VERSION(brevane::core::User::Impl, 2) // 2: NewestComplete
-BOOST_CLASS_VERSION(brevane::core::Photo::Impl, 1)
+BOOST_CLASS_VERSION(brevane::store::Users, 0)
+BOOST_CLASS_VERSION(brevane::store::User::Impl, 2) // 2: NewestComplete
+BOOST_CLASS_VERSION(brevane::store::Photo::Impl, 1)
 BOOST_CLASS_VERSION(brevane::site::PhotoDesc, 1)
 
 namespace boost::serialization {

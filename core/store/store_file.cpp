@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::store {
 
 bool writeAll(int fd, std::string_view text)
 {
@@ -201,4 +201,4 @@ std::filesystem::path keepAside(const std::filesystem::path& path, std::optional
     return {};
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::core {
+namespace brevane::store {
 
 enum class ReadResult { Read, Missing, Failed };
 
@@ -60,4 +60,4 @@ inline constexpr std::string_view unreadableEnding = ".unreadable";
 std::filesystem::path keepAside(const std::filesystem::path& path, std::optional<std::string_view> content,
                                 std::string_view ending = unreadableEnding);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace brevane::core {
+namespace brevane::store {
 
 const char* const journalFileName = ".glimmet.journal";
 
@@ -384,4 +384,4 @@ std::string mergedRecord(const StoreIdentity& store)
     return out;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

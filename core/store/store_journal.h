@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // The journal beside the store file: what changed since the store file was last
 // written, appended record by record, so that a save costs what changed instead of
@@ -82,4 +82,4 @@ JournalReplay replayJournal(std::string_view text, const StoreIdentity& store,
 // journal, replaces the one the journal extends.
 std::string mergedRecord(const StoreIdentity& store);
 
-} // namespace brevane::core
+} // namespace brevane::store

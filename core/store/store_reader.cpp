@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 std::string readableStoreText(std::string_view text, bool& whole)
 {
@@ -49,4 +49,4 @@ bool readStoreText(std::string_view text, Users& users)
     return whole;
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 class Users;
 
@@ -35,4 +35,4 @@ void linkReadUsers(const std::vector<std::shared_ptr<User::Impl>>& records, User
 // not even the user list could be reached.
 std::string readableStoreText(std::string_view text, bool& whole);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -266,4 +266,4 @@ bool waitForStoreSaves(std::chrono::milliseconds limit)
     return StoreSaver::instance().waitSettled(limit);
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

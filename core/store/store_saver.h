@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace brevane::core {
+namespace brevane::store {
 
 struct FolderHandle;
 
@@ -41,4 +41,4 @@ StoreSaveStats storeSaveStats();
 // (a failing folder stays pending). Lets a caller await the writes it asked for.
 bool waitForStoreSaves(std::chrono::milliseconds limit);
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace brevane::core {
+namespace brevane::store {
 
 std::shared_ptr<User> User::wrap(const std::shared_ptr<Impl>& record)
 {
@@ -114,4 +114,4 @@ void User::Impl::linkReadPhotos(bool hasNewestComplete)
         newestCompleteId_ = newestWellFormedId(photoImpls_);
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

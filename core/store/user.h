@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // What the view holds of one followed user; the user list keeps it alive.
 class User {
@@ -109,4 +109,4 @@ private:
     std::string newestCompleteId_;
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brevane::core {
+namespace brevane::store {
 
 std::shared_ptr<User> Users::wrapperOf(const std::shared_ptr<User::Impl>& record)
 {
@@ -87,4 +87,4 @@ void Users::assign(std::vector<std::shared_ptr<User::Impl>> records)
         wrapperOf(record);
 }
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 
 // The followed users of one output folder: their records, in order of addition (what
 // the store holds), and the wrappers the view and the loads hold. Safe from any thread;
@@ -42,4 +42,4 @@ private:
     std::vector<std::shared_ptr<User>> wrappers_; // keeps the wrappers alive
 };
 
-} // namespace brevane::core
+} // namespace brevane::store

@@ -12,7 +12,7 @@
 
 namespace brevane::fuzz {
 
-namespace core = brevane::core;
+namespace store = brevane::store;
 
 namespace {
 
@@ -20,39 +20,40 @@ namespace {
 // the records instead of stopping at the check that finds damage.
 std::string withFingerprintsMended(std::string bytes)
 {
-    if (bytes.size() < core::snapshotHeaderSize)
+    if (bytes.size() < store::snapshotHeaderSize)
         return bytes;
-    const std::size_t checked = core::snapshotHeaderSize - 8;
-    core::writeLittleEndian(bytes.data() + checked, core::fingerprintOf(std::string_view(bytes).substr(0, checked)), 8);
-    const auto sections = core::snapshotSections(bytes);
+    const std::size_t checked = store::snapshotHeaderSize - 8;
+    store::writeLittleEndian(bytes.data() + checked, store::fingerprintOf(std::string_view(bytes).substr(0, checked)),
+                             8);
+    const auto sections = store::snapshotSections(bytes);
     if (!sections)
         return bytes;
     for (const auto section : *sections)
-        core::writeLittleEndian(bytes.data() + (section.data() - bytes.data()) + 4,
-                                core::fingerprintOf(section.substr(12)), 8);
+        store::writeLittleEndian(bytes.data() + (section.data() - bytes.data()) + 4,
+                                 store::fingerprintOf(section.substr(12)), 8);
     return bytes;
 }
 
 void readSnapshotBytes(std::string_view bytes)
 {
-    std::vector<std::shared_ptr<core::User::Impl>> users;
-    const bool read = core::readSnapshotRecords(bytes, users);
+    std::vector<std::shared_ptr<store::User::Impl>> users;
+    const bool read = store::readSnapshotRecords(bytes, users);
     require(read || users.empty(), "a refused snapshot left records");
     if (!read)
         return;
 
     // Read whole, it writes back byte for byte: nothing was guessed, dropped or changed.
-    const auto header = core::readSnapshotHeader(bytes);
+    const auto header = store::readSnapshotHeader(bytes);
     require(header.has_value(), "a snapshot read whole without its header");
     std::string again;
-    core::encodeSnapshot(header->first, core::describeUsers(users), [&](std::string_view piece) { again += piece; });
+    store::encodeSnapshot(header->first, store::describeUsers(users), [&](std::string_view piece) { again += piece; });
     require(again == bytes, "a snapshot does not write back as it was read");
 
     // Its records are placed and linked as a store's are, and no file lands outside its user's folder.
     const std::filesystem::path folder = "/home/u/Pictures/Glimmet";
-    core::placePhotoFiles(folder, users);
-    core::Users list;
-    core::linkReadUsers(users, list);
+    store::placePhotoFiles(folder, users);
+    store::Users list;
+    store::linkReadUsers(users, list);
     for (const auto& user : list.records()) {
         require(user->wrapper() != nullptr, "a user without its wrapper");
         for (const auto& photo : user->photoRecords()) {

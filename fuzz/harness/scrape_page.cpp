@@ -16,7 +16,6 @@
 
 namespace brevane::fuzz {
 
-namespace core = brevane::core;
 namespace site = brevane::site;
 
 namespace {
@@ -67,7 +66,7 @@ void compareListWithPatterns(const std::string& page)
     std::string link;
     std::size_t end = 0;
     for (std::size_t position = 0;; position = end) {
-        const auto found = patternSearch(page, position, core::patterns::photoLink, link, end);
+        const auto found = patternSearch(page, position, oracles::patterns::photoLink, link, end);
         if (!found)
             return;
         if (!*found)
@@ -75,29 +74,29 @@ void compareListWithPatterns(const std::string& page)
         links.push_back(link);
     }
     require(site::photoLinks(page) == links, "the photo links differ from the pattern's walk");
-    const auto name = patternCapture(page, core::patterns::userName);
+    const auto name = patternCapture(page, oracles::patterns::userName);
     require(!name || *name == site::userNameAsFound(page), "the user name differs from its pattern's capture");
-    const auto next = patternCapture(page, core::patterns::nextPage);
+    const auto next = patternCapture(page, oracles::patterns::nextPage);
     require(!next || *next == site::list_scan::nextLink(page), "the next link differs from its pattern's capture");
 }
 
 void compareWithPatterns(const std::string& page, const site::PhotoDesc& desc)
 {
     const std::pair<const char*, const std::string*> fields[] = {
-        {core::patterns::id, &desc.id},
-        {core::patterns::photoUserName, &desc.userName},
-        {core::patterns::filter, &desc.filter},
-        {core::patterns::webUrl, &desc.webUrl},
-        {core::patterns::originalUrl, &desc.originalUrl},
-        {core::patterns::smallPicUrl, &desc.smallPicUrl},
-        {core::patterns::mediumPicUrl, &desc.mediumPicUrl},
-        {core::patterns::bigPicUrl, &desc.bigPicUrl},
+        {oracles::patterns::id, &desc.id},
+        {oracles::patterns::photoUserName, &desc.userName},
+        {oracles::patterns::filter, &desc.filter},
+        {oracles::patterns::webUrl, &desc.webUrl},
+        {oracles::patterns::originalUrl, &desc.originalUrl},
+        {oracles::patterns::smallPicUrl, &desc.smallPicUrl},
+        {oracles::patterns::mediumPicUrl, &desc.mediumPicUrl},
+        {oracles::patterns::bigPicUrl, &desc.bigPicUrl},
     };
     for (const auto& [pattern, value] : fields) {
         const auto expected = patternCapture(page, pattern);
         require(!expected || *expected == *value, "a photo page field differs from its pattern's capture");
     }
-    if (const auto title = patternCapture(page, core::patterns::title))
+    if (const auto title = patternCapture(page, oracles::patterns::title))
         require(site::captionFromTitle(*title) == desc.title_utf8, "the caption differs from the title pattern's");
 }
 

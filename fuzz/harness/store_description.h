@@ -12,7 +12,7 @@ namespace brevane::fuzz {
 // Everything a store read leaves in the list, as text, so that two readers can be
 // compared: each record's fields, which entries share a record, the wrappers and
 // their order, and which wrapper each record points back to.
-inline std::string describeStore(const core::Users& users)
+inline std::string describeStore(const store::Users& users)
 {
     std::map<const void*, std::size_t> numbers;
     const auto number = [&](const void* record) { return numbers.emplace(record, numbers.size()).first->second; };

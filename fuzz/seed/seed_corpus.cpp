@@ -26,7 +26,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-namespace core = brevane::core;
+namespace store = brevane::store;
 using boost::asio::ip::tcp;
 
 namespace {
@@ -133,27 +133,27 @@ void writeLargeFeeds()
 
 void writeStore(const sample_site::SampleSite& site, const std::vector<std::string>& names, const std::string& name)
 {
-    core::Users users;
+    store::Users users;
     for (const auto& userName : names) {
-        auto user = std::make_shared<core::User::Impl>(userName, site.base() + site.listPath(userName));
+        auto user = std::make_shared<store::User::Impl>(userName, site.base() + site.listPath(userName));
         users.append(user);
         for (const auto& id : site.photoIds(userName)) {
             const auto page = bodyOf(rawAnswer(site.port(), site.photoPath(id)));
             auto desc = brevane::site::parsePhotoPage(page);
-            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr,
-                                                               "/home/u/Pictures/Glimmet/" + userName + "/t.jpg",
-                                                               "/home/u/Pictures/Glimmet/" + userName + "/p.jpg"));
+            user->addPhoto(std::make_shared<store::Photo::Impl>(desc, nullptr,
+                                                                "/home/u/Pictures/Glimmet/" + userName + "/t.jpg",
+                                                                "/home/u/Pictures/Glimmet/" + userName + "/p.jpg"));
         }
     }
     std::string text;
-    if (!core::writeStoreText(users, text))
+    if (!store::writeStoreText(users, text))
         return;
     put("store", name, text);
     // The same records as the snapshot a read of that store leaves beside it.
     std::string snapshot;
-    const core::SnapshotSource source{core::storeIdentity(text), {}};
-    core::encodeSnapshot(source, core::describeUsers(users.records()),
-                         [&snapshot](std::string_view piece) { snapshot += piece; });
+    const store::SnapshotSource source{store::storeIdentity(text), {}};
+    store::encodeSnapshot(source, store::describeUsers(users.records()),
+                          [&snapshot](std::string_view piece) { snapshot += piece; });
     put("snapshot", name.substr(0, name.find('.')) + ".snapshot", snapshot);
 }
 

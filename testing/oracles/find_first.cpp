@@ -1,6 +1,6 @@
 #include "testing/oracles/find_first.h"
 
-namespace brevane::core {
+namespace brevane::oracles {
 
 bool searchFirst(const std::string& text, std::size_t start, const boost::regex& pattern, std::string& capture,
                  std::size_t& matchEnd)
@@ -45,4 +45,4 @@ std::string findFirst(const std::string& text, std::size_t start, const std::str
     }
 }
 
-} // namespace brevane::core
+} // namespace brevane::oracles

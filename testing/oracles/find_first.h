@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace brevane::core {
+namespace brevane::oracles {
 
 // Searches the pattern from start to the end of the text; the first match counts.
 // Gives capture 1, or an empty string when nothing matches. matchEnd, when given,
@@ -22,4 +22,4 @@ bool searchFirst(const std::string& text, std::size_t start, const boost::regex&
 std::string findFirst(const std::string& text, std::size_t start, const std::string& pattern,
                       std::size_t* matchEnd = nullptr);
 
-} // namespace brevane::core
+} // namespace brevane::oracles

@@ -1,6 +1,6 @@
 #include "testing/oracles/scrape_patterns.h"
 
-namespace brevane::core {
+namespace brevane::oracles {
 
 namespace patterns {
 const char* const photoLink = R"re(class[^=]*=[^"]*"photo"[^>]*>.*?<a.*?href[^=]*=[^"]*"([^"]*)")re";
@@ -17,4 +17,4 @@ const char* const bigPicUrl = R"re(<a.*?href="([^"]*?)"[^>]*?>Large<)re";
 const char* const title = R"re(<title>(.*)</title>)re";
 } // namespace patterns
 
-} // namespace brevane::core
+} // namespace brevane::oracles

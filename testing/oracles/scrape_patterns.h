@@ -1,6 +1,6 @@
 #pragma once
 
-namespace brevane::core {
+namespace brevane::oracles {
 
 // The patterns the viewer's pages are read by (Perl syntax, "." also matches line
 // breaks). The scrapers give their captures by linear scans instead (core/site);
@@ -21,4 +21,4 @@ extern const char* const bigPicUrl;
 extern const char* const title;
 } // namespace patterns
 
-} // namespace brevane::core
+} // namespace brevane::oracles

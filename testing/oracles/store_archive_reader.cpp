@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
 
-namespace brevane::core {
+namespace brevane::oracles {
 namespace {
 
 struct DamagedStore : std::runtime_error {
@@ -68,67 +68,67 @@ bool onlyRootEndLeft(std::string_view text, std::istream& stream)
 }
 
 } // namespace
-} // namespace brevane::core
+} // namespace brevane::oracles
 
 namespace boost::serialization {
 
-template <class Archive> void load(Archive& ar, core::Photo::Impl& p, const unsigned int)
+template <class Archive> void load(Archive& ar, store::Photo::Impl& p, const unsigned int)
 {
     brevane::site::PhotoDesc desc;
     ar >> make_nvp("desc", desc);
-    core::RecordBuilder::setDescription(p, desc);
-    ar >> make_nvp("thumbnail", core::RecordBuilder::thumbnailPath(p));
-    ar >> make_nvp("file", core::RecordBuilder::filePath(p));
+    store::RecordBuilder::setDescription(p, desc);
+    ar >> make_nvp("thumbnail", store::RecordBuilder::thumbnailPath(p));
+    ar >> make_nvp("file", store::RecordBuilder::filePath(p));
     p.setDownloaded(true);
     // Thumbnails stay on disk: the view reads the few it shows when it shows them.
 }
 
-template <class Archive> void load(Archive& ar, core::User::Impl& u, const unsigned int version)
+template <class Archive> void load(Archive& ar, store::User::Impl& u, const unsigned int version)
 {
-    ar >> make_nvp("ParsedUrl", core::RecordBuilder::listAddress(u));
-    ar >> make_nvp("Title", core::RecordBuilder::name(u));
+    ar >> make_nvp("ParsedUrl", store::RecordBuilder::listAddress(u));
+    ar >> make_nvp("Title", store::RecordBuilder::name(u));
     // Read before the record is shared with anyone.
-    core::PointerListReader<core::Photo::Impl> photos(core::RecordBuilder::photoRecords(u));
+    brevane::oracles::PointerListReader<store::Photo::Impl> photos(store::RecordBuilder::photoRecords(u));
     ar >> make_nvp("Photos", photos);
     u.linkReadPhotos(version >= 2);
     if (version >= 2)
-        ar >> make_nvp("NewestComplete", core::RecordBuilder::newestComplete(u));
+        ar >> make_nvp("NewestComplete", store::RecordBuilder::newestComplete(u));
 }
 
-template <class Archive> void load(Archive& ar, core::Users& users, const unsigned int)
+template <class Archive> void load(Archive& ar, store::Users& users, const unsigned int)
 {
     // What was read before damage is kept: the list is handed over however the read ends.
     struct HandOver {
-        core::Users& users;
-        std::vector<std::shared_ptr<core::User::Impl>> records;
+        store::Users& users;
+        std::vector<std::shared_ptr<store::User::Impl>> records;
         ~HandOver() { users.assign(std::move(records)); }
     } read{users, {}};
-    core::PointerListReader<core::User::Impl> list(read.records);
+    brevane::oracles::PointerListReader<store::User::Impl> list(read.records);
     ar >> make_nvp("Users", list);
 }
 
-template <class Archive> void load_construct_data(Archive&, core::User::Impl* u, const unsigned int)
+template <class Archive> void load_construct_data(Archive&, store::User::Impl* u, const unsigned int)
 {
-    ::new (u) core::User::Impl(std::string(), std::string());
+    ::new (u) store::User::Impl(std::string(), std::string());
 }
 
-template <class Archive> void load_construct_data(Archive&, core::Photo::Impl* p, const unsigned int)
+template <class Archive> void load_construct_data(Archive&, store::Photo::Impl* p, const unsigned int)
 {
-    ::new (p) core::Photo::Impl(brevane::site::PhotoDesc(), nullptr, std::string(), std::string());
+    ::new (p) store::Photo::Impl(brevane::site::PhotoDesc(), nullptr, std::string(), std::string());
 }
 
 } // namespace boost::serialization
 
-BOOST_SERIALIZATION_SPLIT_FREE(core::Photo::Impl)
-BOOST_SERIALIZATION_SPLIT_FREE(core::User::Impl)
-BOOST_SERIALIZATION_SPLIT_FREE(core::Users)
+BOOST_SERIALIZATION_SPLIT_FREE(store::Photo::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(store::User::Impl)
+BOOST_SERIALIZATION_SPLIT_FREE(store::Users)
 
-namespace brevane::core {
+namespace brevane::oracles {
 
-bool readStoreTextWithArchive(std::string_view text, Users& users)
+bool readStoreTextWithArchive(std::string_view text, store::Users& users)
 {
     bool whole = false;
-    std::string readable = readableStoreText(text, whole);
+    std::string readable = store::readableStoreText(text, whole);
     bool ok = false;
     try {
         if (!readable.empty()) {
@@ -148,4 +148,4 @@ bool readStoreTextWithArchive(std::string_view text, Users& users)
     return ok;
 }
 
-} // namespace brevane::core
+} // namespace brevane::oracles

@@ -17,7 +17,8 @@
 #include <set>
 
 namespace fs = std::filesystem;
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 using namespace hostile;
 using namespace std::chrono_literals;
 
@@ -73,7 +74,7 @@ struct Outcome {
 };
 
 // Follows `query` and waits for its end, its downloads and its store writes.
-std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
+std::optional<Outcome> follow(const std::shared_ptr<store::FolderHandle>& folder, const std::string& query,
                               std::chrono::milliseconds limit)
 {
     struct Shared {
@@ -82,8 +83,8 @@ std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder,
         std::promise<void> done;
     };
     auto shared = std::make_shared<Shared>();
-    core::LoadUserCallback callback;
-    callback.onPhoto = [shared](const std::shared_ptr<core::Photo>& photo) {
+    load::LoadUserCallback callback;
+    callback.onPhoto = [shared](const std::shared_ptr<store::Photo>& photo) {
         std::lock_guard lock(shared->mutex);
         shared->outcome.ids.emplace_back(photo->record()->desc().id());
     };
@@ -93,13 +94,13 @@ std::optional<Outcome> follow(const std::shared_ptr<core::FolderHandle>& folder,
         shared->done.set_value();
     };
     const auto end = std::chrono::steady_clock::now() + limit;
-    core::loadUser(folder, query, callback);
+    load::loadUser(folder, query, callback);
     if (shared->done.get_future().wait_until(end) != std::future_status::ready)
         return std::nullopt;
-    if (!core::allFolderWork().waitUntilIdle(
+    if (!store::allFolderWork().waitUntilIdle(
             std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())))
         return std::nullopt;
-    core::flushStoreSaves();
+    store::flushStoreSaves();
     std::lock_guard lock(shared->mutex);
     return shared->outcome;
 }
@@ -174,17 +175,17 @@ TEST(HostileLoad, LinksStayOnTheSiteAndNothingHangs)
     site.on("/p/broken-text/",
             page(photoPage(s, "900_9", "@\xff | " + broken + " | x", s + "/pic/good_t.jpg", s + "/pic/good_l.jpg")));
 
-    auto folder = core::createFolderHandle(box.out);
+    auto folder = store::createFolderHandle(box.out);
     const auto outcome = follow(folder, "linky", 20 * kTimeout + 2 * kSlack);
     ASSERT_TRUE(outcome) << "the load hung";
-    EXPECT_EQ(outcome->status, core::LoadIncomplete) << "the trickling photo page did not arrive";
+    EXPECT_EQ(outcome->status, load::LoadIncomplete) << "the trickling photo page did not arrive";
     EXPECT_EQ(readFile(box.out / "linky" / "900_1.jpg"), kGoodLarge);
     EXPECT_EQ(readFile(box.out / "linky" / ".thumb.glimmet" / "900_1.jpg"), kGoodThumbnail);
     box.expectNothingOutside();
 
     // What the site gave is stored and read back whole, odd text included.
-    auto reread = core::createFolderHandle(box.out);
-    ASSERT_TRUE(core::loadStore(*reread));
+    auto reread = store::createFolderHandle(box.out);
+    ASSERT_TRUE(store::loadStore(*reread));
     ASSERT_EQ(reread->users()->records().size(), 1u);
     std::set<std::string> stored;
     for (const auto& photo : reread->users()->records()[0]->photoList())
@@ -229,13 +230,13 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
         {site.base() + "/profile/absolute", false},
         {site.base() + "/profile/to-file", false},
     };
-    auto folder = core::createFolderHandle(box.out);
+    auto folder = store::createFolderHandle(box.out);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         const auto outcome = follow(folder, c.query, 2 * kTimeout + kSlack);
         ASSERT_TRUE(outcome) << "the load hung";
         if (!c.accepted) {
-            EXPECT_TRUE(outcome->status != core::LoadOk && outcome->status != core::NothingNew) << outcome->status;
+            EXPECT_TRUE(outcome->status != load::LoadOk && outcome->status != load::NothingNew) << outcome->status;
         }
     }
     box.expectNothingOutside();
@@ -245,8 +246,8 @@ TEST(HostileLoad, UserNamesStayInTheOutputFolder)
                     entry.is_directory())
             << entry.path();
     // The name that is not UTF-8 keeps its bytes through the store.
-    auto reread = core::createFolderHandle(box.out);
-    ASSERT_TRUE(core::loadStore(*reread));
+    auto reread = store::createFolderHandle(box.out);
+    ASSERT_TRUE(store::loadStore(*reread));
     bool found = false;
     for (const auto& user : reread->users()->records()) {
         if (user->name() != "\xff\xfename")

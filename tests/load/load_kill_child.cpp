@@ -9,15 +9,16 @@
 
 int main(int argc, char** argv)
 {
-    namespace core = brevane::core;
+    namespace store = brevane::store;
+    namespace load = brevane::load;
     if (argc != 3)
         return 2;
     // A snapshot at every rewrite of the store, so that kills land in its writes too.
-    core::setSnapshotThreshold(0);
+    store::setSnapshotThreshold(0);
     // As the program does at start: the stored users first, so the load updates the
     // stored record instead of starting a new one. No store yet is a first follow.
-    core::OutputFolder folder{std::filesystem::path(argv[1])};
-    if (folder.open("load_kill_child", false) != core::OutputFolder::Opened::Ready)
+    load::OutputFolder folder{std::filesystem::path(argv[1])};
+    if (folder.open("load_kill_child", false) != load::OutputFolder::Opened::Ready)
         return 3;
     folder.readStore();
     folder.follow(argv[2], {});

@@ -73,15 +73,15 @@ sample_site::SampleSite& site()
     return *theSite;
 }
 
-core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& self)
+load::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& self)
 {
-    core::LoadUserCallback callback;
-    callback.onStart = [self](std::shared_ptr<core::User> user) {
+    load::LoadUserCallback callback;
+    callback.onStart = [self](std::shared_ptr<store::User> user) {
         std::lock_guard lock(self->mutex);
         self->user = std::move(user);
         ++self->starts;
     };
-    callback.onPhoto = [self](const std::shared_ptr<core::Photo>& photo) {
+    callback.onPhoto = [self](const std::shared_ptr<store::Photo>& photo) {
         bool stop = false;
         {
             std::lock_guard lock(self->mutex);
@@ -95,11 +95,11 @@ core::LoadUserCallback LoadRecord::callbacks(const std::shared_ptr<LoadRecord>& 
             self->requestsAtStop = site().requests().size();
         }
     };
-    callback.onFetchFailed = [self](const core::FetchFailure& failure) {
+    callback.onFetchFailed = [self](const load::FetchFailure& failure) {
         std::lock_guard lock(self->mutex);
         self->failures.push_back(failure.text());
     };
-    callback.onPicture = [self](const core::PictureDone& picture) {
+    callback.onPicture = [self](const load::PictureDone& picture) {
         std::lock_guard lock(self->mutex);
         self->pictures.push_back(picture);
     };
@@ -121,7 +121,7 @@ std::vector<std::string> LoadRecord::ids()
     return result;
 }
 
-std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<store::FolderHandle>& folder, const std::string& query,
                                    int stopAfterPhotos)
 {
     auto record = std::make_shared<LoadRecord>();
@@ -129,39 +129,39 @@ std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& fo
     return follow(folder, query, record);
 }
 
-std::shared_ptr<LoadRecord> follow(const std::shared_ptr<core::FolderHandle>& folder, const std::string& query,
+std::shared_ptr<LoadRecord> follow(const std::shared_ptr<store::FolderHandle>& folder, const std::string& query,
                                    const std::shared_ptr<LoadRecord>& record)
 {
-    return waitFinished(record, core::loadUser(folder, query, record->callbacks(record)));
+    return waitFinished(record, load::loadUser(folder, query, record->callbacks(record)));
 }
 
-std::shared_ptr<LoadRecord> followPasted(const std::shared_ptr<core::FolderHandle>& folder, const std::string& address)
+std::shared_ptr<LoadRecord> followPasted(const std::shared_ptr<store::FolderHandle>& folder, const std::string& address)
 {
     auto record = std::make_shared<LoadRecord>();
     brevane::site::PastedAddress read = brevane::site::readPastedAddress(address);
-    return waitFinished(record, core::loadPastedUser(folder, address, std::move(read.page), record->callbacks(record)));
+    return waitFinished(record, load::loadPastedUser(folder, address, std::move(read.page), record->callbacks(record)));
 }
 
-FollowedUser::FollowedUser(const std::string& name, int photos) : folder(core::createFolderHandle(out.path()))
+FollowedUser::FollowedUser(const std::string& name, int photos) : folder(store::createFolderHandle(out.path()))
 {
     site().addUser(name, photos);
     first = follow(folder, name);
     settled = waitForLoads();
 }
 
-std::shared_ptr<LoadRecord> update(const std::shared_ptr<core::FolderHandle>& folder,
-                                   const std::shared_ptr<core::User>& user, int stopAfterPhotos)
+std::shared_ptr<LoadRecord> update(const std::shared_ptr<store::FolderHandle>& folder,
+                                   const std::shared_ptr<store::User>& user, int stopAfterPhotos)
 {
     auto record = std::make_shared<LoadRecord>();
     record->stopAfterPhotos = stopAfterPhotos;
-    return waitFinished(record, core::updateUser(folder, user, record->callbacks(record)));
+    return waitFinished(record, load::updateUser(folder, user, record->callbacks(record)));
 }
 
 bool waitForLoads(std::chrono::seconds limit)
 {
-    if (!core::allFolderWork().waitUntilIdle(limit))
+    if (!store::allFolderWork().waitUntilIdle(limit))
         return false;
-    core::flushStoreSaves();
+    store::flushStoreSaves();
     return true;
 }
 
@@ -187,14 +187,14 @@ int countRequests(Kind kind, std::size_t from)
     return count;
 }
 
-std::shared_ptr<core::FolderHandle> readStore(const std::filesystem::path& folder)
+std::shared_ptr<store::FolderHandle> readStore(const std::filesystem::path& folder)
 {
-    auto handle = core::createFolderHandle(folder);
-    core::loadStore(*handle);
+    auto handle = store::createFolderHandle(folder);
+    store::loadStore(*handle);
     return handle;
 }
 
-std::shared_ptr<core::User::Impl> findUser(const core::FolderHandle& handle, const std::string& name)
+std::shared_ptr<store::User::Impl> findUser(const store::FolderHandle& handle, const std::string& name)
 {
     for (const auto& user : handle.users()->records()) {
         if (user->name() == name)

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 using namespace loadtest;
 
 namespace {
@@ -42,8 +43,8 @@ TEST(ContentHosts, PicturesComeFromTheContentHost)
     auto& viewer = startSite("127.0.0.1", pictures.base());
     ChosenViewer chosen(viewer.base());
     TempDir out;
-    auto load = follow(core::createFolderHandle(out.path()), "carla");
-    EXPECT_EQ(load->status, core::LoadOk);
+    auto load = follow(store::createFolderHandle(out.path()), "carla");
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->ids(), viewer.photoIds("carla"));
     ASSERT_TRUE(waitForLoads());
     for (const auto& id : viewer.photoIds("carla")) {
@@ -60,7 +61,7 @@ TEST(ContentHosts, PhotosWhosePicturesAreOutOfReachAreSkipped)
     auto& viewer = startSite("127.0.0.1", "https://0.0.0.0:9");
     ChosenViewer chosen(viewer.base());
     TempDir out;
-    auto load = follow(core::createFolderHandle(out.path()), "carla");
+    auto load = follow(store::createFolderHandle(out.path()), "carla");
     EXPECT_TRUE(load->photos.empty());
     ASSERT_TRUE(waitForLoads());
     EXPECT_FALSE(std::filesystem::exists(out.path() / "carla" / (viewer.photoIds("carla").front() + ".jpg")));

@@ -18,7 +18,8 @@
 #include <sstream>
 #include <thread>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
@@ -75,7 +76,7 @@ pid_t startChild(const fs::path& folder, const std::string& name)
     return child;
 }
 
-std::vector<std::string> storedIds(const core::User::Impl& user)
+std::vector<std::string> storedIds(const store::User::Impl& user)
 {
     std::vector<std::string> ids;
     for (const auto& photo : user.photoRecords())
@@ -138,8 +139,8 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
             fs::resize_file(snapshot, fs::file_size(snapshot) / 2);
         if (round == 2)
             fs::remove(snapshot);
-        auto folder = core::createFolderHandle(out.path());
-        ASSERT_TRUE(core::loadStore(*folder));
+        auto folder = store::createFolderHandle(out.path());
+        ASSERT_TRUE(store::loadStore(*folder));
         auto user = findUser(*folder, name);
         ASSERT_TRUE(user);
         EXPECT_LE(user->photoList().size(), ids.size());
@@ -161,12 +162,12 @@ TEST(LoadKill, FollowKilledAtRandomMomentsIsCompletedByTheNextUpdate)
     }
     site().clearFaults();
 
-    auto folder = core::createFolderHandle(out.path());
-    ASSERT_TRUE(core::loadStore(*folder));
+    auto folder = store::createFolderHandle(out.path());
+    ASSERT_TRUE(store::loadStore(*folder));
     auto user = findUser(*folder, name);
     ASSERT_TRUE(user);
     auto load = update(folder, user->wrapper());
-    EXPECT_TRUE(load->status == core::LoadOk || load->status == core::NothingNew) << load->status;
+    EXPECT_TRUE(load->status == load::LoadOk || load->status == load::NothingNew) << load->status;
     ASSERT_TRUE(waitForLoads());
 
     auto complete = findUser(*readStore(out.path()), name);

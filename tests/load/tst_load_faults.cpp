@@ -15,7 +15,8 @@
 #include <thread>
 #include <iterator>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using sample_site::Fault;
@@ -58,7 +59,7 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
     brevane::http::DownloaderInstance::setSizeLimit(c.sizeLimit);
 
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     auto load = follow(folder, user);
     ASSERT_TRUE(waitForLoads());
     brevane::http::DownloaderInstance::setSizeLimit(brevane::http::kPictureLimit);
@@ -109,7 +110,7 @@ TEST_P(LoadFaults, FollowFailsWithoutLossAndTheNextUpdateCompletesEveryPhoto)
 
     // And the walk is complete now: a further update stops at once.
     auto settled = update(folder, load->user);
-    EXPECT_EQ(settled->status, core::NothingNew);
+    EXPECT_EQ(settled->status, load::NothingNew);
 }
 
 // A stop ends a load at once while its fetch waits for a busy site's Retry-After, or
@@ -123,10 +124,10 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
         site().addUser(user, 5);
         site().setFault(site().photoPath(site().photoIds(user)[0]), fault);
         TempDir out;
-        auto folder = core::createFolderHandle(out.path());
+        auto folder = store::createFolderHandle(out.path());
         auto record = std::make_shared<LoadRecord>();
         const std::size_t before = site().requests().size();
-        auto controller = core::loadUser(folder, user, record->callbacks(record));
+        auto controller = load::loadUser(folder, user, record->callbacks(record));
         // Stopped once the photo page has been asked for.
         while (countRequests(Kind::PhotoPage, before) == 0)
             std::this_thread::sleep_for(5ms);
@@ -134,7 +135,7 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
         auto finished = record->finished.get_future();
         // Far below the site's wait: only the stop can have ended it.
         ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << user;
-        EXPECT_EQ(finished.get(), core::LoadStopped) << user;
+        EXPECT_EQ(finished.get(), load::LoadStopped) << user;
         EXPECT_EQ(record->failures, std::vector<std::string>()) << "a stop is no failure of the site's";
         site().clearFaults();
         ASSERT_TRUE(waitForLoads());
@@ -164,17 +165,17 @@ void cut(Fault& fault)
 
 // Each fault strikes once; the third photo is the one struck where a photo is.
 const FaultCase faultCases[] = {
-    {"cut_first_list_page", listPage, once(cut), core::ListPageFailed, 0, true, true, "list page"},
+    {"cut_first_list_page", listPage, once(cut), load::ListPageFailed, 0, true, true, "list page"},
     // Pages two and three share the first page's path.
-    {"cut_second_list_page", listPage, once(cut, 1), core::LoadIncomplete, 20, false, false, "cut short"},
-    {"cut_photo_page", photoPage, once(cut), core::LoadIncomplete, 44, true, true, "photo page"},
-    {"cut_thumbnail", thumbnail, once(cut), core::LoadOk, 45, false, true, ""},
-    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), core::LoadOk, 45, true, false,
+    {"cut_second_list_page", listPage, once(cut, 1), load::LoadIncomplete, 20, false, false, "cut short"},
+    {"cut_photo_page", photoPage, once(cut), load::LoadIncomplete, 44, true, true, "photo page"},
+    {"cut_thumbnail", thumbnail, once(cut), load::LoadOk, 45, false, true, ""},
+    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), load::LoadOk, 45, true, false,
      "picture"},
-    {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), core::LoadOk, 45,
+    {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), load::LoadOk, 45,
      true, false, "over its size cap"},
     // With a lowered cap every picture of the user is over it; the struck one says so only as it comes.
-    {"picture_over_cap_unannounced", picture, once([](Fault& f) { f.contentLength = -1; }), core::LoadOk, 45, true,
+    {"picture_over_cap_unannounced", picture, once([](Fault& f) { f.contentLength = -1; }), load::LoadOk, 45, true,
      false, "over its size cap", 100 * 1024},
 };
 

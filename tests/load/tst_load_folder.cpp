@@ -11,7 +11,8 @@
 #include <fstream>
 #include <future>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 
@@ -19,16 +20,16 @@ namespace {
 
 struct FolderRecord {
     std::mutex mutex;
-    std::vector<std::shared_ptr<core::UserHandle>> users;
+    std::vector<std::shared_ptr<load::UserHandle>> users;
     std::vector<int> finishes;
     std::promise<void> done;
 };
 
-std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<core::FolderHandle>& folder)
+std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<store::FolderHandle>& folder)
 {
     auto record = std::make_shared<FolderRecord>();
-    core::LoadFolderCallback callback;
-    callback.onUser = [record](std::shared_ptr<core::UserHandle> user) {
+    load::LoadFolderCallback callback;
+    callback.onUser = [record](std::shared_ptr<load::UserHandle> user) {
         std::lock_guard lock(record->mutex);
         record->users.push_back(std::move(user));
     };
@@ -39,12 +40,12 @@ std::shared_ptr<FolderRecord> loadFolderAndWait(const std::shared_ptr<core::Fold
             record->done.set_value();
     };
     auto done = record->done.get_future();
-    core::loadFolder(folder, callback);
+    load::loadFolder(folder, callback);
     EXPECT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     return record;
 }
 
-std::shared_ptr<LoadRecord> replay(const std::shared_ptr<core::UserHandle>& handle)
+std::shared_ptr<LoadRecord> replay(const std::shared_ptr<load::UserHandle>& handle)
 {
     auto record = std::make_shared<LoadRecord>();
     auto done = record->finished.get_future();
@@ -61,10 +62,10 @@ void writeFile(const fs::path& path, const std::string& text)
 // A store of users with photos "<n>_1" (oldest first in the file) and their files.
 void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int>>& users)
 {
-    auto folder = core::createFolderHandle(out);
+    auto folder = store::createFolderHandle(out);
     for (const auto& [name, count] : users) {
         fs::create_directories(out / name / ".thumb.glimmet");
-        auto user = std::make_shared<core::User::Impl>(name, "list of " + name);
+        auto user = std::make_shared<store::User::Impl>(name, "list of " + name);
         for (int i = 1; i <= count; ++i) {
             brevane::site::PhotoDesc desc;
             desc.id = std::to_string(100 + i) + "_1";
@@ -72,20 +73,20 @@ void makeStore(const fs::path& out, const std::vector<std::pair<std::string, int
             const auto thumb = out / name / ".thumb.glimmet" / (desc.id + ".jpg");
             writeFile(file, "picture " + desc.id);
             writeFile(thumb, "thumb " + desc.id);
-            user->addPhoto(std::make_shared<core::Photo::Impl>(desc, nullptr, thumb.native(), file.native()));
+            user->addPhoto(std::make_shared<store::Photo::Impl>(desc, nullptr, thumb.native(), file.native()));
         }
         folder->users()->append(user);
     }
-    ASSERT_TRUE(core::saveStore(*folder));
+    ASSERT_TRUE(store::saveStore(*folder));
 }
 
 TEST(LoadFolder, NoStoreOrNoHandle)
 {
     TempDir out;
-    for (auto folder : {core::createFolderHandle(out.path()), std::shared_ptr<core::FolderHandle>()}) {
+    for (auto folder : {store::createFolderHandle(out.path()), std::shared_ptr<store::FolderHandle>()}) {
         auto record = loadFolderAndWait(folder);
         EXPECT_TRUE(record->users.empty());
-        EXPECT_EQ(record->finishes, std::vector<int>{core::StoreUnreadable});
+        EXPECT_EQ(record->finishes, std::vector<int>{load::StoreUnreadable});
     }
 }
 
@@ -93,9 +94,9 @@ TEST(LoadFolder, EmptyList)
 {
     TempDir out;
     makeStore(out.path(), {});
-    auto record = loadFolderAndWait(core::createFolderHandle(out.path()));
+    auto record = loadFolderAndWait(store::createFolderHandle(out.path()));
     EXPECT_TRUE(record->users.empty());
-    EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
+    EXPECT_EQ(record->finishes, std::vector<int>{load::LoadOk});
 }
 
 TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
@@ -106,8 +107,8 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
     fs::remove(out.path() / "kim" / "101_1.jpg");
     const std::size_t requests = site().requests().size();
 
-    auto record = loadFolderAndWait(core::createFolderHandle(out.path()));
-    EXPECT_EQ(record->finishes, std::vector<int>{core::LoadOk});
+    auto record = loadFolderAndWait(store::createFolderHandle(out.path()));
+    EXPECT_EQ(record->finishes, std::vector<int>{load::LoadOk});
     ASSERT_EQ(record->users.size(), 3u);
 
     std::vector<std::string> names;
@@ -115,7 +116,7 @@ TEST(LoadFolder, UsersInStoreOrderAndReplayNewestFirst)
         auto load = replay(handle);
         EXPECT_EQ(load->starts, 1);
         EXPECT_EQ(load->finishes, 1);
-        EXPECT_EQ(load->status, core::LoadOk);
+        EXPECT_EQ(load->status, load::LoadOk);
         names.push_back(load->user->name());
         if (names.back() == "zed") {
             EXPECT_EQ(load->ids(), (std::vector<std::string>{"103_1", "102_1", "101_1"}));
@@ -147,10 +148,10 @@ TEST(OutputFolder, TellsWhenItsWorkIsOverAndClosesWithItWritten)
 {
     site().addUser("ottilie", 3);
     TempDir out;
-    auto folder = std::make_unique<core::OutputFolder>(out.path());
-    ASSERT_EQ(folder->open("test", false), core::OutputFolder::Opened::Ready);
-    core::OutputFolder second(out.path());
-    EXPECT_EQ(second.open("second", false), core::OutputFolder::Opened::Busy);
+    auto folder = std::make_unique<load::OutputFolder>(out.path());
+    ASSERT_EQ(folder->open("test", false), load::OutputFolder::Opened::Ready);
+    load::OutputFolder second(out.path());
+    EXPECT_EQ(second.open("second", false), load::OutputFolder::Opened::Busy);
     EXPECT_NE(second.lockDetail().find("test"), std::string::npos) << second.lockDetail();
 
     std::promise<void> idle;
@@ -171,8 +172,8 @@ TEST(OutputFolder, TellsWhenItsWorkIsOverAndClosesWithItWritten)
 
     folder->remove(record->user);
     folder.reset(); // closes: the removal is written before the lock goes
-    core::OutputFolder again(out.path());
-    ASSERT_EQ(again.open("again", false), core::OutputFolder::Opened::Ready);
+    load::OutputFolder again(out.path());
+    ASSERT_EQ(again.open("again", false), load::OutputFolder::Opened::Ready);
     ASSERT_TRUE(again.readStore());
     EXPECT_TRUE(again.handle()->users()->records().empty());
 }

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 
@@ -56,12 +57,12 @@ TEST(LoadUser, FollowWalksEveryPageAndStoresThePhotos)
 {
     site().addUser("alice", 45); // three list pages of 20
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     const std::size_t before = site().requests().size();
 
     auto load = follow(folder, "alice");
 
-    EXPECT_EQ(load->status, core::LoadOk);
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->starts, 1);
     EXPECT_EQ(load->finishes, 1);
     ASSERT_TRUE(load->user);
@@ -78,12 +79,12 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
 {
     FollowedUser bob("bob", 30);
     auto& [out, folder, first, settled] = bob;
-    ASSERT_EQ(first->status, core::LoadOk);
+    ASSERT_EQ(first->status, load::LoadOk);
     ASSERT_TRUE(settled);
 
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, core::NothingNew);
+    EXPECT_EQ(again->status, load::NothingNew);
     EXPECT_TRUE(again->photos.empty());
     EXPECT_EQ(again->user, first->user); // the same record, no second entry
     EXPECT_EQ(site().requests().size(), 2u);
@@ -96,7 +97,7 @@ TEST(LoadUser, UpdateWithNothingNewCostsOneListPageAndOnePhotoPage)
     auto restarted = readStore(out.path());
     site().clearRequests();
     auto fromStore = follow(restarted, "bob");
-    EXPECT_EQ(fromStore->status, core::NothingNew);
+    EXPECT_EQ(fromStore->status, load::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 
@@ -105,16 +106,16 @@ TEST(LoadUser, AThrowingReceiverEndsTheLoadIncomplete)
 {
     site().addUser("kim", 8);
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     auto broken = std::make_shared<LoadRecord>();
     broken->throwAtPhoto = 3;
     follow(folder, "kim", broken);
-    EXPECT_EQ(broken->status, core::LoadIncomplete);
+    EXPECT_EQ(broken->status, load::LoadIncomplete);
     EXPECT_EQ(broken->finishes, 1);
     ASSERT_TRUE(waitForLoads());
 
     auto again = update(folder, broken->user);
-    EXPECT_EQ(again->status, core::LoadOk);
+    EXPECT_EQ(again->status, load::LoadOk);
     ASSERT_TRUE(waitForLoads());
     expectEverySitePhotoKept(out.path(), "kim");
 }
@@ -123,14 +124,14 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
 {
     FollowedUser carol("carol", 10);
     auto& [out, folder, first, settled] = carol;
-    ASSERT_EQ(first->status, core::LoadOk);
+    ASSERT_EQ(first->status, load::LoadOk);
     ASSERT_TRUE(settled);
 
     site().addPhotos("carol", 30);
     const auto ids = site().photoIds("carol");
     const std::size_t before = site().requests().size();
     auto stopped = update(folder, first->user, 5);
-    EXPECT_EQ(stopped->status, core::LoadStopped);
+    EXPECT_EQ(stopped->status, load::LoadStopped);
     EXPECT_EQ(stopped->finishes, 1);
     EXPECT_EQ(stopped->ids(), slice(ids, 0, 5));
     ASSERT_TRUE(waitForLoads());
@@ -149,7 +150,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     // newest photo of the first follow.
     site().clearRequests();
     auto resumed = update(folder, first->user);
-    EXPECT_EQ(resumed->status, core::LoadOk);
+    EXPECT_EQ(resumed->status, load::LoadOk);
     EXPECT_EQ(resumed->ids(), slice(ids, 5, 30));
     // Photo pages fetched ahead beyond the one the walk ends at are dropped; known
     // photos get no thumbnail fetch.
@@ -160,7 +161,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     expectFiles(out.path(), "carol", ids);
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, load::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 
@@ -175,15 +176,15 @@ TEST(LoadUser, PastedAddress)
         int starts;
     };
     const Case cases[] = {
-        {base + site().photoPath(site().photoIds("dave")[1]), core::LoadOk, 1},
-        {"look: " + base + "/missing/", core::AddressFailed, 0},
-        {"http://127.0.0.1:1/", core::AddressFailed, 0},
-        {"http://bad host/", core::AddressFailed, 0},
-        {base + "/no-name/", core::UserNameMissing, 0},
+        {base + site().photoPath(site().photoIds("dave")[1]), load::LoadOk, 1},
+        {"look: " + base + "/missing/", load::AddressFailed, 0},
+        {"http://127.0.0.1:1/", load::AddressFailed, 0},
+        {"http://bad host/", load::AddressFailed, 0},
+        {base + "/no-name/", load::UserNameMissing, 0},
     };
     for (const auto& c : cases) {
         TempDir out;
-        auto folder = core::createFolderHandle(out.path());
+        auto folder = store::createFolderHandle(out.path());
         auto load = follow(folder, c.query);
         EXPECT_EQ(load->status, c.status) << c.query;
         EXPECT_EQ(load->starts, c.starts) << c.query;
@@ -219,10 +220,10 @@ TEST(LoadUser, PastedAddressIsReadOnce)
     };
     for (const auto& c : cases) {
         TempDir out;
-        auto folder = core::createFolderHandle(out.path());
+        auto folder = store::createFolderHandle(out.path());
         const std::size_t before = site().requests().size();
         auto load = c.handedOver ? followPasted(folder, c.address) : follow(folder, c.address);
-        EXPECT_EQ(load->status, core::LoadOk) << c.address;
+        EXPECT_EQ(load->status, load::LoadOk) << c.address;
         EXPECT_EQ(load->ids(), site().photoIds("erin")) << c.address;
         EXPECT_EQ(countRequests(Kind::List, before), c.listPages) << c.address << " handed over: " << c.handedOver;
         EXPECT_EQ(countRequests(Kind::PhotoPage, before), c.photoPages)
@@ -237,12 +238,12 @@ TEST(LoadUser, HostileNamesWriteNothingOutsideTheOutputFolder)
     TempDir root;
     const fs::path out = root.path() / "out";
     fs::create_directory(out);
-    auto folder = core::createFolderHandle(out);
+    auto folder = store::createFolderHandle(out);
     for (const std::string& query : {std::string("../escaped"), std::string(".."), std::string("."), std::string(),
                                      std::string("a\\b"), std::string("a\nb"), site().base() + "/hostile/"}) {
         const std::size_t before = site().requests().size();
         auto load = follow(folder, query);
-        EXPECT_EQ(load->status, core::UserNameInvalid) << query;
+        EXPECT_EQ(load->status, load::UserNameInvalid) << query;
         EXPECT_EQ(load->starts, 0) << query;
         EXPECT_EQ(countRequests(Kind::List, before), 0) << query;
     }
@@ -256,9 +257,9 @@ TEST(LoadUser, UnusualPhotoPages)
     // Newest first: a page without a Large link, one without a canonical id, two plain.
     serveStaticUser("erin", {{"300_1", false}, {"", true}, {"200_1", true}, {"100_1", true}});
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     auto first = follow(folder, "erin");
-    EXPECT_EQ(first->status, core::LoadOk);
+    EXPECT_EQ(first->status, load::LoadOk);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"200_1", "100_1"}));
     ASSERT_TRUE(waitForLoads());
     // The photo without an id is skipped with its reason: no file can be named after it.
@@ -271,7 +272,7 @@ TEST(LoadUser, UnusualPhotoPages)
     // The skipped photos are looked at again; the walk ends at the newest known photo.
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, core::NothingNew);
+    EXPECT_EQ(again->status, load::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 3);
     EXPECT_EQ(folder->users()->records().front()->photoList().size(), 2u);
 }
@@ -282,15 +283,15 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
 {
     serveStaticUser("hilda", {{"4000"}, {"3000"}}, {{"2000"}, {"1000"}}); // digits, no underscore
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     auto first = follow(folder, "hilda");
-    ASSERT_EQ(first->status, core::LoadOk);
+    ASSERT_EQ(first->status, load::LoadOk);
     ASSERT_EQ(first->ids().size(), 4u);
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, core::NothingNew);
+    EXPECT_EQ(again->status, load::NothingNew);
     EXPECT_EQ(countRequests(Kind::List), 1);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
 
@@ -300,7 +301,7 @@ TEST(LoadUser, IdsWithoutAPlaceInTimeStillEndTheUpdateAtTheFirstKnownPhoto)
     auto user = findUser(*restarted, "hilda");
     ASSERT_TRUE(user && user->wrapper());
     site().clearRequests();
-    EXPECT_EQ(update(restarted, user->wrapper())->status, core::NothingNew);
+    EXPECT_EQ(update(restarted, user->wrapper())->status, load::NothingNew);
     EXPECT_EQ(countRequests(Kind::PhotoPage), 1);
 }
 
@@ -308,26 +309,26 @@ TEST(LoadUser, FailedListPageIsResumedByTheNextUpdate)
 {
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}}, false);
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     auto first = follow(folder, "frank");
-    EXPECT_EQ(first->status, core::LoadIncomplete);
+    EXPECT_EQ(first->status, load::LoadIncomplete);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"600_1", "500_1"}));
 
     serveStaticUser("frank", {{"600_1"}, {"500_1"}}, {{"400_1"}, {"300_1"}});
     auto second = update(folder, first->user);
-    EXPECT_EQ(second->status, core::LoadOk);
+    EXPECT_EQ(second->status, load::LoadOk);
     EXPECT_EQ(second->ids(), (std::vector<std::string>{"400_1", "300_1"}));
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, load::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 
     // A first list page that fails is a failure, not "nothing new".
     sample_site::Fault failing;
     failing.status = 500;
     site().setFault("/n/frank/", failing);
-    EXPECT_EQ(update(folder, first->user)->status, core::ListPageFailed);
+    EXPECT_EQ(update(folder, first->user)->status, load::ListPageFailed);
     site().clearFaults();
 }
 
@@ -339,8 +340,8 @@ TEST(LoadUser, NextLinkBackToAReadPageEndsTheWalk)
                      "\">x</a></div><a href=\"/n/kate/\" rel=\"next\">Older</a>");
     TempDir out;
     const std::size_t before = site().requests().size();
-    auto load = follow(core::createFolderHandle(out.path()), "kate");
-    EXPECT_EQ(load->status, core::LoadOk);
+    auto load = follow(store::createFolderHandle(out.path()), "kate");
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->ids(), (std::vector<std::string>{"700_1", "690_1"}));
     EXPECT_EQ(countRequests(Kind::List, before), 2);
     ASSERT_TRUE(waitForLoads());
@@ -351,7 +352,7 @@ TEST(LoadUser, NullFolderReportsButStoresNothing)
     site().addUser("gina", 4);
     const std::size_t before = site().requests().size();
     auto load = follow(nullptr, "gina");
-    EXPECT_EQ(load->status, core::LoadOk);
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->ids(), site().photoIds("gina"));
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(countRequests(Kind::Large, before), 0);
@@ -377,10 +378,10 @@ TEST(LoadUser, FolderThatCannotBeMadeOrIsALink)
     for (const auto& [where, name] :
          {std::pair{root.path() / "missing" / "deeper", std::string("hank")}, std::pair{out, std::string("hank")},
           std::pair{out, std::string("thumbs_linked")}}) {
-        auto folder = core::createFolderHandle(where);
+        auto folder = store::createFolderHandle(where);
         const std::size_t before = site().requests().size();
         auto load = follow(folder, name);
-        EXPECT_EQ(load->status, core::FolderUnwritable) << where << " " << name;
+        EXPECT_EQ(load->status, load::FolderUnwritable) << where << " " << name;
         EXPECT_EQ(load->starts, 0);
         EXPECT_EQ(load->finishes, 1);
         EXPECT_EQ(site().requests().size(), before);
@@ -394,12 +395,12 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
     FollowedUser ivy("ivy", 5);
     auto& [out, folder, first, settled] = ivy;
     ASSERT_TRUE(settled);
-    core::removeUser(folder, first->user);
+    store::removeUser(folder, first->user);
     EXPECT_TRUE(storedIds(out.path(), "ivy").empty());
 
     fs::resize_file(out.path() / "ivy" / (site().photoIds("ivy")[0] + ".jpg"), 3);
     auto again = follow(folder, "ivy");
-    EXPECT_EQ(again->status, core::LoadOk);
+    EXPECT_EQ(again->status, load::LoadOk);
     EXPECT_NE(again->user, first->user);
     EXPECT_EQ(again->ids(), site().photoIds("ivy"));
     ASSERT_TRUE(waitForLoads());
@@ -408,19 +409,19 @@ TEST(LoadUser, UnfollowAndFollowAgainStartsAfresh)
 }
 
 // As a start does: the stored users read and each replayed, which looks at its files.
-std::shared_ptr<core::FolderHandle> restartWithReplays(const fs::path& out)
+std::shared_ptr<store::FolderHandle> restartWithReplays(const fs::path& out)
 {
-    auto folder = core::createFolderHandle(out);
-    std::vector<std::shared_ptr<core::UserHandle>> users;
+    auto folder = store::createFolderHandle(out);
+    std::vector<std::shared_ptr<load::UserHandle>> users;
     std::promise<void> read;
-    core::LoadFolderCallback callback;
-    callback.onUser = [&users](std::shared_ptr<core::UserHandle> user) { users.push_back(std::move(user)); };
+    load::LoadFolderCallback callback;
+    callback.onUser = [&users](std::shared_ptr<load::UserHandle> user) { users.push_back(std::move(user)); };
     callback.onFinish = [&read](int) { read.set_value(); };
-    core::loadFolder(folder, callback);
+    load::loadFolder(folder, callback);
     read.get_future().wait();
     for (const auto& user : users) {
         std::promise<void> replayed;
-        core::LoadUserCallback replay;
+        load::LoadUserCallback replay;
         replay.onFinish = [&replayed](int) { replayed.set_value(); };
         user->load(replay);
         replayed.get_future().wait();
@@ -447,7 +448,7 @@ TEST(LoadUser, MissingPicturesAreFetchedAgain)
 
         auto restarted = replayedFirst ? restartWithReplays(out.path()) : readStore(out.path());
         auto load = follow(restarted, "jack");
-        EXPECT_EQ(load->status, core::NothingNew);
+        EXPECT_EQ(load->status, load::NothingNew);
         ASSERT_TRUE(waitForLoads());
         expectFiles(out.path(), "jack", ids);
         for (const auto& photo : load->user->record()->photoList())

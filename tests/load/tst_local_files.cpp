@@ -17,7 +17,8 @@
 #include <iterator>
 #include <thread>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
@@ -62,7 +63,7 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
             brevane::site::PhotoDesc desc;
             desc.id = id;
             desc.bigPicUrl = site().base() + path;
-            return std::make_shared<core::Photo::Impl>(desc, nullptr, "", file.native());
+            return std::make_shared<store::Photo::Impl>(desc, nullptr, "", file.native());
         };
         std::mutex mutex;
         std::condition_variable changed;
@@ -81,8 +82,8 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
         const std::size_t from = site().requests().size();
         const auto first = photo();
         const auto second = photo();
-        ASSERT_TRUE(core::downloadPhoto(first, onDone, onFailed));
-        ASSERT_TRUE(core::downloadPhoto(second, onDone, onFailed));
+        ASSERT_TRUE(load::downloadPhoto(first, onDone, onFailed));
+        ASSERT_TRUE(load::downloadPhoto(second, onDone, onFailed));
         {
             std::unique_lock lock(mutex);
             ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done + reasons.size() == 2; }));
@@ -135,16 +136,16 @@ TEST(Leftovers, OnlyOurTemporaryFilesGoAndOnlyForTheLockHolder)
 
     // While another program has the folder, it may be writing them.
     {
-        core::FolderLock other(out.path());
-        ASSERT_EQ(other.tryLock("other"), core::FolderLock::Result::Acquired);
-        core::OutputFolder folder(out.path());
-        EXPECT_EQ(folder.open("test", false), core::OutputFolder::Opened::Busy);
+        store::FolderLock other(out.path());
+        ASSERT_EQ(other.tryLock("other"), store::FolderLock::Result::Acquired);
+        load::OutputFolder folder(out.path());
+        EXPECT_EQ(folder.open("test", false), load::OutputFolder::Opened::Busy);
         for (const auto& file : leftovers)
             EXPECT_TRUE(fs::exists(file)) << file;
     }
     // The store's go when the store is read, a user's before its first load writes there.
-    core::OutputFolder folder(out.path());
-    ASSERT_EQ(folder.open("test", false), core::OutputFolder::Opened::Ready);
+    load::OutputFolder folder(out.path());
+    ASSERT_EQ(folder.open("test", false), load::OutputFolder::Opened::Ready);
     folder.readStore();
     EXPECT_FALSE(fs::exists(leftovers[0]));
     EXPECT_TRUE(fs::exists(leftovers[1]));
@@ -189,12 +190,12 @@ TEST(FilePresence, TheCheckByFolderAnswersAsTheWholePath)
         {out.path() / "whole.jpg/", false, false},
         {"", false, false},
     };
-    core::FilePresenceCheck check;
-    core::FolderListings listings;
+    store::FilePresenceCheck check;
+    store::FolderListings listings;
     for (int round = 0; round < 2; ++round) { // the second round finds the folders open
         for (const auto& c : cases) {
             SCOPED_TRACE(c.path.string());
-            EXPECT_EQ(core::isFilePresent(c.path), c.present);
+            EXPECT_EQ(store::isFilePresent(c.path), c.present);
             EXPECT_EQ(check.isPresent(c.path.string()), c.present);
             EXPECT_EQ(listings.isListed(c.path.string()), c.listed);
         }
@@ -214,14 +215,14 @@ TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)
         // A store save holds the folder: the removal cannot be applied yet, and the
         // follow asked for after it must not take the record it is about to drop.
         const auto saving = folder->holdStore();
-        core::announceRemoval(*folder, "tess");
-        removal = std::thread([&] { core::removeUser(folder, first->user); });
-        again->controller.set_value(core::loadUser(folder, "tess", again->callbacks(again)));
+        store::announceRemoval(*folder, "tess");
+        removal = std::thread([&] { store::removeUser(folder, first->user); });
+        again->controller.set_value(load::loadUser(folder, "tess", again->callbacks(again)));
     }
     removal.join();
     ASSERT_EQ(finished.wait_for(60s), std::future_status::ready);
     ASSERT_TRUE(waitForLoads());
-    EXPECT_EQ(again->status, core::LoadOk);
+    EXPECT_EQ(again->status, load::LoadOk);
     ASSERT_TRUE(again->user);
     EXPECT_NE(again->user->record(), first->user->record());
     auto stored = readStore(out.path());

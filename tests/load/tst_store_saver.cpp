@@ -11,16 +11,17 @@
 #include <thread>
 #include <unistd.h>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::shared_ptr<core::User::Impl> addUser(core::FolderHandle& folder, const std::string& name)
+std::shared_ptr<store::User::Impl> addUser(store::FolderHandle& folder, const std::string& name)
 {
-    auto user = std::make_shared<core::User::Impl>(name, "");
+    auto user = std::make_shared<store::User::Impl>(name, "");
     folder.users()->append(user);
     return user;
 }
@@ -33,20 +34,20 @@ int storedUsers(const fs::path& out)
 TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 {
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     addUser(*folder, "first");
-    core::flushStoreSaves();
-    const auto before = core::storeSaveStats().saves;
+    store::flushStoreSaves();
+    const auto before = store::storeSaveStats().saves;
 
     // The spacing is the behaviour under test: 2.5 s of requests, one every few milliseconds.
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < 2500ms) {
-        core::requestStoreSave(folder);
+        store::requestStoreSave(folder);
         std::this_thread::sleep_for(5ms);
     }
     // The last request is written too, within the second after the previous save.
-    ASSERT_TRUE(core::waitForStoreSaves(10s));
-    const auto saves = core::storeSaveStats().saves - before;
+    ASSERT_TRUE(store::waitForStoreSaves(10s));
+    const auto saves = store::storeSaveStats().saves - before;
     EXPECT_GE(saves, 2u);
     EXPECT_LE(saves, 4u);
     EXPECT_EQ(storedUsers(out.path()), 1);
@@ -55,32 +56,32 @@ TEST(StoreSaver, RequestsInABurstAreWrittenAtMostOnceASecond)
 TEST(StoreSaver, UrgentAndFlushedRequestsAreWrittenAtOnce)
 {
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     addUser(*folder, "one");
-    core::requestStoreSave(folder);
-    core::flushStoreSaves();
+    store::requestStoreSave(folder);
+    store::flushStoreSaves();
     EXPECT_EQ(storedUsers(out.path()), 1);
 
     // Within the second after a save an urgent request is written all the same.
     addUser(*folder, "two");
     const auto asked = std::chrono::steady_clock::now();
-    core::requestStoreSave(folder, true);
-    ASSERT_TRUE(core::waitForStoreSaves(10s));
+    store::requestStoreSave(folder, true);
+    ASSERT_TRUE(store::waitForStoreSaves(10s));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_EQ(storedUsers(out.path()), 2);
 
     // A plain one waits its turn; flushing writes it now.
     addUser(*folder, "three");
-    core::requestStoreSave(folder);
+    store::requestStoreSave(folder);
     EXPECT_EQ(storedUsers(out.path()), 2);
-    core::flushStoreSaves();
+    store::flushStoreSaves();
     EXPECT_EQ(storedUsers(out.path()), 3);
 }
 
 // Waits (without polling) until the folder's store status satisfies `done`.
 class StatusWatch {
 public:
-    explicit StatusWatch(core::FolderHandle& folder) : folder_(folder)
+    explicit StatusWatch(store::FolderHandle& folder) : folder_(folder)
     {
         folder.setStoreStatusChanged([this] {
             std::lock_guard lock(mutex_);
@@ -90,22 +91,22 @@ public:
     // Only once nothing is pending: no save may call in any more.
     ~StatusWatch() { folder_.setStoreStatusChanged(nullptr); }
 
-    bool waitFor(core::StoreStatus::State state)
+    bool waitFor(store::StoreStatus::State state)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 30s, [&] { return core::storeStatus(folder_).state == state; });
+        return changed_.wait_for(lock, 30s, [&] { return store::storeStatus(folder_).state == state; });
     }
 
 private:
-    core::FolderHandle& folder_;
+    store::FolderHandle& folder_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
 
 // Short waits between attempts for the test; the usual ones afterwards.
 struct QuickRetries {
-    QuickRetries() { core::setStoreSaveBackOff(20ms, 100ms); }
-    ~QuickRetries() { core::setStoreSaveBackOff(1s, 60s); }
+    QuickRetries() { store::setStoreSaveBackOff(20ms, 100ms); }
+    ~QuickRetries() { store::setStoreSaveBackOff(1s, 60s); }
 };
 
 TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
@@ -129,27 +130,27 @@ TEST(StoreSaver, FailedSaveStaysPendingAndIsWrittenOnceTheFolderIsWritableAgain)
         if (c.needsNonRoot && ::geteuid() == 0)
             continue;
         TempDir out;
-        auto folder = core::createFolderHandle(out.path());
+        auto folder = store::createFolderHandle(out.path());
         StatusWatch watch(*folder);
         addUser(*folder, "kept");
         c.spoil(out.path());
-        core::requestStoreSave(folder, true);
-        ASSERT_TRUE(watch.waitFor(core::StoreStatus::Unwritable));
-        const auto status = core::storeStatus(*folder);
+        store::requestStoreSave(folder, true);
+        ASSERT_TRUE(watch.waitFor(store::StoreStatus::Unwritable));
+        const auto status = store::storeStatus(*folder);
         EXPECT_EQ(status.file, (out.path() / ".glimmet.xml").string());
         EXPECT_FALSE(status.reason.empty());
         // What the exit flush tries again fails just as well, and says so.
-        EXPECT_FALSE(core::flushStoreSaves());
+        EXPECT_FALSE(store::flushStoreSaves());
 
         // Nobody asks again: the pending save is retried by itself.
         c.mend(out.path());
-        ASSERT_TRUE(watch.waitFor(core::StoreStatus::Fine));
+        ASSERT_TRUE(watch.waitFor(store::StoreStatus::Fine));
         EXPECT_EQ(storedUsers(out.path()), 1);
         // Only this folder is looked at: stores of earlier tests, removed with their
         // folders, may still fail in the same process.
-        core::requestStoreSave(folder, true);
-        core::flushStoreSaves();
-        EXPECT_EQ(core::storeStatus(*folder).state, core::StoreStatus::Fine);
+        store::requestStoreSave(folder, true);
+        store::flushStoreSaves();
+        EXPECT_EQ(store::storeStatus(*folder).state, store::StoreStatus::Fine);
     }
 }
 

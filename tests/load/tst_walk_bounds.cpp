@@ -13,7 +13,8 @@
 #include <functional>
 #include <mutex>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 
@@ -75,18 +76,18 @@ std::string listAddress(const std::string& name, int page)
 }
 
 struct Walked {
-    core::WalkResult result;
+    load::WalkResult result;
     std::vector<std::string> failures;
     std::vector<std::string> pages; // each list page read, as onPage told
 };
 
 // One walk of a user not followed before, into no folder.
-Walked walk(const std::string& name, const core::WalkLimits& limits)
+Walked walk(const std::string& name, const load::WalkLimits& limits)
 {
     auto walked = std::make_shared<Walked>();
     auto mutex = std::make_shared<std::mutex>();
-    core::LoadUserCallback callback;
-    callback.onFetchFailed = [walked, mutex](const core::FetchFailure& failure) {
+    load::LoadUserCallback callback;
+    callback.onFetchFailed = [walked, mutex](const load::FetchFailure& failure) {
         std::lock_guard lock(*mutex);
         walked->failures.push_back(failure.text());
     };
@@ -95,9 +96,9 @@ Walked walk(const std::string& name, const core::WalkLimits& limits)
         walked->pages.push_back(address);
     };
     auto context =
-        std::make_shared<core::UserLoadContext>(std::make_shared<brevane::Controller::Impl>(), nullptr, callback);
-    auto record = std::make_shared<core::User::Impl>(name, listAddress(name, 1));
-    walked->result = core::walkUser(context, record, core::PhotoPlaces{}, listAddress(name, 1), limits);
+        std::make_shared<load::UserLoadContext>(std::make_shared<brevane::Controller::Impl>(), nullptr, callback);
+    auto record = std::make_shared<store::User::Impl>(name, listAddress(name, 1));
+    walked->result = load::walkUser(context, record, store::PhotoPlaces{}, listAddress(name, 1), limits);
     std::lock_guard lock(*mutex);
     return *walked;
 }
@@ -114,22 +115,22 @@ std::string numbered(int page, int n)
 
 TEST(WalkBounds, LimitsAreFarAboveAnyRealUser)
 {
-    const core::WalkLimits limits;
+    const load::WalkLimits limits;
     EXPECT_EQ(limits.listPages, 20'000);
     EXPECT_EQ(limits.photos, 1'000'000u);
     EXPECT_EQ(limits.barrenPages, 3);
-    EXPECT_EQ(core::walkBoundReason(20'000, "list pages"), "the walk met its bound of 20000 list pages");
+    EXPECT_EQ(load::walkBoundReason(20'000, "list pages"), "the walk met its bound of 20000 list pages");
 }
 
 TEST(WalkBounds, EveryShapeOfSiteEnds)
 {
     const auto always = [](int page) { return page + 1; };
     const auto upTo = [](int last) { return [last](int page) { return page < last ? page + 1 : 0; }; };
-    const core::WalkLimits normal;
+    const load::WalkLimits normal;
     const struct {
         const char* name;
         Shape shape;
-        core::WalkLimits limits;
+        load::WalkLimits limits;
         int pagesRead;
         int added;
         std::string failure; // the one failure reported, "<list page not read>: <reason>", or none
@@ -152,13 +153,13 @@ TEST(WalkBounds, EveryShapeOfSiteEnds)
          normal,
          4,
          4,
-         listAddress("repeats", 5) + ": " + core::kNothingNew},
+         listAddress("repeats", 5) + ": " + load::kNothingNew},
         {"empty",
          {[](int) { return ids({}); }, always},
          normal,
          3,
          0,
-         listAddress("empty", 4) + ": " + core::kNothingNew},
+         listAddress("empty", 4) + ": " + load::kNothingNew},
         // Two pages of repeats and then a new photo: the count starts again.
         {"pause",
          {[](int page) {
@@ -224,17 +225,17 @@ TEST(WalkBounds, ARepeatingSiteEndsTheLoadIncompleteEveryTime)
 {
     serveShape("echo", {[](int) { return ids({"60_3", "60_2", "60_1"}); }, [](int page) { return page + 1; }}, 1);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = store::createFolderHandle(out.wide());
     auto first = follow(folder, "echo");
-    EXPECT_EQ(first->status, core::LoadIncomplete);
+    EXPECT_EQ(first->status, load::LoadIncomplete);
     EXPECT_EQ(first->ids(), ids({"60_3", "60_2", "60_1"}));
-    EXPECT_EQ(first->failures, std::vector{"list page " + listAddress("echo", 5) + ": " + core::kNothingNew});
+    EXPECT_EQ(first->failures, std::vector{"list page " + listAddress("echo", 5) + ": " + load::kNothingNew});
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(findUser(*readStore(out.path()), "echo")->newestComplete(), "");
 
     site().clearRequests();
     auto again = update(folder, first->user);
-    EXPECT_EQ(again->status, core::LoadIncomplete);
+    EXPECT_EQ(again->status, load::LoadIncomplete);
     EXPECT_TRUE(again->ids().empty());
     EXPECT_EQ(countRequests(Kind::List), 4);
     ASSERT_TRUE(waitForLoads());
@@ -268,10 +269,10 @@ TEST(WalkBounds, PhotoIdsOfOneTo64Characters)
     }
     serveStaticUser("ivo", photos);
     TempDir out;
-    auto folder = core::createFolderHandle(out.wide());
+    auto folder = store::createFolderHandle(out.wide());
     auto load = follow(folder, "ivo");
     // Skipped, not failed: the walk is complete, and the next update costs what it costs.
-    EXPECT_EQ(load->status, core::LoadOk);
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->ids(), expectedIds);
     EXPECT_EQ(load->failures, expectedFailures);
     ASSERT_TRUE(waitForLoads());
@@ -280,7 +281,7 @@ TEST(WalkBounds, PhotoIdsOfOneTo64Characters)
     auto stored = findUser(*readStore(out.path()), "ivo");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->photoList().size(), expectedIds.size());
-    EXPECT_EQ(update(folder, load->user)->status, core::NothingNew);
+    EXPECT_EQ(update(folder, load->user)->status, load::NothingNew);
     ASSERT_TRUE(waitForLoads());
 }
 

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <future>
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 using namespace loadtest;
 
 namespace {
@@ -48,7 +49,7 @@ TEST(WalkOverlap, FetchesAheadButReportsInPageOrder)
 
     auto load = follow(nullptr, "olga");
 
-    EXPECT_EQ(load->status, core::LoadOk);
+    EXPECT_EQ(load->status, load::LoadOk);
     EXPECT_EQ(load->ids(), ids);
     EXPECT_GE(site().peakConnections(), 3); // photo pages were fetched side by side
     // Each page and thumbnail once; no list page beyond the last.
@@ -69,12 +70,12 @@ TEST(WalkOverlap, TwoLoadsAndTheirDownloadsKeepSixConnections)
     slowDown("pete", 30);
     slowDown("rosa", 30);
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
     site().resetPeakConnections();
 
     auto pete = std::async(std::launch::async, [&] { return follow(folder, "pete"); });
     auto rosa = follow(folder, "rosa");
-    EXPECT_EQ(rosa->status, core::LoadOk);
+    EXPECT_EQ(rosa->status, load::LoadOk);
     EXPECT_EQ(rosa->ids(), site().photoIds("rosa"));
     EXPECT_EQ(pete.get()->ids(), site().photoIds("pete"));
     ASSERT_TRUE(waitForLoads());
@@ -103,21 +104,21 @@ TEST(WalkOverlap, PhotoPageFailingAheadIsFetchedByTheNextUpdate)
     failing.times = 1;
     site().setFault(site().photoPath(ids[6]), failing);
     TempDir out;
-    auto folder = core::createFolderHandle(out.path());
+    auto folder = store::createFolderHandle(out.path());
 
     auto first = follow(folder, "quinn");
-    EXPECT_EQ(first->status, core::LoadIncomplete);
+    EXPECT_EQ(first->status, load::LoadIncomplete);
     auto expected = ids;
     expected.erase(expected.begin() + 6);
     EXPECT_EQ(first->ids(), expected);
 
     auto second = update(folder, first->user);
-    EXPECT_EQ(second->status, core::LoadOk);
+    EXPECT_EQ(second->status, load::LoadOk);
     EXPECT_EQ(second->ids(), std::vector<std::string>{ids[6]});
     ASSERT_TRUE(waitForLoads());
 
     site().clearRequests();
-    EXPECT_EQ(update(folder, first->user)->status, core::NothingNew);
+    EXPECT_EQ(update(folder, first->user)->status, load::NothingNew);
     EXPECT_EQ(site().requests().size(), 2u);
 }
 

@@ -11,8 +11,8 @@
 #include <array>
 #include <random>
 
-using namespace brevane::core;
 using namespace brevane::site;
+using namespace brevane::oracles;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-using namespace brevane::core;
+using namespace brevane::store;
 using namespace brevane::site;
 
 namespace {

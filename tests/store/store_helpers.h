@@ -12,7 +12,7 @@
 
 namespace store_helpers {
 
-using namespace brevane::core;
+using namespace brevane::store;
 
 inline brevane::site::PhotoDesc describe(const std::string& id, const std::string& owner)
 {

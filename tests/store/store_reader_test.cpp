@@ -12,6 +12,8 @@
 #include <functional>
 #include <random>
 
+using namespace brevane::oracles;
+
 using namespace store_helpers;
 using brevane::fuzz::describeStore;
 using brevane::site::PhotoDesc;

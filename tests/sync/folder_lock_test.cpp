@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace brevane::core {
+namespace brevane::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST_F(FolderLockTest, HolderTextIsOneLineWithoutControlCharacters)
 }
 
 } // namespace
-} // namespace brevane::core
+} // namespace brevane::store

@@ -8,8 +8,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    brevane::core::FolderLock lock(argv[1]);
-    if (lock.tryLock("the test's lock holder") != brevane::core::FolderLock::Result::Acquired)
+    brevane::store::FolderLock lock(argv[1]);
+    if (lock.tryLock("the test's lock holder") != brevane::store::FolderLock::Result::Acquired)
         return 1;
     std::puts("locked");
     std::fflush(stdout);

@@ -36,10 +36,10 @@ inline void startSite()
 
 // The folder a window of a test works in, opened as the window opens it: by default the
 // pictures folder of the test's home.
-inline std::shared_ptr<brevane::core::OutputFolder>
+inline std::shared_ptr<brevane::load::OutputFolder>
 openOutputFolder(const QString& path = brevane::viewmodel::outputFolderPath())
 {
-    auto folder = std::make_shared<brevane::core::OutputFolder>(brevane::toolkit::toPath(path));
+    auto folder = std::make_shared<brevane::load::OutputFolder>(brevane::toolkit::toPath(path));
     folder->open("test", true);
     return folder;
 }
@@ -53,11 +53,11 @@ inline QString siteAddress(const std::string& path)
 // test's loads cannot reach into the next.
 inline bool drainLoads(int timeoutMs = 30000)
 {
-    if (!QTest::qWaitFor([] { return brevane::core::allFolderWork().idle(); }, timeoutMs))
+    if (!QTest::qWaitFor([] { return brevane::store::allFolderWork().idle(); }, timeoutMs))
         return false;
     // The saves their last downloads asked for run on the saver thread, unfollows on their
     // own; wait for them too.
-    brevane::core::flushStoreSaves();
+    brevane::store::flushStoreSaves();
     QCoreApplication::processEvents();
     return true;
 }

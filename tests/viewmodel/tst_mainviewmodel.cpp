@@ -40,7 +40,8 @@
 #include <QUrl>
 
 using namespace brevane::viewmodel;
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace feedback = brevane::feedback;
 namespace toolkit = brevane::toolkit;
 
@@ -103,8 +104,8 @@ void follow(MainViewModel& vm, const QString& query)
 
 std::string storedNames(const QString& folder)
 {
-    auto handle = core::createFolderHandle(toolkit::toPath(folder));
-    core::loadStore(*handle);
+    auto handle = store::createFolderHandle(toolkit::toPath(folder));
+    store::loadStore(*handle);
     std::string result;
     for (const auto& user : handle->users()->records())
         result += user->name() + ";";
@@ -418,7 +419,7 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     QTRY_VERIFY_WITH_TIMEOUT(stopped->isUser(QStringLiteral("vera")), 20000);
     QCOMPARE(stopped->state(), UserViewModel::DoneState);
     QCOMPARE(vm.userList()->count(), 3);
-    QVERIFY(core::allFolderWork().idle());
+    QVERIFY(store::allFolderWork().idle());
     QVERIFY(drainLoads());
 
     // Gone before the page arrives: the late answer reaches nobody.
@@ -688,7 +689,7 @@ void TestMainViewModel::storeThatCannotBeReadIsToldAndKept()
 
 void TestMainViewModel::failedSaveIsToldAndRetried()
 {
-    core::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
+    store::setStoreSaveBackOff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
     MainViewModel vm(openOutputFolder());
     QSignalSpy messages(&vm, &MainViewModel::messageReceived);
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), MainViewModel::DoneState, 10000);
@@ -705,7 +706,7 @@ void TestMainViewModel::failedSaveIsToldAndRetried()
     QTRY_COMPARE_WITH_TIMEOUT(userAt(vm, 0)->state(), UserViewModel::DoneState, 20000);
     QVERIFY(drainLoads());
     QCOMPARE(messages.size(), 1);
-    core::setStoreSaveBackOff(std::chrono::seconds(1), std::chrono::seconds(60));
+    store::setStoreSaveBackOff(std::chrono::seconds(1), std::chrono::seconds(60));
 }
 
 void TestMainViewModel::unfollowThenFollowAgainKeepsPicturesWhole()

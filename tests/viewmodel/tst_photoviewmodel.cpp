@@ -20,26 +20,26 @@
 #include <QUrl>
 
 using namespace brevane::viewmodel;
-namespace core = brevane::core;
+namespace store = brevane::store;
 
 namespace {
 
-std::shared_ptr<core::Bytes> jpegBytes(QColor color)
+std::shared_ptr<store::Bytes> jpegBytes(QColor color)
 {
     const QByteArray data = encodedImage(color, QSize(40, 30));
-    return std::make_shared<core::Bytes>(data.begin(), data.end());
+    return std::make_shared<store::Bytes>(data.begin(), data.end());
 }
 
-std::shared_ptr<core::Photo> makePhoto(std::shared_ptr<core::Bytes> thumbnail, const std::string& title = "caption",
-                                       const std::string& file = "", const std::string& thumbnailFile = "",
-                                       const std::string& id = "1371111111_42")
+std::shared_ptr<store::Photo> makePhoto(std::shared_ptr<store::Bytes> thumbnail, const std::string& title = "caption",
+                                        const std::string& file = "", const std::string& thumbnailFile = "",
+                                        const std::string& id = "1371111111_42")
 {
     brevane::site::PhotoDesc desc;
     desc.id = id;
     desc.originalUrl = "http://127.0.0.1:9/pic/1371111111_42_o.jpg?a=1&b=%41";
     desc.title_utf8 = title;
-    auto impl = std::make_shared<core::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
-    return std::make_shared<core::Photo>(impl);
+    auto impl = std::make_shared<store::Photo::Impl>(desc, std::move(thumbnail), thumbnailFile, file);
+    return std::make_shared<store::Photo>(impl);
 }
 
 } // namespace
@@ -139,14 +139,14 @@ void TestPhotoViewModel::noThumbnail_data()
 void TestPhotoViewModel::noThumbnail()
 {
     QFETCH(bool, null);
-    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<core::Bytes>()), false, photos_);
+    PhotoViewModel vm(makePhoto(null ? nullptr : std::make_shared<store::Bytes>()), false, photos_);
     QCOMPARE(vm.photo(), QString());
     QCOMPARE(vm.property("photo").toString(), QString());
 }
 
 void TestPhotoViewModel::undecodableThumbnailStillGetsId()
 {
-    auto photo = makePhoto(std::make_shared<core::Bytes>(100, 0x5a));
+    auto photo = makePhoto(std::make_shared<store::Bytes>(100, 0x5a));
     PhotoViewModel vm(photo, false, photos_);
     QVERIFY(!vm.photo().isEmpty());
     QVERIFY(photo->thumbnail()->empty());

@@ -24,27 +24,28 @@
 #include <thread>
 
 using namespace brevane::viewmodel;
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 
 namespace {
 
 // A stored user whose replay the test drives by hand.
-class ManualHandle : public core::UserHandle {
+class ManualHandle : public load::UserHandle {
 public:
-    void load(core::LoadUserCallback callback) override { this->callback = std::move(callback); }
-    core::LoadUserCallback callback;
+    void load(load::LoadUserCallback callback) override { this->callback = std::move(callback); }
+    load::LoadUserCallback callback;
 };
 
-std::shared_ptr<core::Photo> storedPhoto(const std::string& id)
+std::shared_ptr<store::Photo> storedPhoto(const std::string& id)
 {
     brevane::site::PhotoDesc desc;
     desc.id = id;
-    return std::make_shared<core::Photo>(std::make_shared<core::Photo::Impl>(desc, nullptr, "", ""));
+    return std::make_shared<store::Photo>(std::make_shared<store::Photo::Impl>(desc, nullptr, "", ""));
 }
 
-std::shared_ptr<core::User> storedUser(const std::string& name)
+std::shared_ptr<store::User> storedUser(const std::string& name)
 {
-    return core::User::wrap(std::make_shared<core::User::Impl>(name, site().base() + site().listPath(name)));
+    return store::User::wrap(std::make_shared<store::User::Impl>(name, site().base() + site().listPath(name)));
 }
 
 // Counts the load finishes that reach a view model, before it queues them for delivery.
@@ -92,7 +93,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::shared_ptr<core::FolderHandle> folder_;
+    std::shared_ptr<store::FolderHandle> folder_;
     std::shared_ptr<brevane::toolkit::ImageProvider> photos_;
 };
 
@@ -106,7 +107,7 @@ void TestUserViewModel::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    folder_ = core::createFolderHandle(brevane::toolkit::toPath(dir_->path()));
+    folder_ = store::createFolderHandle(brevane::toolkit::toPath(dir_->path()));
     photos_ = std::make_shared<brevane::toolkit::ImageProvider>();
     site().clearFaults();
 }
@@ -314,7 +315,7 @@ void TestUserViewModel::replayThenRefresh()
         callback.onStart(storedUser("ulla"));
         callback.onPhoto(storedPhoto("200_1"));
         callback.onPhoto(storedPhoto("100_1"));
-        callback.onFinish(core::LoadOk);
+        callback.onFinish(load::LoadOk);
     });
     replay.join();
     QTRY_COMPARE(vm.state(), UserViewModel::LoadState);
@@ -343,7 +344,7 @@ void TestUserViewModel::gridIsNewestFirstWhateverTheDeliveryOrder()
         callback.onStart(storedUser("ulla"));
         for (const char* id : {"100_1", "999999999_1", "200_1"})
             callback.onPhoto(storedPhoto(id));
-        callback.onFinish(core::LoadOk);
+        callback.onFinish(load::LoadOk);
     });
     replay.join();
     QTRY_COMPARE_WITH_TIMEOUT(vm.state(), UserViewModel::DoneState, 20000);
@@ -379,7 +380,7 @@ void TestUserViewModel::failedReplayGivesErrorState()
     auto handle = std::make_shared<ManualHandle>();
     UserViewModel vm(handle, folder_, photos_);
     handle->callback.onStart(storedUser("ulla"));
-    handle->callback.onFinish(core::StoreUnreadable);
+    handle->callback.onFinish(load::StoreUnreadable);
     QTRY_COMPARE(vm.state(), UserViewModel::ErrorState);
     QCOMPARE(vm.error(), UserViewModel::ParseError);
     checkActions(vm, false, false);
@@ -407,16 +408,16 @@ void TestUserViewModel::metaObjectOrder()
 void TestUserViewModel::photoBatchHandsOverEveryPhotoInOrder()
 {
     constexpr int count = 20000;
-    std::vector<std::shared_ptr<core::Photo>> photos;
+    std::vector<std::shared_ptr<store::Photo>> photos;
     for (int i = 0; i < count; ++i)
-        photos.push_back(std::make_shared<core::Photo>(nullptr));
+        photos.push_back(std::make_shared<store::Photo>(nullptr));
     PhotoBatch batch;
     std::atomic<int> announced = 0;
     std::thread load([&] {
         for (const auto& photo : photos)
             announced += batch.add(photo);
     });
-    std::vector<std::shared_ptr<core::Photo>> taken;
+    std::vector<std::shared_ptr<store::Photo>> taken;
     int takes = 0;
     while (int(taken.size()) < count) {
         auto some = batch.take();

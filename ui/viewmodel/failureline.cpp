@@ -48,28 +48,28 @@ QString fetchLine(Kind cause)
 
 QString failureLine(int loadStatus, Kind cause)
 {
-    namespace core = brevane::core;
+    namespace load = brevane::load;
     switch (loadStatus) {
-    case core::ListPageFailed:
+    case load::ListPageFailed:
         if (cause == Kind::NotFound)
             return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site has no user of this name"));
         if (const QString line = fetchLine(cause); !line.isEmpty())
             return line;
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The user's photos could not be read"));
-    case core::AddressFailed:
+    case load::AddressFailed:
         if (cause == Kind::NotFound)
             return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The site has no page at this address"));
         if (const QString line = fetchLine(cause); !line.isEmpty())
             return line;
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The address could not be read"));
-    case core::UserNameMissing:
+    case load::UserNameMissing:
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "No user was found at this address"));
-    case core::UserNameInvalid:
+    case load::UserNameInvalid:
         return text(
             QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "This user name cannot be used as a folder name"));
-    case core::FolderUnwritable:
+    case load::FolderUnwritable:
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel", "The user's folder could not be made"));
-    case core::LoadIncomplete:
+    case load::LoadIncomplete:
         return text(QT_TRANSLATE_NOOP("brevane::viewmodel::UserViewModel",
                                       "Some photos could not be fetched; the next update tries again"));
     default:

@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
-namespace brevane::core {
+namespace brevane::store {
 class Photo;
 class User;
+} // namespace brevane::store
+namespace brevane::load {
 class UserHandle;
-} // namespace brevane::core
+} // namespace brevane::load
 
 namespace brevane::viewmodel {
 
@@ -25,7 +27,7 @@ using toolkit::GuardedTarget;
 using toolkit::PostedEvent;
 
 // Folder load -> MainViewModel.
-using LoadUserEvent = PostedEvent<struct LoadUserEventTag, std::shared_ptr<brevane::core::UserHandle>>;
+using LoadUserEvent = PostedEvent<struct LoadUserEventTag, std::shared_ptr<brevane::load::UserHandle>>;
 using LoadFolderFinishEvent = PostedEvent<struct LoadFolderFinishEventTag, int>;
 using LoadUserFunctor = GuardedPost<LoadUserEvent>;
 using LoadFolderFinishFunctor = GuardedPost<LoadFolderFinishEvent>;
@@ -45,7 +47,7 @@ using UserNameEvent = PostedEvent<struct UserNameEventTag, FoundName>;
 using StoreStatusEvent = PostedEvent<struct StoreStatusEventTag, int>;
 
 // User load or replay -> UserViewModel.
-using LoadUserStartEvent = PostedEvent<struct LoadUserStartEventTag, std::shared_ptr<brevane::core::User>>;
+using LoadUserStartEvent = PostedEvent<struct LoadUserStartEventTag, std::shared_ptr<brevane::store::User>>;
 using LoadUserStartFunctor = GuardedPost<LoadUserStartEvent>;
 
 // The photos of one load that the GUI thread has not taken yet. A replay gives thousands
@@ -54,7 +56,7 @@ using LoadUserStartFunctor = GuardedPost<LoadUserStartEvent>;
 // hold up the window waiting for it.
 class PhotoBatch {
 public:
-    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+    using PhotoPointer = std::shared_ptr<brevane::store::Photo>;
 
     // `fresh`: the photos come from the site, not from a replay of the store, and are new.
     explicit PhotoBatch(bool fresh = false) : fresh_(fresh) {}
@@ -104,7 +106,7 @@ public:
         : target_(std::move(target)), batch_(std::make_shared<PhotoBatch>(fresh))
     {
     }
-    void operator()(const std::shared_ptr<brevane::core::Photo>& photo) const
+    void operator()(const std::shared_ptr<brevane::store::Photo>& photo) const
     {
         if (batch_->add(photo))
             target_->post(new LoadPhotosEvent(batch_));
@@ -141,7 +143,7 @@ private:
 struct LoadFailure {
     unsigned load;
     std::string text;
-    brevane::core::FetchFailure::Kind kind;
+    brevane::load::FetchFailure::Kind kind;
     brevane::http::FailureKind cause;
 };
 using LoadFetchFailedEvent = PostedEvent<struct LoadFetchFailedEventTag, LoadFailure>;
@@ -152,7 +154,7 @@ public:
         : target_(std::move(target)), load_(load)
     {
     }
-    void operator()(const brevane::core::FetchFailure& failure) const
+    void operator()(const brevane::load::FetchFailure& failure) const
     {
         target_->post(new LoadFetchFailedEvent({load_, failure.text(), failure.kind, failure.cause}));
     }

@@ -29,7 +29,8 @@
 
 namespace brevane::viewmodel {
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 namespace runtime = brevane::runtime;
 namespace site = brevane::site;
 
@@ -44,22 +45,22 @@ void sendEvent(const QString& category, const QString& action, const QString& la
 }
 
 // What the user is told about a store that cannot be read or written; empty when fine.
-QString storeProblemText(const core::StoreStatus& status)
+QString storeProblemText(const store::StoreStatus& status)
 {
     const QString file = QString::fromUtf8(status.file);
     const QString reason =
         status.reason.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromUtf8(status.reason));
     switch (status.state) {
-    case core::StoreStatus::Unreadable:
+    case store::StoreStatus::Unreadable:
         return QObject::tr("The list of followed users %1 cannot be read%2. It is left as it is and nothing "
                            "is written over it, so new photos are not recorded. Mend or move the file, "
                            "then start the program again.")
             .arg(file, reason);
-    case core::StoreStatus::Unwritable:
+    case store::StoreStatus::Unwritable:
         return QObject::tr("Photos could not be recorded in %1%2. Free some disk space or make the folder "
                            "writable; the program keeps trying.")
             .arg(file, reason);
-    case core::StoreStatus::Fine:
+    case store::StoreStatus::Fine:
         break;
     }
     return QString();
@@ -67,7 +68,7 @@ QString storeProblemText(const core::StoreStatus& status)
 
 } // namespace
 
-MainViewModel::MainViewModel(std::shared_ptr<core::OutputFolder> folder, QObject* parent)
+MainViewModel::MainViewModel(std::shared_ptr<load::OutputFolder> folder, QObject* parent)
     : QObject(parent), banners_(std::make_shared<toolkit::ImageProvider>()),
       photos_(std::make_shared<toolkit::ImageProvider>(true)), userList_(std::make_unique<toolkit::NotifyList>()),
       userListModel_(std::make_unique<toolkit::NotifyListModel>(userList_.get())), addUserAction_(new QAction(this)),
@@ -223,9 +224,9 @@ void MainViewModel::onUserNameFound(quint64 fetch, const QString& userName, cons
     }
     if (userName.isEmpty()) {
         if (failure.isEmpty())
-            user->refuse(failureLine(core::UserNameMissing, kind));
+            user->refuse(failureLine(load::UserNameMissing, kind));
         else
-            user->refuse(failureLine(core::AddressFailed, kind), failure);
+            user->refuse(failureLine(load::AddressFailed, kind), failure);
         return;
     }
     if (UserViewModel* existing = followedUser(userName, user)) {
@@ -249,7 +250,7 @@ void MainViewModel::followed()
 
 void MainViewModel::showStoreStatus()
 {
-    const core::StoreStatus status = core::storeStatus(*outputFolder_->handle());
+    const store::StoreStatus status = store::storeStatus(*outputFolder_->handle());
     if (!status.otherJournal.empty() && !otherJournalTold_) {
         otherJournalTold_ = true;
         emit messageReceived(tr("The changes kept in %1 belong to another copy of the list of followed users "

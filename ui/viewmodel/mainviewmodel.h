@@ -20,11 +20,13 @@ class QAction;
 class QEvent;
 class QQuickImageProvider;
 
-namespace brevane::core {
-struct FolderHandle;
+namespace brevane::store {
+class FolderHandle;
+} // namespace brevane::store
+namespace brevane::load {
 class OutputFolder;
 class UserHandle;
-} // namespace brevane::core
+} // namespace brevane::load
 
 namespace brevane::viewmodel {
 
@@ -52,7 +54,7 @@ public:
     Q_ENUM(State)
 
     // Starts restoring the users stored in the folder, which its owner has opened.
-    explicit MainViewModel(std::shared_ptr<brevane::core::OutputFolder> folder, QObject* parent = nullptr);
+    explicit MainViewModel(std::shared_ptr<brevane::load::OutputFolder> folder, QObject* parent = nullptr);
     ~MainViewModel() override;
 
     QQuickImageProvider* banners() const;
@@ -126,14 +128,14 @@ private:
     State state_ = InitState;
     QAction* addUserAction_;
     feedback::Ad lastAd_;
-    std::shared_ptr<brevane::core::OutputFolder> outputFolder_;
+    std::shared_ptr<brevane::load::OutputFolder> outputFolder_;
     std::shared_ptr<toolkit::GuardedTarget> target_;
     // Rows of pasted addresses whose page is being read for the user's name, by fetch.
     QHash<quint64, QPointer<UserViewModel>> awaitingNames_;
     quint64 fetchCount_ = 0;
     // Restored users wait here and join the list one at a time, each a step of the pacer;
     // a null entry stands for the end of the folder load.
-    std::deque<std::shared_ptr<brevane::core::UserHandle>> restored_;
+    std::deque<std::shared_ptr<brevane::load::UserHandle>> restored_;
     bool restoreEnded_ = false;
     // The store problem last told to the user, so that each is told once.
     QString storeProblem_;

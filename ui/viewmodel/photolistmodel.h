@@ -9,9 +9,9 @@
 namespace brevane::toolkit {
 class ImageProvider;
 }
-namespace brevane::core {
+namespace brevane::store {
 class Photo;
-}
+} // namespace brevane::store
 
 namespace brevane::viewmodel {
 
@@ -25,7 +25,7 @@ class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Roles { ObjectRole = Qt::UserRole + 1 };
-    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+    using PhotoPointer = std::shared_ptr<brevane::store::Photo>;
     using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     explicit PhotoListModel(ImageProviderPointer photos, QObject* parent = nullptr);

@@ -43,7 +43,7 @@ void PhotoViewModel::takeThumbnail()
     QByteArray fetched;
     if (auto bytes = record_->thumbnail(); bytes && !bytes->empty()) {
         fetched = QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
-        brevane::core::Bytes().swap(*bytes);
+        brevane::store::Bytes().swap(*bytes);
     }
     const QString file = toolkit::fromPath(record_->thumbnailFile());
     if (fetched.isEmpty() && file.isEmpty())

@@ -11,9 +11,9 @@ class QAction;
 namespace brevane::toolkit {
 class ImageProvider;
 }
-namespace brevane::core {
+namespace brevane::store {
 class Photo;
-}
+} // namespace brevane::store
 
 namespace brevane::viewmodel {
 
@@ -34,7 +34,7 @@ class PhotoViewModel : public QObject {
     Q_PROPERTY(QString background READ background CONSTANT)
 
 public:
-    using PhotoPointer = std::shared_ptr<brevane::core::Photo>;
+    using PhotoPointer = std::shared_ptr<brevane::store::Photo>;
     using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     // Names the photo's thumbnail in `photos` (fetched bytes or its file), read when shown;

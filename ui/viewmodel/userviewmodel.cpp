@@ -16,13 +16,14 @@
 
 namespace brevane::viewmodel {
 
-namespace core = brevane::core;
+namespace store = brevane::store;
+namespace load = brevane::load;
 
 namespace {
 
 bool isSuccess(int status)
 {
-    return status == core::LoadOk || status == core::LoadStopped || status == core::NothingNew;
+    return status == load::LoadOk || status == load::LoadStopped || status == load::NothingNew;
 }
 
 } // namespace
@@ -40,7 +41,7 @@ UserViewModel::UserViewModel(State state, const QString& text, FolderPointer fol
 UserViewModel::UserViewModel(const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent)
     : UserViewModel(LoadState, text, std::move(folder), std::move(photos), parent)
 {
-    controller_ = core::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
+    controller_ = load::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
 }
 
 UserViewModel* UserViewModel::awaitingName(const QString& text, FolderPointer folder, ImageProviderPointer photos)
@@ -57,7 +58,7 @@ void UserViewModel::startLoad(const QString& userName, const std::string& page)
         return;
     awaitingName_ = false;
     // The load reads the name from the page itself: what it finds there is what it stores.
-    controller_ = core::loadPastedUser(folder_, queryText_.toUtf8().toStdString(), page, callbacks());
+    controller_ = load::loadPastedUser(folder_, queryText_.toUtf8().toStdString(), page, callbacks());
 }
 
 void UserViewModel::refuse(const QString& reason, const QString& detail)
@@ -88,12 +89,12 @@ QAction* UserViewModel::createAction(bool enabled, void (UserViewModel::*slot)()
     return action;
 }
 
-core::LoadUserCallback UserViewModel::callbacks(bool fresh)
+load::LoadUserCallback UserViewModel::callbacks(bool fresh)
 {
     currentLoad_ = ++loadCount_;
     lastFailure_.clear();
     failureCause_ = brevane::http::FailureKind::Other;
-    core::LoadUserCallback callback;
+    load::LoadUserCallback callback;
     callback.onStart = LoadUserStartFunctor(target_);
     callback.onPhoto = LoadPhotoFunctor(target_, fresh);
     callback.onFinish = LoadUserFinishFunctor(target_, currentLoad_);
@@ -120,10 +121,10 @@ QObject* UserViewModel::photoListModel() const
 bool UserViewModel::startUpdate()
 {
     if (user_)
-        controller_ = core::updateUser(folder_, user_, callbacks());
+        controller_ = load::updateUser(folder_, user_, callbacks());
     else if (!queryText_.isEmpty())
         // Stopped before the load reported the user: start over from what was typed.
-        controller_ = core::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
+        controller_ = load::loadUser(folder_, queryText_.toUtf8().toStdString(), callbacks());
     else
         return false;
     setState(LoadState);
@@ -174,7 +175,7 @@ void UserViewModel::forget()
     if (controller_)
         controller_->stop();
     if (user_)
-        core::removeUserInBackground(folder_, user_);
+        store::removeUserInBackground(folder_, user_);
 }
 
 void UserViewModel::setState(State state)
@@ -217,7 +218,7 @@ bool UserViewModel::event(QEvent* event)
         const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
         if (failure.load == currentLoad_) {
             lastFailure_ = QString::fromStdString(failure.text);
-            if (failure.kind == core::FetchFailure::Address || failure.kind == core::FetchFailure::ListPage)
+            if (failure.kind == load::FetchFailure::Address || failure.kind == load::FetchFailure::ListPage)
                 failureCause_ = failure.cause;
         }
     } else if (LoadUserFinishEvent::is(event)) {
@@ -262,7 +263,7 @@ void UserViewModel::addPhotos(Delivery& delivery)
     // A few hundred at a time: one change for the grid, and still a short slice.
     constexpr std::size_t perSlice = 256;
     const std::size_t count = std::min(perSlice, delivery.photos.size() - delivery.next);
-    const std::span<const std::shared_ptr<core::Photo>> photos(delivery.photos.data() + delivery.next, count);
+    const std::span<const std::shared_ptr<store::Photo>> photos(delivery.photos.data() + delivery.next, count);
     delivery.next += count;
     photoList_->add(photos, delivery.isNew);
 }
@@ -277,7 +278,7 @@ void UserViewModel::finish(unsigned load, int status)
         setError(ParseError, failureLine(status, failureCause_), lastFailure_);
         return;
     }
-    if (status != core::LoadStopped)
+    if (status != load::LoadStopped)
         setIncomplete(false);
     // A replayed user is brought up to date from the site at once.
     if (state_ != InitState || !startUpdate())

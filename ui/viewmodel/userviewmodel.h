@@ -19,13 +19,15 @@ class QEvent;
 namespace brevane {
 class Controller;
 }
-namespace brevane::core {
-struct FolderHandle;
-struct LoadUserCallback;
+namespace brevane::store {
+class FolderHandle;
 class Photo;
 class User;
+} // namespace brevane::store
+namespace brevane::load {
+struct LoadUserCallback;
 class UserHandle;
-} // namespace brevane::core
+} // namespace brevane::load
 
 namespace brevane::viewmodel {
 
@@ -57,8 +59,8 @@ public:
     enum Error { NoError = 0, ParseError = 1, EmptyError = 2 };
     Q_ENUM(Error)
 
-    using FolderPointer = std::shared_ptr<brevane::core::FolderHandle>;
-    using HandlePointer = std::shared_ptr<brevane::core::UserHandle>;
+    using FolderPointer = std::shared_ptr<brevane::store::FolderHandle>;
+    using HandlePointer = std::shared_ptr<brevane::load::UserHandle>;
     using ImageProviderPointer = std::shared_ptr<toolkit::ImageProvider>;
 
     // Follows what the user typed (a name or a page address) and starts loading it.
@@ -119,7 +121,7 @@ private:
     UserViewModel(State state, const QString& text, FolderPointer folder, ImageProviderPointer photos, QObject* parent);
     QAction* createAction(bool enabled, void (UserViewModel::*slot)());
     // `fresh`: the load fetches from the site, so its photos are new (a replay's are not).
-    brevane::core::LoadUserCallback callbacks(bool fresh = true);
+    brevane::load::LoadUserCallback callbacks(bool fresh = true);
     bool startUpdate();
     void setState(State state);
     void setError(Error error, const QString& text = QString(), const QString& detail = QString());
@@ -128,8 +130,8 @@ private:
     void finish(unsigned load, int status);
 
     struct Delivery {
-        std::shared_ptr<brevane::core::User> user{}; // a load's start
-        std::vector<std::shared_ptr<brevane::core::Photo>> photos{};
+        std::shared_ptr<brevane::store::User> user{}; // a load's start
+        std::vector<std::shared_ptr<brevane::store::Photo>> photos{};
         bool isNew = false;   // decided by the load that fetched them, when they are received
         std::size_t next = 0; // the first of `photos` not added yet
         bool finish = false;
@@ -155,7 +157,7 @@ private:
     QAction* removeAction_;
     QString queryText_;
     QString foundName_;
-    std::shared_ptr<brevane::core::User> user_;
+    std::shared_ptr<brevane::store::User> user_;
     FolderPointer folder_;
     std::shared_ptr<brevane::Controller> controller_;
     // Number of the load whose finish decides the state; 0 while none counts.
