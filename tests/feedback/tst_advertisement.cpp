@@ -124,7 +124,7 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     longer.contentLength = static_cast<long long>(picture.size()) + 100;
     site->setFault("/cut.jpg", longer);
     site->serve("/huge.jpg", "image/jpeg",
-                picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
+                picture + std::string(brevane::feeds::limits::kBannerLimit + 1 - picture.size(), '\0'));
     site->serve("/wide.png", "image/png", bombImage({9000, 10}).toStdString());
     site->serve("/square.png", "image/png", bombImage({7000, 7000}).toStdString());
     if (image.endsWith(QLatin1String(".png")))

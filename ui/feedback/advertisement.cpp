@@ -42,9 +42,9 @@ Advertisement::Advertisement(const QString& product, const QString& version, con
     const QString language = cut < 0 ? localeName : localeName.left(cut);
     const QString country = cut < 0 ? QString() : localeName.mid(cut + 1);
     const QString platform = toolkit::Platform().platform();
-    brevane::advertisement::load_async(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
-                                       version.toStdString(), country.toStdString(), language.toStdString(),
-                                       AdvertisementFunctor(guard), brevane::http::feedUserAgent());
+    brevane::feeds::advertisement::loadAsync(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
+                                             version.toStdString(), country.toStdString(), language.toStdString(),
+                                             AdvertisementFunctor(guard), brevane::http::feedUserAgent());
 }
 
 Advertisement::~Advertisement()
@@ -57,7 +57,7 @@ bool Advertisement::event(QEvent* e)
     if (!AdvertisementEvent::is(e))
         return QObject::event(e);
     const LoadedFeed& loaded = AdvertisementEvent::valueOf(e);
-    if (loaded.state == brevane::advertisement::provider::Ready)
+    if (loaded.state == brevane::feeds::advertisement::Provider::Ready)
         provider = loaded.provider;
     return true;
 }

@@ -46,7 +46,7 @@ protected slots:
 
 private:
     std::shared_ptr<toolkit::GuardedTarget> guard;
-    std::shared_ptr<brevane::advertisement::provider> provider;
+    std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
     std::string feedAddress; // banners are fetched under the rule of the feed's site
 };
 

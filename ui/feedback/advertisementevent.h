@@ -9,8 +9,8 @@ namespace brevane::feedback {
 
 // The outcome of the feed load, carried to the advertisement service.
 struct LoadedFeed {
-    brevane::advertisement::provider::State state;
-    std::shared_ptr<brevane::advertisement::provider> provider;
+    brevane::feeds::advertisement::Provider::State state;
+    std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
 };
 using AdvertisementEvent = toolkit::PostedEvent<struct AdvertisementEventTag, LoadedFeed>;
 
@@ -19,8 +19,8 @@ class AdvertisementFunctor {
 public:
     explicit AdvertisementFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
 
-    void operator()(brevane::advertisement::provider::State state,
-                    std::shared_ptr<brevane::advertisement::provider> provider) const
+    void operator()(brevane::feeds::advertisement::Provider::State state,
+                    std::shared_ptr<brevane::feeds::advertisement::Provider> provider) const
     {
         post({state, std::move(provider)});
     }
