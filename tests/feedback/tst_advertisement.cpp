@@ -8,7 +8,6 @@
 #include "testing/sample-site/sample_site.h"
 
 #include <QBuffer>
-#include <QFutureWatcherBase>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -65,8 +64,8 @@ QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& cont
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
     service.retrieve(context);
-    // Each request's watcher goes once its answer has been handled.
-    if (!QTest::qWaitFor([&] { return service.findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000))
+    // A request is pending until its answer has been handled.
+    if (!QTest::qWaitFor([&] { return service.pendingRequests() == 0; }, 10000))
         qWarning("the request did not finish");
     disconnect(&service, &Advertisement::retrieved, this, nullptr);
     return received;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/feeds/advertisement/provider.h"
+#include "ui/feedback/fetchad.h"
 #include "ui/toolkit/guardedpost.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ struct LoadedFeed {
     std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
 };
 using AdvertisementEvent = toolkit::PostedEvent<struct AdvertisementEventTag, LoadedFeed>;
+// One request's advertisement with its banner, carried from the pool to the service.
+using FetchedAdEvent = toolkit::PostedEvent<struct FetchedAdEventTag, FetchedAd>;
 
 // The load handler: posts the outcome to the service while it still exists.
 class AdvertisementFunctor {
