@@ -34,7 +34,7 @@ const char exampleFeed[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(AdvertisementPick, GeneratorFollowsRand48)
 {
-    details::Rand48 ours(1234567);
+    detail::Rand48 ours(1234567);
     srand48(1234567);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(static_cast<long>(ours.nextUnit() * 2147483648.0), lrand48()) << i;
@@ -99,10 +99,10 @@ TEST(AdvertisementPick, NeverChoosesAnEntryOfWeightZero)
 
 TEST(AdvertisementPick, InstanceCopiesTheEntry)
 {
-    details::Rotation entry{"id1", " http://u ",
-                            "Gr\xC3\xBC\xC3\x9F"
-                            "e \xF0\x9F\x98\x80 \xFF!",
-                            "http://i", 3};
+    detail::Rotation entry{"id1", " http://u ",
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e \xF0\x9F\x98\x80 \xFF!",
+                           "http://i", 3};
     const InstanceImpl copy(entry);
     entry.id = "changed";
     EXPECT_EQ(copy.id(), "id1");

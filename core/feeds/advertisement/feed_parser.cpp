@@ -44,13 +44,13 @@ std::string value(const ptree& element, const char* name)
     return element.get<std::string>(ptree::path_type(name, '\0'), std::string());
 }
 
-std::shared_ptr<details::Context> makeContext(const ptree& element, std::int64_t seed)
+std::shared_ptr<detail::Context> makeContext(const ptree& element, std::int64_t seed)
 {
-    auto context = std::make_shared<details::Context>();
+    auto context = std::make_shared<detail::Context>();
     context->id = attribute(element, "id");
     context->generator.seed(seed);
     forEachElement(element, [&](const ptree& item) {
-        auto entry = std::make_shared<details::Rotation>();
+        auto entry = std::make_shared<detail::Rotation>();
         entry->id = attribute(item, "id");
         entry->rate = readRate(attribute(item, "rate"));
         entry->url = value(item, "url");
@@ -82,7 +82,7 @@ http::Result<std::shared_ptr<Provider>> parseFeed(const std::string& body, const
     if (!tree)
         return tree.failure();
 
-    std::vector<std::shared_ptr<details::Context>> contexts;
+    std::vector<std::shared_ptr<detail::Context>> contexts;
     forEachElement(*tree, [&](const ptree& document) {
         forEachElement(document, [&](const ptree& group) {
             if (!groupAccepted(group, filter))

@@ -4,7 +4,7 @@
 
 namespace brevane::feeds::advertisement {
 
-InstanceImpl::InstanceImpl(const details::Rotation& entry)
+InstanceImpl::InstanceImpl(const detail::Rotation& entry)
     : id_(entry.id), url_(entry.url), displayText_(common::wideToUtf8(common::utf8ToWideForDisplay(entry.text))),
       text_(entry.text), imageUrl_(entry.imageUrl)
 {

@@ -26,7 +26,7 @@ protected:
 // A copy of one entry, so that the banner download never touches the provider.
 class InstanceImpl final : public Instance {
 public:
-    explicit InstanceImpl(const details::Rotation& entry);
+    explicit InstanceImpl(const detail::Rotation& entry);
 
     const std::string& id() const override { return id_; }
     const std::string& url() const override { return url_; }

@@ -11,7 +11,7 @@ std::shared_ptr<Instance> Provider::pick(const std::string& wanted)
                                     [&](const auto& c) { return c->id.empty() || c->id == wanted; });
     if (found == contexts_.end())
         return nullptr;
-    details::Context& context = **found;
+    detail::Context& context = **found;
 
     std::uint64_t sum = 0; // rates are never negative (the parser clamps them)
     for (const auto& entry : context.entries)

@@ -14,7 +14,7 @@ class Provider {
 public:
     enum State { Ready = 1, BadAddress = 2, DownloadError = 3, ParseError = 4 };
 
-    explicit Provider(std::vector<std::shared_ptr<details::Context>> contexts) : contexts_(std::move(contexts)) {}
+    explicit Provider(std::vector<std::shared_ptr<detail::Context>> contexts) : contexts_(std::move(contexts)) {}
     virtual ~Provider() = default;
 
     // One entry of the first context answering `context`, chosen at random by rate. Null
@@ -22,10 +22,10 @@ public:
     // it advances the context's generator.
     std::shared_ptr<Instance> pick(const std::string& context);
 
-    const std::vector<std::shared_ptr<details::Context>>& contexts() const { return contexts_; }
+    const std::vector<std::shared_ptr<detail::Context>>& contexts() const { return contexts_; }
 
 private:
-    std::vector<std::shared_ptr<details::Context>> contexts_;
+    std::vector<std::shared_ptr<detail::Context>> contexts_;
 };
 
 } // namespace brevane::feeds::advertisement

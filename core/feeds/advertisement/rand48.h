@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace brevane::feeds::advertisement::details {
+namespace brevane::feeds::advertisement::detail {
 
 // The 48-bit linear congruential generator of the POSIX rand48 family, kept per context so
 // that each context's sequence depends only on its own seed and its own draws.
@@ -29,4 +29,4 @@ private:
     std::uint64_t state_ = 0;
 };
 
-} // namespace brevane::feeds::advertisement::details
+} // namespace brevane::feeds::advertisement::detail

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace brevane::feeds::advertisement::details {
+namespace brevane::feeds::advertisement::detail {
 
 // One advertisement entry of the feed.
 struct Rotation {
@@ -24,4 +24,4 @@ struct Context {
     Rand48 generator;
 };
 
-} // namespace brevane::feeds::advertisement::details
+} // namespace brevane::feeds::advertisement::detail
