@@ -22,7 +22,7 @@ void readHttpResponse(const std::uint8_t* data, std::size_t size);
 // The longest input each kind is fuzzed with: a byte past the cap on what the program
 // accepts of it, so that both sides of the cap are tried.
 inline constexpr std::size_t kPageInputLimit = http::kPageLimit + 1;
-inline constexpr std::size_t kFeedInputLimit = feedlimits::kFeedLimit + 1;
+inline constexpr std::size_t kFeedInputLimit = feeds::limits::kFeedLimit + 1;
 inline constexpr std::size_t kResponseInputLimit = (1u << 20) + 1; // the header block's cap
 // A store is our own file, read whole without a cap; the size of a large one will do.
 inline constexpr std::size_t kStoreInputLimit = 1u << 20;

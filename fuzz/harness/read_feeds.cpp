@@ -21,9 +21,9 @@ namespace {
 // it let through would crash the reader long before the depth is measured here).
 void checkAdmission(const std::string& body)
 {
-    if (!feedlimits::feed_admissible(body))
+    if (!feeds::limits::feedAdmissible(body))
         return;
-    require(body.size() <= feedlimits::kFeedLimit, "a feed over the size cap was admitted");
+    require(body.size() <= feeds::limits::kFeedLimit, "a feed over the size cap was admitted");
     boost::property_tree::ptree tree;
     try {
         std::istringstream stream(body);
@@ -35,7 +35,7 @@ void checkAdmission(const std::string& body)
     while (!open.empty()) {
         const auto [node, depth] = open.back();
         open.pop_back();
-        require(depth <= feedlimits::kFeedDepthLimit, "a feed nested deeper than the limit was admitted");
+        require(depth <= feeds::limits::kFeedDepthLimit, "a feed nested deeper than the limit was admitted");
         for (const auto& [key, child] : *node)
             if (key.empty() || key.front() != '<') // not attributes, comments or text
                 open.emplace_back(&child, depth + 1);
@@ -48,17 +48,17 @@ void readNotificationFeed(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
     checkAdmission(body);
-    const auto parsed = appnotification::parse_notification(body);
+    const auto parsed = feeds::notification::parseNotification(body);
     if (!parsed)
         return; // not XML, or refused before the reader saw it
     const auto& feed = *parsed;
     require(feed != nullptr, "a parsed feed without a result");
-    appnotification::item found;
-    for (std::size_t i = 0; i < feed->update_count(); ++i) {
+    feeds::notification::Item found;
+    for (std::size_t i = 0; i < feed->updateCount(); ++i) {
         std::string name;
-        appnotification::item entry;
-        require(feed->update_at(i, name, entry), "an update entry within the count is missing");
-        require(feed->find_update(name, found), "an update entry cannot be found by its name");
+        feeds::notification::Item entry;
+        require(feed->updateAt(i, name, entry), "an update entry within the count is missing");
+        require(feed->findUpdate(name, found), "an update entry cannot be found by its name");
     }
 }
 
@@ -68,10 +68,10 @@ void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
     checkAdmission(body);
     // An odd length filters as this program does; an even one only by version, so that
     // more of the feed reaches the contexts.
-    advertisement::feed_filter filter{"", "", "1.0.1.50", "", ""};
+    feeds::advertisement::FeedFilter filter{"", "", "1.0.1.50", "", ""};
     if (size % 2 == 1)
         filter = {"glimmet", "linux-64", "1.0.1.50", "US", "en"};
-    const auto parsed = advertisement::parse_feed(body, filter, static_cast<std::int64_t>(size));
+    const auto parsed = feeds::advertisement::parseFeed(body, filter, static_cast<std::int64_t>(size));
     if (!parsed)
         return;
     const auto& provider = *parsed;
@@ -93,7 +93,7 @@ void readAdvertisementFeed(const std::uint8_t* data, std::size_t size)
                 break;
             }
             require(weighted, "a pick handed out an entry of weight 0 or of another context");
-            (void)chosen->display_text();
+            (void)chosen->displayText();
         }
     }
     (void)provider->pick("");

@@ -100,7 +100,7 @@ std::string nestedFeed(const std::string& feed, const std::string& root, int dep
 // The two feeds as served, nested exactly to the depth limit and one level past it.
 void writeDeepFeeds(const std::string& notification, const std::string& advertisement)
 {
-    const int limit = brevane::feedlimits::kFeedDepthLimit;
+    const int limit = brevane::feeds::limits::kFeedDepthLimit;
     for (int depth : {limit, limit + 1}) {
         const std::string name = "deep-" + std::to_string(depth) + ".xml";
         put("notification", name, nestedFeed(notification, "notification", depth));
@@ -113,7 +113,7 @@ void writeDeepFeeds(const std::string& notification, const std::string& advertis
 std::string feedAtTheCap(const std::string& head, const std::string& item, const std::string& tail)
 {
     const std::string items = repeat(item, 16);
-    const std::size_t room = brevane::feedlimits::kFeedLimit - head.size() - tail.size();
+    const std::size_t room = brevane::feeds::limits::kFeedLimit - head.size() - tail.size();
     return head + items + std::string(room - items.size(), ' ') + tail;
 }
 
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     put("notification", "site.xml", notificationFeed);
     put("advertisement", "site.xml", advertisementFeed);
     writeDeepFeeds(notificationFeed, advertisementFeed);
-    rawStringsOf(source / "tests/appnotification/notification_parse_test.cpp", "notification", "test");
+    rawStringsOf(source / "tests/notification/notification_parse_test.cpp", "notification", "test");
     rawStringsOf(source / "tests/advertisement/pick_test.cpp", "advertisement", "test");
     rawStringsOf(source / "tests/advertisement/feed_parse_test.cpp", "advertisement", "parse-test");
 

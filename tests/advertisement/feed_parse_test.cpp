@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-using namespace brevane::advertisement;
+using namespace brevane::feeds::advertisement;
 using brevane::http::ClientError;
-namespace feedlimits = brevane::feedlimits;
+namespace limits = brevane::feeds::limits;
 
 namespace {
 
-const feed_filter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
+const FeedFilter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
 
 // The parsed feed; a failure throws, which fails the test.
-std::shared_ptr<provider> parsed(const std::string& body, const feed_filter& filter, std::int64_t seed)
+std::shared_ptr<Provider> parsed(const std::string& body, const FeedFilter& filter, std::int64_t seed)
 {
-    return *parse_feed(body, filter, seed);
+    return *parseFeed(body, filter, seed);
 }
 
 std::string entry(const std::string& id, const std::string& rate)
@@ -34,7 +34,7 @@ std::string feed(const std::string& group, const std::string& product, const std
 }
 
 // The ids of every entry of every context, "context:entry" each.
-std::vector<std::string> kept(const std::string& body, const feed_filter& filter = here)
+std::vector<std::string> kept(const std::string& body, const FeedFilter& filter = here)
 {
     std::vector<std::string> out;
     const auto provider = parsed(body, filter, 1);
@@ -51,14 +51,14 @@ TEST(AdvertisementFeed, FiltersGroupsAndProducts)
     struct Case {
         const char* name;
         std::string body;
-        feed_filter filter;
+        FeedFilter filter;
         bool kept;
     };
-    feed_filter germany = here;
+    FeedFilter germany = here;
     germany.country = "DE";
-    feed_filter noCountry = here;
+    FeedFilter noCountry = here;
     noCountry.country = "";
-    feed_filter windows = here;
+    FeedFilter windows = here;
     windows.platform = "windows-32";
     const std::vector<Case> cases = {
         {"region list with a blank admits GB", feed("region=\"US, GB\" locale=\"en\"", ""), here, true},
@@ -107,7 +107,7 @@ TEST(AdvertisementFeed, ValuesKeptExactlyAndRatesRead)
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0]->url, "\n    http://x/a\n  ");
     EXPECT_EQ(entries[0]->text, "Grüße");
-    EXPECT_EQ(entries[0]->image_url, "http://x/a.png");
+    EXPECT_EQ(entries[0]->imageUrl, "http://x/a.png");
     EXPECT_EQ(entries[0]->rate, 7);
     for (std::size_t i = 1; i < entries.size(); ++i)
         EXPECT_EQ(entries[i]->rate, 0) << i;
@@ -115,17 +115,17 @@ TEST(AdvertisementFeed, ValuesKeptExactlyAndRatesRead)
 
 TEST(AdvertisementFeed, NotXmlOrOverTheCapIsAFailure)
 {
-    EXPECT_EQ(parse_feed("this is not a feed", here, 1).error(), ClientError::Unreadable);
-    EXPECT_EQ(parse_feed("<ads><group></ads>", here, 1).error(), ClientError::Unreadable);
-    const std::string huge = "<ads>" + std::string(feedlimits::kFeedLimit, ' ') + "</ads>";
-    EXPECT_EQ(parse_feed(huge, here, 1).reason(), "over its size cap");
+    EXPECT_EQ(parseFeed("this is not a feed", here, 1).error(), ClientError::Unreadable);
+    EXPECT_EQ(parseFeed("<ads><group></ads>", here, 1).error(), ClientError::Unreadable);
+    const std::string huge = "<ads>" + std::string(limits::kFeedLimit, ' ') + "</ads>";
+    EXPECT_EQ(parseFeed(huge, here, 1).reason(), "over its size cap");
 }
 
 TEST(AdvertisementFeed, VersionsParsedInFourParts)
 {
-    EXPECT_EQ(parse_version("1.0.1.50"), (1ull << 48) | (1ull << 16) | 50);
-    EXPECT_EQ(parse_version("1,0,1,50"), parse_version("1.0.1.50"));
+    EXPECT_EQ(parseVersion("1.0.1.50"), (1ull << 48) | (1ull << 16) | 50);
+    EXPECT_EQ(parseVersion("1,0,1,50"), parseVersion("1.0.1.50"));
     for (const char* bad : {"", "1.0.1", "1.0.1.50.1", "1.0.1.x", "1.0.1.70000", "1..1.1", " 1.0.1.5"})
-        EXPECT_FALSE(parse_version(bad).has_value()) << bad;
-    EXPECT_TRUE(version_in_range("", "", "not a version"));
+        EXPECT_FALSE(parseVersion(bad).has_value()) << bad;
+    EXPECT_TRUE(versionInRange("", "", "not a version"));
 }

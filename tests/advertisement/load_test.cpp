@@ -9,7 +9,7 @@
 #include <chrono>
 #include <future>
 
-using namespace brevane::advertisement;
+using namespace brevane::feeds::advertisement;
 
 namespace {
 
@@ -18,8 +18,8 @@ const char feedPath[] = "/files/advertisement/glimmet.xml";
 class AdvertisementLoad : public FeedSiteTest {
 protected:
     struct Outcome {
-        provider::State state{};
-        std::shared_ptr<provider> result;
+        Provider::State state{};
+        std::shared_ptr<Provider> result;
     };
 
     Outcome loadNow(const std::string& address)
@@ -28,7 +28,7 @@ protected:
         int calls = 0;
         load(
             address, "glimmet", "linux-64", "1.0.1.50", "GB", "en",
-            [&](provider::State state, std::shared_ptr<provider> p) {
+            [&](Provider::State state, std::shared_ptr<Provider> p) {
                 ++calls;
                 outcome = {state, std::move(p)};
             },
@@ -46,7 +46,7 @@ TEST_F(AdvertisementLoad, ReadyWithTheFeedAndTheRequestForm)
                "<ads><g region=\"DE\"><p><c/></p></g><g><p id=\"glimmet\"><c id=\"x\">"
                "<ad id=\"a\" rate=\"1\"/></c></p></g></ads>");
     const auto outcome = loadNow(site.base() + feedPath);
-    ASSERT_EQ(outcome.state, provider::Ready);
+    ASSERT_EQ(outcome.state, Provider::Ready);
     ASSERT_TRUE(outcome.result);
     ASSERT_EQ(outcome.result->contexts().size(), 1u);
     EXPECT_EQ(outcome.result->pick("x")->id(), "a");
@@ -64,13 +64,13 @@ TEST_F(AdvertisementLoad, FailuresGiveTheirStateAndNoProvider)
 
     struct Case {
         std::string address;
-        provider::State state;
+        Provider::State state;
     };
     const Case cases[] = {
-        {site.base() + "/missing.xml", provider::DownloadError},
-        {"https://127.0.0.1/feed.xml", provider::DownloadError},
-        {site.base() + "/not-xml", provider::ParseError},
-        {site.base() + "/cut", provider::ParseError},
+        {site.base() + "/missing.xml", Provider::DownloadError},
+        {"https://127.0.0.1/feed.xml", Provider::DownloadError},
+        {site.base() + "/not-xml", Provider::ParseError},
+        {site.base() + "/cut", Provider::ParseError},
     };
     for (const auto& c : cases) {
         const auto outcome = loadNow(c.address);
@@ -96,7 +96,7 @@ TEST_F(AdvertisementLoad, FeedsAtAndBeyondTheLimits)
         fault.contentLength = c.contentLength;
         site.setFault(feedPath, fault);
         const auto outcome = loadNow(site.base() + feedPath);
-        EXPECT_EQ(outcome.state, c.admitted ? provider::Ready : provider::ParseError) << c.name;
+        EXPECT_EQ(outcome.state, c.admitted ? Provider::Ready : Provider::ParseError) << c.name;
         EXPECT_EQ(outcome.result != nullptr, c.admitted) << c.name;
         if (outcome.result) {
             EXPECT_EQ(outcome.result->pick("")->id(), "a") << c.name;
@@ -107,30 +107,30 @@ TEST_F(AdvertisementLoad, FeedsAtAndBeyondTheLimits)
 TEST_F(AdvertisementLoad, AsyncRunsOnAWorkerAndRefusesBadAddresses)
 {
     site.serve(feedPath, "text/xml", "<ads/>");
-    std::promise<provider::State> done;
+    std::promise<Provider::State> done;
     auto future = done.get_future();
     const auto caller = std::this_thread::get_id();
-    ASSERT_TRUE(load_async(
+    ASSERT_TRUE(loadAsync(
         site.base() + feedPath, "glimmet", "linux-64", "1.0.1.50", "", "",
-        [&, caller](provider::State state, std::shared_ptr<provider> p) {
+        [&, caller](Provider::State state, std::shared_ptr<Provider> p) {
             EXPECT_TRUE(std::this_thread::get_id() != caller);
             EXPECT_TRUE(p && p->contexts().empty());
             done.set_value(state);
         },
         "ua"));
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(future.get(), provider::Ready);
+    EXPECT_EQ(future.get(), Provider::Ready);
 
     int calls = 0;
-    provider::State state{};
-    EXPECT_FALSE(load_async(
+    Provider::State state{};
+    EXPECT_FALSE(loadAsync(
         "not an address", "glimmet", "", "", "", "",
-        [&](provider::State s, std::shared_ptr<provider> p) {
+        [&](Provider::State s, std::shared_ptr<Provider> p) {
             ++calls;
             state = s;
             EXPECT_FALSE(p);
         },
         "ua"));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(state, provider::BadAddress);
+    EXPECT_EQ(state, Provider::BadAddress);
 }

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <map>
 
-using namespace brevane::advertisement;
+using namespace brevane::feeds::advertisement;
 
 namespace {
 
-const feed_filter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
+const FeedFilter here{"glimmet", "linux-64", "1.0.1.50", "GB", "en"};
 
 // The parsed feed; a failure throws, which fails the test.
-std::shared_ptr<provider> parsed(const std::string& body, const feed_filter& filter, std::int64_t seed)
+std::shared_ptr<Provider> parsed(const std::string& body, const FeedFilter& filter, std::int64_t seed)
 {
-    return *parse_feed(body, filter, seed);
+    return *parseFeed(body, filter, seed);
 }
 
 const char exampleFeed[] = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -34,10 +34,10 @@ const char exampleFeed[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(AdvertisementPick, GeneratorFollowsRand48)
 {
-    details::rand48 ours(1234567);
+    detail::Rand48 ours(1234567);
     srand48(1234567);
     for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(static_cast<long>(ours.next_unit() * 2147483648.0), lrand48()) << i;
+        ASSERT_EQ(static_cast<long>(ours.nextUnit() * 2147483648.0), lrand48()) << i;
 }
 
 TEST(AdvertisementPick, WeighsEntriesByRate)
@@ -99,15 +99,15 @@ TEST(AdvertisementPick, NeverChoosesAnEntryOfWeightZero)
 
 TEST(AdvertisementPick, InstanceCopiesTheEntry)
 {
-    details::rotation entry{"id1", " http://u ",
-                            "Gr\xC3\xBC\xC3\x9F"
-                            "e \xF0\x9F\x98\x80 \xFF!",
-                            "http://i", 3};
-    const instance_impl copy(entry);
+    detail::Rotation entry{"id1", " http://u ",
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e \xF0\x9F\x98\x80 \xFF!",
+                           "http://i", 3};
+    const InstanceImpl copy(entry);
     entry.id = "changed";
     EXPECT_EQ(copy.id(), "id1");
     EXPECT_EQ(copy.url(), " http://u ");
-    EXPECT_EQ(copy.image_url(), "http://i");
-    EXPECT_TRUE(copy.image_data().empty());
-    EXPECT_EQ(copy.display_text(), "Grüße \U0001F600 \uFFFD!");
+    EXPECT_EQ(copy.imageUrl(), "http://i");
+    EXPECT_TRUE(copy.imageData().empty());
+    EXPECT_EQ(copy.displayText(), "Grüße \U0001F600 \uFFFD!");
 }

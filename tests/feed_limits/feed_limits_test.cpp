@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-using namespace brevane::feedlimits;
+using namespace brevane::feeds::limits;
 
 namespace {
 
@@ -70,14 +70,14 @@ TEST(FeedAdmissible, DepthCountedAsTheXmlReaderNestsIt)
         {"300000 deep, unclosed and under the size cap", repeat("<a>", 300'000), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(feed_admissible(c.body), c.admitted) << c.name;
+        EXPECT_EQ(feedAdmissible(c.body), c.admitted) << c.name;
 }
 
 TEST(FeedAdmissible, AdmittedFeedsStayWithinTheReadersDepth)
 {
     // Whatever passes must be something the reader nests no deeper than the limit.
     for (const std::string& body : {nested(63, "<!-- x --><b x='>'/>"), nested(63, "<b x=\"/>\"></b>")}) {
-        ASSERT_TRUE(feed_admissible(body)) << body;
+        ASSERT_TRUE(feedAdmissible(body)) << body;
         boost::property_tree::ptree tree;
         std::istringstream stream(body);
         boost::property_tree::read_xml(stream, tree);
@@ -99,8 +99,8 @@ TEST(FeedAdmissible, SizeCapInclusive)
     const std::string frame = "<a></a>";
     const std::string atCap = "<a>" + std::string(kFeedLimit - frame.size(), 'x') + "</a>";
     ASSERT_EQ(atCap.size(), kFeedLimit);
-    EXPECT_TRUE(feed_admissible(atCap));
-    EXPECT_FALSE(feed_admissible(atCap + " "));
+    EXPECT_TRUE(feedAdmissible(atCap));
+    EXPECT_FALSE(feedAdmissible(atCap + " "));
 }
 
 // Our site's requests, redirects included, reach public addresses and those of the kind of
@@ -125,7 +125,7 @@ TEST(SiteRequest, AddressRuleFollowsTheKindOfOurSite)
              {"https://93.184.216.34/feed.xml", "10.0.0.1", false},
              {"https://93.184.216.34/feed.xml", "93.184.216.35", true},
          }) {
-        const auto request = brevane::feedlimits::site_request("ua", 1024, c.site);
+        const auto request = brevane::feeds::limits::siteRequest("ua", 1024, c.site);
         ASSERT_TRUE(request.allowAddress);
         EXPECT_EQ(request.allowAddress(make_address(c.address)), c.allowed) << c.site << " -> " << c.address;
     }

@@ -31,7 +31,7 @@ struct Case {
 inline std::vector<Case> cases(const std::function<std::string(int, std::size_t)>& feed, int shallow,
                                const std::string& unclosedHead)
 {
-    const std::size_t cap = brevane::feedlimits::kFeedLimit;
+    const std::size_t cap = brevane::feeds::limits::kFeedLimit;
     const std::string small = feed(shallow, 0);
     return {
         {"64 deep", feed(64, 0), -2, true},

@@ -8,7 +8,6 @@
 #include "testing/sample-site/sample_site.h"
 
 #include <QBuffer>
-#include <QFutureWatcherBase>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -65,8 +64,8 @@ QList<Ad> AdvertisementTest::askOnce(Advertisement& service, const QString& cont
     if (!QTest::qWaitFor([&] { return loaded->count == 1; }, 10000))
         return {};
     service.retrieve(context);
-    // Each request's watcher goes once its answer has been handled.
-    if (!QTest::qWaitFor([&] { return service.findChildren<QFutureWatcherBase*>().isEmpty(); }, 10000))
+    // A request is pending until its answer has been handled.
+    if (!QTest::qWaitFor([&] { return service.pendingRequests() == 0; }, 10000))
         qWarning("the request did not finish");
     disconnect(&service, &Advertisement::retrieved, this, nullptr);
     return received;
@@ -124,7 +123,7 @@ void AdvertisementTest::bannerProblemsStillDeliver()
     longer.contentLength = static_cast<long long>(picture.size()) + 100;
     site->setFault("/cut.jpg", longer);
     site->serve("/huge.jpg", "image/jpeg",
-                picture + std::string(brevane::feedlimits::kBannerLimit + 1 - picture.size(), '\0'));
+                picture + std::string(brevane::feeds::limits::kBannerLimit + 1 - picture.size(), '\0'));
     site->serve("/wide.png", "image/png", bombImage({9000, 10}).toStdString());
     site->serve("/square.png", "image/png", bombImage({7000, 7000}).toStdString());
     if (image.endsWith(QLatin1String(".png")))

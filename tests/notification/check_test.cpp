@@ -9,7 +9,7 @@
 #include <chrono>
 #include <future>
 
-using namespace brevane::appnotification;
+using namespace brevane::feeds::notification;
 
 namespace {
 
@@ -23,10 +23,10 @@ TEST_F(NotificationCheck, FetchesParsesAndSendsTheGivenUserAgent)
 {
     site.serve(feedPath, "text/xml", "<notification><id>7</id><message>hi</message></notification>");
     int calls = 0;
-    std::shared_ptr<notification> got;
+    std::shared_ptr<Notification> got;
     EXPECT_TRUE(check(
         site.base() + feedPath,
-        [&](bool ok, std::shared_ptr<notification> n) {
+        [&](bool ok, std::shared_ptr<Notification> n) {
             ++calls;
             EXPECT_TRUE(ok);
             got = std::move(n);
@@ -38,7 +38,7 @@ TEST_F(NotificationCheck, FetchesParsesAndSendsTheGivenUserAgent)
 
     expectOneRequestFrom("Kestro Glimmet 1.0.1.50, linux-64");
 
-    check(site.base() + feedPath, [](bool, std::shared_ptr<notification>) {});
+    check(site.base() + feedPath, [](bool, std::shared_ptr<Notification>) {});
     expectOneRequestFrom("brevane(Linux)");
 }
 
@@ -49,7 +49,7 @@ TEST_F(NotificationCheck, FailuresCallTheHandlerWithNull)
         int calls = 0;
         EXPECT_FALSE(check(
             url,
-            [&](bool ok, std::shared_ptr<notification> n) {
+            [&](bool ok, std::shared_ptr<Notification> n) {
                 ++calls;
                 EXPECT_FALSE(ok);
                 EXPECT_FALSE(n);
@@ -77,10 +77,10 @@ TEST_F(NotificationCheck, FeedsAtAndBeyondTheLimits)
         fault.contentLength = c.contentLength;
         site.setFault(feedPath, fault);
         int calls = 0;
-        std::shared_ptr<notification> got;
+        std::shared_ptr<Notification> got;
         EXPECT_EQ(check(
                       site.base() + feedPath,
-                      [&](bool ok, std::shared_ptr<notification> n) {
+                      [&](bool ok, std::shared_ptr<Notification> n) {
                           ++calls;
                           EXPECT_EQ(ok, n != nullptr);
                           got = std::move(n);
@@ -99,11 +99,11 @@ TEST_F(NotificationCheck, AsyncRunsOnAWorkerAndRefusesBadAddresses)
     std::promise<bool> done;
     auto future = done.get_future();
     ASSERT_TRUE(
-        check_async(site.base() + feedPath, [&](bool ok, std::shared_ptr<notification>) { done.set_value(ok); }));
+        checkAsync(site.base() + feedPath, [&](bool ok, std::shared_ptr<Notification>) { done.set_value(ok); }));
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(future.get());
 
     bool called = false;
-    EXPECT_FALSE(check_async("no address", [&](bool, std::shared_ptr<notification>) { called = true; }));
+    EXPECT_FALSE(checkAsync("no address", [&](bool, std::shared_ptr<Notification>) { called = true; }));
     EXPECT_FALSE(called);
 }

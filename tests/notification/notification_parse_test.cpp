@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace brevane::appnotification;
+using namespace brevane::feeds::notification;
 using brevane::http::ClientError;
-namespace feedlimits = brevane::feedlimits;
+namespace limits = brevane::feeds::limits;
 
 namespace {
 
@@ -33,9 +33,9 @@ const char feed[] = R"(<?xml version="1.0"?>
 
 TEST(NotificationFeed, ReadsTheCommonItemExactly)
 {
-    const auto parsed = *parse_notification(feed);
+    const auto parsed = *parseNotification(feed);
     EXPECT_EQ(parsed->id(), "7");
-    const item& common = parsed->common();
+    const Item& common = parsed->common();
     EXPECT_EQ(common.id, "7");
     EXPECT_EQ(common.date, "01-02-2024");
     EXPECT_EQ(common.time, "10:00:00");
@@ -46,9 +46,9 @@ TEST(NotificationFeed, ReadsTheCommonItemExactly)
 
 TEST(NotificationFeed, FindsTheFirstUpdateNamedExactly)
 {
-    const auto parsed = *parse_notification(feed);
-    item found;
-    ASSERT_TRUE(parsed->find_update("linux-64", found));
+    const auto parsed = *parseNotification(feed);
+    Item found;
+    ASSERT_TRUE(parsed->findUpdate("linux-64", found));
     EXPECT_EQ(found.id, "u1");
     EXPECT_EQ(found.message, "New!");
     EXPECT_EQ(found.version, "1.0.2.0");
@@ -56,41 +56,41 @@ TEST(NotificationFeed, FindsTheFirstUpdateNamedExactly)
 
     // Only the first <update> is read, and names are case-sensitive.
     found.id = "stale";
-    EXPECT_FALSE(parsed->find_update("linux-32", found));
+    EXPECT_FALSE(parsed->findUpdate("linux-32", found));
     EXPECT_TRUE(found.id.empty());
-    EXPECT_FALSE(parsed->find_update("linux", found));
+    EXPECT_FALSE(parsed->findUpdate("linux", found));
 
-    ASSERT_EQ(parsed->update_count(), 5u);
+    ASSERT_EQ(parsed->updateCount(), 5u);
     std::string name;
-    ASSERT_TRUE(parsed->update_at(4, name, found));
+    ASSERT_TRUE(parsed->updateAt(4, name, found));
     EXPECT_TRUE(name.empty());
     EXPECT_EQ(found.date, "00-00-0000");
     EXPECT_EQ(found.time, "00:00:00");
     EXPECT_EQ(found.version, "5.0.0.0");
-    EXPECT_FALSE(parsed->update_at(5, name, found));
+    EXPECT_FALSE(parsed->updateAt(5, name, found));
 }
 
 TEST(NotificationFeed, DefaultsForMissingParts)
 {
-    const auto parsed = *parse_notification("<notification><update><e name=\"linux-64\"/></update></notification>");
+    const auto parsed = *parseNotification("<notification><update><e name=\"linux-64\"/></update></notification>");
     EXPECT_TRUE(parsed->common().id.empty());
     EXPECT_TRUE(parsed->common().message.empty());
-    item found;
-    ASSERT_TRUE(parsed->find_update("linux-64", found));
+    Item found;
+    ASSERT_TRUE(parsed->findUpdate("linux-64", found));
     EXPECT_EQ(found.version, "0.0.0.0");
 
     // Another root still parses, as an empty feed.
-    const auto other = *parse_notification("<news><id>3</id><message>hi</message></news>");
+    const auto other = *parseNotification("<news><id>3</id><message>hi</message></news>");
     EXPECT_TRUE(other->common().id.empty());
     EXPECT_TRUE(other->common().message.empty());
-    EXPECT_EQ(other->update_count(), 0u);
+    EXPECT_EQ(other->updateCount(), 0u);
 }
 
 TEST(NotificationFeed, NotXmlOrOverTheCapIsAFailure)
 {
-    EXPECT_EQ(parse_notification("not xml at all").error(), ClientError::Unreadable);
-    EXPECT_EQ(parse_notification("<notification><id>1</notification>").error(), ClientError::Unreadable);
+    EXPECT_EQ(parseNotification("not xml at all").error(), ClientError::Unreadable);
+    EXPECT_EQ(parseNotification("<notification><id>1</notification>").error(), ClientError::Unreadable);
     const std::string huge =
-        "<notification><message>" + std::string(feedlimits::kFeedLimit, 'x') + "</message></notification>";
-    EXPECT_EQ(parse_notification(huge).reason(), "over its size cap");
+        "<notification><message>" + std::string(limits::kFeedLimit, 'x') + "</message></notification>";
+    EXPECT_EQ(parseNotification(huge).reason(), "over its size cap");
 }

@@ -28,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcherBase>
 #include <QImage>
 #include <QPointer>
 #include <QQmlComponent>
@@ -71,7 +70,7 @@ int hits(const QString& event)
 // Banner fetches the advertisement service has started and not yet handed over.
 int pendingAdRequests()
 {
-    return int(feedback::Advertisement::get()->findChildren<QFutureWatcherBase*>().size());
+    return feedback::Advertisement::get()->pendingRequests();
 }
 
 int requestsFor(const std::string& path)

@@ -7,9 +7,6 @@
 #include "ui/feedback/fetchad.h"
 #include "core/http/user_agent.h"
 
-#include <QFutureInterface>
-#include <QFutureWatcher>
-
 namespace brevane::feedback {
 
 namespace {
@@ -42,9 +39,9 @@ Advertisement::Advertisement(const QString& product, const QString& version, con
     const QString language = cut < 0 ? localeName : localeName.left(cut);
     const QString country = cut < 0 ? QString() : localeName.mid(cut + 1);
     const QString platform = toolkit::Platform().platform();
-    brevane::advertisement::load_async(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
-                                       version.toStdString(), country.toStdString(), language.toStdString(),
-                                       AdvertisementFunctor(guard), brevane::http::feedUserAgent());
+    brevane::feeds::advertisement::loadAsync(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
+                                             version.toStdString(), country.toStdString(), language.toStdString(),
+                                             AdvertisementFunctor(guard), brevane::http::feedUserAgent());
 }
 
 Advertisement::~Advertisement()
@@ -54,10 +51,15 @@ Advertisement::~Advertisement()
 
 bool Advertisement::event(QEvent* e)
 {
+    if (FetchedAdEvent::is(e)) {
+        --pendingRequests_;
+        deliver(FetchedAdEvent::valueOf(e));
+        return true;
+    }
     if (!AdvertisementEvent::is(e))
         return QObject::event(e);
     const LoadedFeed& loaded = AdvertisementEvent::valueOf(e);
-    if (loaded.state == brevane::advertisement::provider::Ready)
+    if (loaded.state == brevane::feeds::advertisement::Provider::Ready)
         provider = loaded.provider;
     return true;
 }
@@ -66,30 +68,23 @@ void Advertisement::retrieve(const QString& context)
 {
     if (!provider)
         return;
-    auto* watcher = new QFutureWatcher<FetchedAd>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetrieved);
     auto chosen = provider->pick(context.toStdString());
-    QFutureInterface<FetchedAd> promise;
-    promise.reportStarted();
-    watcher->setFuture(promise.future());
-    runInBackground([promise, chosen = std::move(chosen), site = feedAddress]() mutable {
-        promise.reportAndMoveResult(fetchAd(std::move(chosen), site));
-        promise.reportFinished();
-    });
+    ++pendingRequests_;
+    // The answer comes back as a guarded post, the hand-over every background job uses. A
+    // QFutureWatcher would have Qt post its call-outs from inside Qt Core, where the
+    // ThreadSanitizer build cannot see the posted-event list's lock.
+    runInBackground([post = toolkit::GuardedPost<FetchedAdEvent>(guard), chosen = std::move(chosen),
+                     site = feedAddress]() mutable { post(fetchAd(std::move(chosen), site)); });
 }
 
-void Advertisement::internalRetrieved()
+void Advertisement::deliver(const FetchedAd& fetched)
 {
-    auto* watcher = dynamic_cast<QFutureWatcher<FetchedAd>*>(sender());
-    if (!watcher)
-        return;
-    FetchedAd fetched = watcher->result();
-    watcher->deleteLater();
     if (!fetched.ad.valid)
         return;
+    Ad ad = fetched.ad;
     if (!fetched.banner.isNull())
-        fetched.ad.banner = QPixmap::fromImage(fetched.banner);
-    emit retrieved(fetched.ad);
+        ad.banner = QPixmap::fromImage(fetched.banner);
+    emit retrieved(ad);
 }
 
 } // namespace brevane::feedback

@@ -16,6 +16,8 @@ class GuardedTarget;
 
 namespace brevane::feedback {
 
+struct FetchedAd;
+
 // Loads the advertisement feed once and hands out one advertisement per request, chosen
 // by weight, with its banner. One process-wide instance.
 class Advertisement : public QObject {
@@ -36,18 +38,21 @@ public:
     Q_INVOKABLE void retrieve(const QString& context);
     Q_INVOKABLE void retrieve() { retrieve(QString()); }
 
+    // Requests asked for whose answer has not been handled yet.
+    int pendingRequests() const { return pendingRequests_; }
+
     bool event(QEvent* e) override;
 
 signals:
     void retrieved(brevane::feedback::Ad ad);
 
-protected slots:
-    void internalRetrieved();
-
 private:
+    void deliver(const FetchedAd& fetched);
+
     std::shared_ptr<toolkit::GuardedTarget> guard;
-    std::shared_ptr<brevane::advertisement::provider> provider;
+    std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
     std::string feedAddress; // banners are fetched under the rule of the feed's site
+    int pendingRequests_ = 0;
 };
 
 } // namespace brevane::feedback

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/feeds/advertisement/provider.h"
+#include "ui/feedback/fetchad.h"
 #include "ui/toolkit/guardedpost.h"
 
 #include <memory>
@@ -9,18 +10,20 @@ namespace brevane::feedback {
 
 // The outcome of the feed load, carried to the advertisement service.
 struct LoadedFeed {
-    brevane::advertisement::provider::State state;
-    std::shared_ptr<brevane::advertisement::provider> provider;
+    brevane::feeds::advertisement::Provider::State state;
+    std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
 };
 using AdvertisementEvent = toolkit::PostedEvent<struct AdvertisementEventTag, LoadedFeed>;
+// One request's advertisement with its banner, carried from the pool to the service.
+using FetchedAdEvent = toolkit::PostedEvent<struct FetchedAdEventTag, FetchedAd>;
 
 // The load handler: posts the outcome to the service while it still exists.
 class AdvertisementFunctor {
 public:
     explicit AdvertisementFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
 
-    void operator()(brevane::advertisement::provider::State state,
-                    std::shared_ptr<brevane::advertisement::provider> provider) const
+    void operator()(brevane::feeds::advertisement::Provider::State state,
+                    std::shared_ptr<brevane::feeds::advertisement::Provider> provider) const
     {
         post({state, std::move(provider)});
     }

@@ -9,7 +9,7 @@
 
 namespace brevane::feedback {
 
-FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site)
+FetchedAd fetchAd(std::shared_ptr<brevane::feeds::advertisement::Instance> chosen, const std::string& site)
 {
     FetchedAd result;
     if (!chosen)
@@ -18,21 +18,22 @@ FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, cons
     // The feed is UTF-8 throughout, its ids and addresses too.
     result.ad.id = QString::fromStdString(chosen->id());
     result.ad.url = QString::fromStdString(chosen->url());
-    result.ad.text = QString::fromUtf8(chosen->display_text());
-    if (chosen->image_url().empty())
+    result.ad.text = QString::fromUtf8(chosen->displayText());
+    if (chosen->imageUrl().empty())
         return result;
 
-    auto request = brevane::feedlimits::site_request(brevane::http::userAgent, brevane::feedlimits::kBannerLimit, site);
+    auto request =
+        brevane::feeds::limits::siteRequest(brevane::http::userAgent, brevane::feeds::limits::kBannerLimit, site);
     request.connectionType = "Keep-Alive";
     // Half a picture, one over the cap or an address that cannot be read: no banner.
-    const auto fetched = brevane::http::get(chosen->image_url(), request);
+    const auto fetched = brevane::http::get(chosen->imageUrl(), request);
     if (!fetched || fetched->body.empty())
         return result;
     const std::string& body = fetched->body;
     const auto read =
         toolkit::readBoundedImage(QByteArray::fromRawData(body.data(), qsizetype(body.size())), kBannerBox);
     if (read.image.isNull() && read.original.isValid())
-        qWarning().noquote() << "banner" << QString::fromStdString(chosen->image_url()) << "not shown:" << read.refusal;
+        qWarning().noquote() << "banner" << QString::fromStdString(chosen->imageUrl()) << "not shown:" << read.refusal;
     result.banner = read.image;
     return result;
 }

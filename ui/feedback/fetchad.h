@@ -22,10 +22,10 @@ struct FetchedAd {
 inline constexpr QSize kBannerBox(1024, 256);
 
 // Fills the advertisement from the chosen entry and downloads its banner (pool thread),
-// under the address rule of `site`, the feed's address (feedlimits::site_request). The
+// under the address rule of `site`, the feed's address (feeds::limits::siteRequest). The
 // banner is read header first: one beyond the toolkit's picture bounds is refused (the
 // reason logged), others are decoded fitted into kBannerBox.
 // Invalid when `chosen` is null; valid without banner when the picture cannot be had.
-FetchedAd fetchAd(std::shared_ptr<brevane::advertisement::instance> chosen, const std::string& site);
+FetchedAd fetchAd(std::shared_ptr<brevane::feeds::advertisement::Instance> chosen, const std::string& site);
 
 } // namespace brevane::feedback

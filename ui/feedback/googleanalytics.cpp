@@ -29,7 +29,7 @@ QSize desktopSize()
 void sendHit(const std::string& address)
 {
     // The answer is never read; the open still times out like a page's.
-    auto request = brevane::feedlimits::site_request(brevane::http::userAgent, 0, address);
+    auto request = brevane::feeds::limits::siteRequest(brevane::http::userAgent, 0, address);
     request.connectionType = "Keep-Alive";
     // Analytics are optional: a hit that cannot go is lost.
     brevane::http::open(address, request);

@@ -26,8 +26,8 @@ QString text(const std::string& bytes)
 Notification::Notification(const QString& feedAddress, const QString& userAgent, QObject* parent)
     : QObject(parent), guard(toolkit::GuardedTarget::create(this))
 {
-    brevane::appnotification::check_async(feedAddress.toStdString(), NotificationFunctor(guard),
-                                          userAgent.toStdString());
+    brevane::feeds::notification::checkAsync(feedAddress.toStdString(), NotificationFunctor(guard),
+                                             userAgent.toStdString());
 }
 
 Notification::~Notification()
@@ -54,8 +54,8 @@ bool Notification::event(QEvent* e)
         return true;
     }
 
-    brevane::appnotification::item update;
-    if (!feed.find_update(toolkit::Platform().platform().toStdString(), update))
+    brevane::feeds::notification::Item update;
+    if (!feed.findUpdate(toolkit::Platform().platform().toStdString(), update))
         return true;
     if (QCoreApplication::applicationVersion() < text(update.version)) {
         bool needUpdate = false;

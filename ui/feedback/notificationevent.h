@@ -9,7 +9,7 @@ namespace brevane::feedback {
 
 // Carries a fetched notification feed to the notification service.
 using NotificationEvent =
-    toolkit::PostedEvent<struct NotificationEventTag, std::shared_ptr<brevane::appnotification::notification>>;
+    toolkit::PostedEvent<struct NotificationEventTag, std::shared_ptr<brevane::feeds::notification::Notification>>;
 
 // The check handler: posts a fetched feed to the service while it still exists; a failed
 // fetch posts nothing.
@@ -17,7 +17,7 @@ class NotificationFunctor {
 public:
     explicit NotificationFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
 
-    void operator()(bool success, std::shared_ptr<brevane::appnotification::notification> feed) const
+    void operator()(bool success, std::shared_ptr<brevane::feeds::notification::Notification> feed) const
     {
         if (success && feed)
             post(std::move(feed));

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-namespace brevane::advertisement {
+namespace brevane::feeds::advertisement {
 
-bool list_admits(const std::string& list, const std::string& value)
+bool listAdmits(const std::string& list, const std::string& value)
 {
     std::string compact = list;
     compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
@@ -22,12 +22,12 @@ bool list_admits(const std::string& list, const std::string& value)
     }
 }
 
-bool value_matches(const std::string& attribute, const std::string& value)
+bool valueMatches(const std::string& attribute, const std::string& value)
 {
     return attribute.empty() || value.empty() || attribute == value;
 }
 
-std::optional<std::uint64_t> parse_version(const std::string& text)
+std::optional<std::uint64_t> parseVersion(const std::string& text)
 {
     std::uint64_t packed = 0;
     const char* at = text.data();
@@ -50,14 +50,14 @@ std::optional<std::uint64_t> parse_version(const std::string& text)
     return packed;
 }
 
-bool version_in_range(const std::string& min, const std::string& max, const std::string& version)
+bool versionInRange(const std::string& min, const std::string& max, const std::string& version)
 {
-    const auto current = parse_version(version);
+    const auto current = parseVersion(version);
     if (!current)
         return true;
-    const auto low = parse_version(min);
-    const auto high = parse_version(max);
+    const auto low = parseVersion(min);
+    const auto high = parseVersion(max);
     return (!low || *low <= *current) && (!high || *current <= *high);
 }
 
-} // namespace brevane::advertisement
+} // namespace brevane::feeds::advertisement

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-namespace brevane::advertisement {
+namespace brevane::feeds::advertisement {
 
 // What the feed is filtered against: this program and where it runs.
-struct feed_filter {
+struct FeedFilter {
     std::string product;
     std::string platform;
     std::string version; // dotted, such as "1.0.1.50"
@@ -17,15 +17,15 @@ struct feed_filter {
 
 // A list attribute ("US, GB"): blanks removed, split at ",". Admits `value` when the list
 // is empty, the value is empty, or an item equals it exactly.
-bool list_admits(const std::string& list, const std::string& value);
+bool listAdmits(const std::string& list, const std::string& value);
 
 // A single attribute matches when either side is empty or both are equal.
-bool value_matches(const std::string& attribute, const std::string& value);
+bool valueMatches(const std::string& attribute, const std::string& value);
 
 // Four parts of 16 bits, separated by "." or ",", packed most significant first.
-std::optional<std::uint64_t> parse_version(const std::string& text);
+std::optional<std::uint64_t> parseVersion(const std::string& text);
 
 // Accepted when min <= version <= max; a bound or version that cannot be read is open.
-bool version_in_range(const std::string& min, const std::string& max, const std::string& version);
+bool versionInRange(const std::string& min, const std::string& max, const std::string& version);
 
-} // namespace brevane::advertisement
+} // namespace brevane::feeds::advertisement

@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
-namespace brevane::advertisement {
+namespace brevane::feeds::advertisement {
 
 // Builds the provider from a feed body: the contexts of every product and group that pass
 // `filter`, each with a generator seeded with `seed`. A body over the feed cap, one that
-// is not XML or one the XML reader must not see (feedlimits::read_feed) is the failure.
-http::Result<std::shared_ptr<provider>> parse_feed(const std::string& body, const feed_filter& filter,
-                                                   std::int64_t seed);
+// is not XML or one the XML reader must not see (limits::readFeed) is the failure.
+http::Result<std::shared_ptr<Provider>> parseFeed(const std::string& body, const FeedFilter& filter, std::int64_t seed);
 
-} // namespace brevane::advertisement
+} // namespace brevane::feeds::advertisement

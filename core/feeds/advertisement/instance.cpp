@@ -2,12 +2,12 @@
 
 #include "core/common/utf8.h"
 
-namespace brevane::advertisement {
+namespace brevane::feeds::advertisement {
 
-instance_impl::instance_impl(const details::rotation& entry)
-    : id_(entry.id), url_(entry.url), display_text_(common::wideToUtf8(common::utf8ToWideForDisplay(entry.text))),
-      text_(entry.text), image_url_(entry.image_url)
+InstanceImpl::InstanceImpl(const detail::Rotation& entry)
+    : id_(entry.id), url_(entry.url), displayText_(common::wideToUtf8(common::utf8ToWideForDisplay(entry.text))),
+      text_(entry.text), imageUrl_(entry.imageUrl)
 {
 }
 
-} // namespace brevane::advertisement
+} // namespace brevane::feeds::advertisement

@@ -2,19 +2,19 @@
 
 #include <cstdint>
 
-namespace brevane::advertisement::details {
+namespace brevane::feeds::advertisement::detail {
 
 // The 48-bit linear congruential generator of the POSIX rand48 family, kept per context so
 // that each context's sequence depends only on its own seed and its own draws.
-class rand48 {
+class Rand48 {
 public:
     // Seeds as srand48 does: the seed in the upper 32 bits, 0x330E below.
-    explicit rand48(std::int64_t seed = 0) { this->seed(seed); }
+    explicit Rand48(std::int64_t seed = 0) { this->seed(seed); }
 
     void seed(std::int64_t seed) { state_ = ((static_cast<std::uint64_t>(seed) << 16) | 0x330E) & mask; }
 
     // Advances once and returns a value in [0, 1) from the upper 31 bits of the state.
-    double next_unit()
+    double nextUnit()
     {
         state_ = (multiplier * state_ + increment) & mask;
         return static_cast<double>(state_ >> 17) / 2147483648.0;
@@ -29,4 +29,4 @@ private:
     std::uint64_t state_ = 0;
 };
 
-} // namespace brevane::advertisement::details
+} // namespace brevane::feeds::advertisement::detail

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-namespace brevane::advertisement::details {
+namespace brevane::feeds::advertisement::detail {
 
 // One advertisement entry of the feed.
-struct rotation {
+struct Rotation {
     std::string id;
     std::string url;
     std::string text; // UTF-8 bytes as they stand in the feed
-    std::string image_url;
+    std::string imageUrl;
     int rate = 0;
 };
 
 // A group of entries among which one is chosen by weight. An empty id answers any request.
-struct context {
+struct Context {
     std::string id;
-    std::vector<std::shared_ptr<rotation>> entries;
-    rand48 generator;
+    std::vector<std::shared_ptr<Rotation>> entries;
+    Rand48 generator;
 };
 
-} // namespace brevane::advertisement::details
+} // namespace brevane::feeds::advertisement::detail

@@ -7,7 +7,7 @@
 #include <exception>
 #include <sstream>
 
-namespace brevane::feedlimits {
+namespace brevane::feeds::limits {
 
 namespace {
 
@@ -100,7 +100,7 @@ private:
 
 } // namespace
 
-bool feed_admissible(std::string_view body)
+bool feedAdmissible(std::string_view body)
 {
     if (body.size() > kFeedLimit)
         return false;
@@ -134,12 +134,12 @@ bool feed_admissible(std::string_view body)
     return true;
 }
 
-http::Result<boost::property_tree::ptree> read_feed(const std::string& body)
+http::Result<boost::property_tree::ptree> readFeed(const std::string& body)
 {
     if (body.size() > kFeedLimit)
         return http::Failure{http::ClientError::TooLarge, {}, true};
     const http::Failure unreadable{http::ClientError::Unreadable, {}, true};
-    if (!feed_admissible(body))
+    if (!feedAdmissible(body))
         return unreadable;
     std::istringstream stream(body);
     boost::property_tree::ptree tree;
@@ -151,7 +151,7 @@ http::Result<boost::property_tree::ptree> read_feed(const std::string& body)
     return tree;
 }
 
-http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, const std::string& site)
+http::Request siteRequest(const std::string& userAgent, std::size_t bodyLimit, const std::string& site)
 {
     http::Request request;
     request.allowAddress = http::sameKindRule(http::hostKind(site));
@@ -161,4 +161,4 @@ http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, 
     return request;
 }
 
-} // namespace brevane::feedlimits
+} // namespace brevane::feeds::limits

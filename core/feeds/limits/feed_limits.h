@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace brevane::feedlimits {
+namespace brevane::feeds::limits {
 
 // Most bytes of a feed document and of an advertisement banner.
 inline constexpr std::size_t kFeedLimit = 1u << 20;
@@ -23,18 +23,18 @@ inline constexpr int kFeedDepthLimit = 64;
 // does (comments, CDATA, processing instructions and quoted attribute values hide no tags);
 // whatever it cannot follow (a tag the reader would reject, an unterminated construct, a
 // document type) is refused.
-bool feed_admissible(std::string_view body);
+bool feedAdmissible(std::string_view body);
 
 // The feed body as the XML reader reads it, or why not, as an answer's failure: over
-// kFeedLimit is TooLarge, anything feed_admissible refuses or the reader cannot read is
+// kFeedLimit is TooLarge, anything feedAdmissible refuses or the reader cannot read is
 // Unreadable. Never throws.
-http::Result<boost::property_tree::ptree> read_feed(const std::string& body);
+http::Result<boost::property_tree::ptree> readFeed(const std::string& body);
 
 // A request to our site with the time-outs of a page request and a cap on the body, under
 // the address rule of our site: `site` is the address of one of its pages (a feed's, the
 // collector's); the request, and every redirect, may connect to public addresses and to
 // those of the kind of that page's host when it is loopback or private
 // (http::sameKindRule). A banner the feed names is fetched under the feed's rule.
-http::Request site_request(const std::string& userAgent, std::size_t bodyLimit, const std::string& site);
+http::Request siteRequest(const std::string& userAgent, std::size_t bodyLimit, const std::string& site);
 
-} // namespace brevane::feedlimits
+} // namespace brevane::feeds::limits

@@ -6,34 +6,34 @@
 #include "core/http/user_agent.h"
 #include "core/runtime/runtime.h"
 
-namespace brevane::appnotification {
+namespace brevane::feeds::notification {
 
-bool check(const std::string& url, const check_handler& handler, const std::string& userAgent)
+bool check(const std::string& url, const CheckHandler& handler, const std::string& userAgent)
 {
-    const http::Request request = feedlimits::site_request(userAgent, feedlimits::kFeedLimit, url);
+    const http::Request request = limits::siteRequest(userAgent, limits::kFeedLimit, url);
     // A body cut short, timed out or over the cap is no feed.
     const auto fetched = http::get(url, request);
-    const auto parsed = fetched ? parse_notification(fetched->body) : fetched.failure();
-    const std::shared_ptr<notification> result = parsed ? *parsed : nullptr;
+    const auto parsed = fetched ? parseNotification(fetched->body) : fetched.failure();
+    const std::shared_ptr<Notification> result = parsed ? *parsed : nullptr;
     handler(result != nullptr, result);
     return result != nullptr;
 }
 
-bool check(const std::string& url, const check_handler& handler)
+bool check(const std::string& url, const CheckHandler& handler)
 {
     return check(url, handler, http::feedUserAgent());
 }
 
-bool check_async(const std::string& url, check_handler handler, const std::string& userAgent)
+bool checkAsync(const std::string& url, CheckHandler handler, const std::string& userAgent)
 {
     if (!http::Url::tryParse(url))
         return false;
     return runtime::Runtime::get().post([=] { check(url, handler, userAgent); });
 }
 
-bool check_async(const std::string& url, check_handler handler)
+bool checkAsync(const std::string& url, CheckHandler handler)
 {
-    return check_async(url, std::move(handler), http::feedUserAgent());
+    return checkAsync(url, std::move(handler), http::feedUserAgent());
 }
 
-} // namespace brevane::appnotification
+} // namespace brevane::feeds::notification

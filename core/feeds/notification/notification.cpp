@@ -4,30 +4,30 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-namespace brevane::appnotification {
+namespace brevane::feeds::notification {
 
-struct notification::impl {
+struct Notification::Impl {
     std::string id;
-    item common;
-    std::vector<std::pair<std::string, item>> updates;
+    Item common;
+    std::vector<std::pair<std::string, Item>> updates;
 };
 
-notification::notification(std::string id, item common, std::vector<std::pair<std::string, item>> updates)
-    : impl_(std::make_shared<impl>(impl{std::move(id), std::move(common), std::move(updates)}))
+Notification::Notification(std::string id, Item common, std::vector<std::pair<std::string, Item>> updates)
+    : impl_(std::make_shared<Impl>(Impl{std::move(id), std::move(common), std::move(updates)}))
 {
 }
 
-const std::string& notification::id() const
+const std::string& Notification::id() const
 {
     return impl_->id;
 }
 
-const item& notification::common() const
+const Item& Notification::common() const
 {
     return impl_->common;
 }
 
-bool notification::find_update(const std::string& name, item& result) const
+bool Notification::findUpdate(const std::string& name, Item& result) const
 {
     for (const auto& [entryName, entry] : impl_->updates) {
         if (entryName == name) {
@@ -35,11 +35,11 @@ bool notification::find_update(const std::string& name, item& result) const
             return true;
         }
     }
-    result = item();
+    result = Item();
     return false;
 }
 
-bool notification::update_at(std::size_t index, std::string& name, item& result) const
+bool Notification::updateAt(std::size_t index, std::string& name, Item& result) const
 {
     if (index >= impl_->updates.size())
         return false;
@@ -48,7 +48,7 @@ bool notification::update_at(std::size_t index, std::string& name, item& result)
     return true;
 }
 
-std::size_t notification::update_count() const
+std::size_t Notification::updateCount() const
 {
     return impl_->updates.size();
 }
@@ -62,33 +62,33 @@ std::string text(const ptree& element, const char* path, const char* fallback = 
     return element.get<std::string>(path, fallback);
 }
 
-item read_update(const ptree& entry)
+Item readUpdate(const ptree& entry)
 {
-    return item{text(entry, "id"),      text(entry, "date", "00-00-0000"), text(entry, "time", "00:00:00"),
+    return Item{text(entry, "id"),      text(entry, "date", "00-00-0000"), text(entry, "time", "00:00:00"),
                 text(entry, "message"), text(entry, "version", "0.0.0.0"), text(entry, "url")};
 }
 
 } // namespace
 
-http::Result<std::shared_ptr<notification>> parse_notification(const std::string& body)
+http::Result<std::shared_ptr<Notification>> parseNotification(const std::string& body)
 {
-    const auto tree = feedlimits::read_feed(body);
+    const auto tree = limits::readFeed(body);
     if (!tree)
         return tree.failure();
 
     const ptree root = tree->get_child("notification", ptree());
-    item common{text(root, "id"),      text(root, "date"), text(root, "time"),
+    Item common{text(root, "id"),      text(root, "date"), text(root, "time"),
                 text(root, "message"), std::string(),      text(root, "url")};
-    std::vector<std::pair<std::string, item>> updates;
+    std::vector<std::pair<std::string, Item>> updates;
     if (const auto list = root.get_child_optional("update")) {
         for (const auto& [tag, entry] : *list) {
             if (tag == "<xmlattr>" || tag == "<xmlcomment>")
                 continue;
-            updates.emplace_back(text(entry, "<xmlattr>.name"), read_update(entry));
+            updates.emplace_back(text(entry, "<xmlattr>.name"), readUpdate(entry));
         }
     }
     const std::string id = common.id;
-    return std::make_shared<notification>(id, std::move(common), std::move(updates));
+    return std::make_shared<Notification>(id, std::move(common), std::move(updates));
 }
 
-} // namespace brevane::appnotification
+} // namespace brevane::feeds::notification

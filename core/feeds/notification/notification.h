@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace brevane::appnotification {
+namespace brevane::feeds::notification {
 
 // One message of the feed: the common one, or an update offer for one platform.
-struct item {
+struct Item {
     std::string id;
     std::string date; // kept, never interpreted
     std::string time; // kept, never interpreted
@@ -20,26 +20,26 @@ struct item {
 };
 
 // The parsed feed; immutable, shared between the worker and the GUI thread.
-class notification {
+class Notification {
 public:
-    notification(std::string id, item common, std::vector<std::pair<std::string, item>> updates);
+    Notification(std::string id, Item common, std::vector<std::pair<std::string, Item>> updates);
 
     const std::string& id() const;
-    const item& common() const;
+    const Item& common() const;
     // The first update entry named exactly `name`; false, with `result` emptied, when none.
-    bool find_update(const std::string& name, item& result) const;
+    bool findUpdate(const std::string& name, Item& result) const;
     // The entry at `index` with its name; false when `index` is out of range.
-    bool update_at(std::size_t index, std::string& name, item& result) const;
-    std::size_t update_count() const;
+    bool updateAt(std::size_t index, std::string& name, Item& result) const;
+    std::size_t updateCount() const;
 
 private:
-    struct impl;
-    std::shared_ptr<const impl> impl_;
+    struct Impl;
+    std::shared_ptr<const Impl> impl_;
 };
 
 // Parses a feed body. A document whose root is not "notification" gives an empty feed.
 // A body over the feed cap, one that is not XML or one the XML reader must not see
-// (feedlimits::read_feed) is the failure.
-http::Result<std::shared_ptr<notification>> parse_notification(const std::string& body);
+// (limits::readFeed) is the failure.
+http::Result<std::shared_ptr<Notification>> parseNotification(const std::string& body);
 
-} // namespace brevane::appnotification
+} // namespace brevane::feeds::notification
