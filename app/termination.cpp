@@ -28,8 +28,8 @@ QuitOnTermination::QuitOnTermination(QObject* parent) : QObject(parent)
 {
     if (wakeFds[0] >= 0 || ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &QuitOnTermination::drain);
+    notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &QuitOnTermination::drain);
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -40,11 +40,11 @@ QuitOnTermination::QuitOnTermination(QObject* parent) : QObject(parent)
 
 QuitOnTermination::~QuitOnTermination()
 {
-    if (!notifier)
+    if (!notifier_)
         return;
     for (const int signal : handledSignals)
         ::signal(signal, SIG_DFL);
-    delete notifier;
+    delete notifier_;
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);
     wakeFds[0] = wakeFds[1] = -1;

@@ -17,7 +17,7 @@ public:
 private:
     void drain();
 
-    QSocketNotifier* notifier = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 } // namespace brevane::app

@@ -21,13 +21,13 @@ void Translations::install(QCoreApplication& app, const QString& directory, cons
                            const QString& localeName)
 {
     // A qt_ file of our own, when one is shipped, goes before Qt's.
-    if (!qt.load(QStringLiteral("qt_") + localeName, directory))
-        (void)qt.load(QStringLiteral("qt_") + localeName, qtDirectory);
-    if (!application.load(QStringLiteral("glimmet_") + localeName.left(2), directory))
-        (void)application.load(QStringLiteral("glimmet_en"), directory);
+    if (!qt_.load(QStringLiteral("qt_") + localeName, directory))
+        (void)qt_.load(QStringLiteral("qt_") + localeName, qtDirectory);
+    if (!application_.load(QStringLiteral("glimmet_") + localeName.left(2), directory))
+        (void)application_.load(QStringLiteral("glimmet_en"), directory);
     // The translator installed last is asked first.
-    app.installTranslator(&qt);
-    app.installTranslator(&application);
+    app.installTranslator(&qt_);
+    app.installTranslator(&application_);
 }
 
 } // namespace brevane::app

@@ -16,12 +16,12 @@ public:
                  const QString& localeName);
 
     // The files the translators loaded, empty when none.
-    QString applicationFile() const { return application.filePath(); }
-    QString qtFile() const { return qt.filePath(); }
+    QString applicationFile() const { return application_.filePath(); }
+    QString qtFile() const { return qt_.filePath(); }
 
 private:
-    QTranslator qt;
-    QTranslator application;
+    QTranslator qt_;
+    QTranslator application_;
 };
 
 // Our translations: share/glimmet/translations beside the program's bin/ folder, in an

@@ -32,7 +32,7 @@ Advertisement* Advertisement::get()
 
 Advertisement::Advertisement(const QString& product, const QString& version, const QString& feedAddress,
                              QObject* parent, const QString& localeName)
-    : QObject(parent), guard(toolkit::GuardedTarget::create(this)), feedAddress(feedAddress.toStdString())
+    : QObject(parent), guard_(toolkit::GuardedTarget::create(this)), feedAddress_(feedAddress.toStdString())
 {
     qRegisterMetaType<feedback::Ad>();
     const qsizetype cut = localeName.indexOf(QLatin1Char('_'));
@@ -41,12 +41,12 @@ Advertisement::Advertisement(const QString& product, const QString& version, con
     const QString platform = toolkit::Platform().platform();
     brevane::feeds::advertisement::loadAsync(feedAddress.toStdString(), product.toStdString(), platform.toStdString(),
                                              version.toStdString(), country.toStdString(), language.toStdString(),
-                                             AdvertisementFunctor(guard), brevane::http::feedUserAgent());
+                                             AdvertisementFunctor(guard_), brevane::http::feedUserAgent());
 }
 
 Advertisement::~Advertisement()
 {
-    guard->close();
+    guard_->close();
 }
 
 bool Advertisement::event(QEvent* e)
@@ -60,21 +60,21 @@ bool Advertisement::event(QEvent* e)
         return QObject::event(e);
     const LoadedFeed& loaded = AdvertisementEvent::valueOf(e);
     if (loaded.state == brevane::feeds::advertisement::Provider::Ready)
-        provider = loaded.provider;
+        provider_ = loaded.provider;
     return true;
 }
 
 void Advertisement::retrieve(const QString& context)
 {
-    if (!provider)
+    if (!provider_)
         return;
-    auto chosen = provider->pick(context.toStdString());
+    auto chosen = provider_->pick(context.toStdString());
     ++pendingRequests_;
     // The answer comes back as a guarded post, the hand-over every background job uses. A
     // QFutureWatcher would have Qt post its call-outs from inside Qt Core, where the
     // ThreadSanitizer build cannot see the posted-event list's lock.
-    runInBackground([post = toolkit::GuardedPost<FetchedAdEvent>(guard), chosen = std::move(chosen),
-                     site = feedAddress]() mutable { post(fetchAd(std::move(chosen), site)); });
+    runInBackground([post = toolkit::GuardedPost<FetchedAdEvent>(guard_), chosen = std::move(chosen),
+                     site = feedAddress_]() mutable { post(fetchAd(std::move(chosen), site)); });
 }
 
 void Advertisement::deliver(const FetchedAd& fetched)

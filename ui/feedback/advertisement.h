@@ -49,9 +49,9 @@ signals:
 private:
     void deliver(const FetchedAd& fetched);
 
-    std::shared_ptr<toolkit::GuardedTarget> guard;
-    std::shared_ptr<brevane::feeds::advertisement::Provider> provider;
-    std::string feedAddress; // banners are fetched under the rule of the feed's site
+    std::shared_ptr<toolkit::GuardedTarget> guard_;
+    std::shared_ptr<brevane::feeds::advertisement::Provider> provider_;
+    std::string feedAddress_; // banners are fetched under the rule of the feed's site
     int pendingRequests_ = 0;
 };
 

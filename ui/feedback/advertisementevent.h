@@ -20,16 +20,16 @@ using FetchedAdEvent = toolkit::PostedEvent<struct FetchedAdEventTag, FetchedAd>
 // The load handler: posts the outcome to the service while it still exists.
 class AdvertisementFunctor {
 public:
-    explicit AdvertisementFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
+    explicit AdvertisementFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post_(std::move(target)) {}
 
     void operator()(brevane::feeds::advertisement::Provider::State state,
                     std::shared_ptr<brevane::feeds::advertisement::Provider> provider) const
     {
-        post({state, std::move(provider)});
+        post_({state, std::move(provider)});
     }
 
 private:
-    toolkit::GuardedPost<AdvertisementEvent> post;
+    toolkit::GuardedPost<AdvertisementEvent> post_;
 };
 
 } // namespace brevane::feedback

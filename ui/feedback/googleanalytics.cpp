@@ -37,7 +37,7 @@ void sendHit(const std::string& address)
 
 } // namespace
 
-GoogleAnalytics::GoogleAnalytics(AnalyticsProperty account) : account(std::move(account)) {}
+GoogleAnalytics::GoogleAnalytics(AnalyticsProperty account) : account_(std::move(account)) {}
 
 void GoogleAnalytics::initialize(const QString& accountId, const QString& hostName, const QString& domainHash,
                                  const QString& collector)
@@ -54,7 +54,7 @@ void GoogleAnalytics::addEvent(const QString& category, const QString& action, c
                                const QString& value)
 {
     const QString address =
-        eventHitAddress(account, category, action, label, value, msecsSinceLocalEpoch(), desktopSize());
+        eventHitAddress(account_, category, action, label, value, msecsSinceLocalEpoch(), desktopSize());
     runInBackground([hit = address.toStdString()] { sendHit(hit); });
 }
 

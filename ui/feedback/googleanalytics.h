@@ -25,7 +25,7 @@ public:
 private:
     explicit GoogleAnalytics(AnalyticsProperty account);
 
-    const AnalyticsProperty account;
+    const AnalyticsProperty account_;
 };
 
 } // namespace brevane::feedback

@@ -24,15 +24,15 @@ QString text(const std::string& bytes)
 } // namespace
 
 Notification::Notification(const QString& feedAddress, const QString& userAgent, QObject* parent)
-    : QObject(parent), guard(toolkit::GuardedTarget::create(this))
+    : QObject(parent), guard_(toolkit::GuardedTarget::create(this))
 {
-    brevane::feeds::notification::checkAsync(feedAddress.toStdString(), NotificationFunctor(guard),
+    brevane::feeds::notification::checkAsync(feedAddress.toStdString(), NotificationFunctor(guard_),
                                              userAgent.toStdString());
 }
 
 Notification::~Notification()
 {
-    guard->close();
+    guard_->close();
 }
 
 bool Notification::event(QEvent* e)

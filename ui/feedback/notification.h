@@ -28,7 +28,7 @@ signals:
     void updateReceived(const QString& message, bool& needUpdate);
 
 private:
-    std::shared_ptr<toolkit::GuardedTarget> guard;
+    std::shared_ptr<toolkit::GuardedTarget> guard_;
 };
 
 } // namespace brevane::feedback

@@ -15,16 +15,16 @@ using NotificationEvent =
 // fetch posts nothing.
 class NotificationFunctor {
 public:
-    explicit NotificationFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post(std::move(target)) {}
+    explicit NotificationFunctor(std::shared_ptr<toolkit::GuardedTarget> target) : post_(std::move(target)) {}
 
     void operator()(bool success, std::shared_ptr<brevane::feeds::notification::Notification> feed) const
     {
         if (success && feed)
-            post(std::move(feed));
+            post_(std::move(feed));
     }
 
 private:
-    toolkit::GuardedPost<NotificationEvent> post;
+    toolkit::GuardedPost<NotificationEvent> post_;
 };
 
 } // namespace brevane::feedback

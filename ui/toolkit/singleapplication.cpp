@@ -108,21 +108,21 @@ SingleInstance::SingleInstance(const QString& key)
     }
     const QString socket = folder + QLatin1Char('/') + key;
     const QByteArray lockName = QFile::encodeName(socket + QStringLiteral(".lock"));
-    lockFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
+    lockFd_ = ::open(lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
         warnNoInstance(QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
-        path = socket;
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        path_ = socket;
         return;
     }
     const int error = errno;
-    ::close(lockFd);
-    lockFd = -1;
+    ::close(lockFd_);
+    lockFd_ = -1;
     if (error == EWOULDBLOCK) {
-        running = true;
-        path = socket;
+        running_ = true;
+        path_ = socket;
         return;
     }
     warnNoInstance(QString::fromLocal8Bit(std::strerror(error)));
@@ -135,23 +135,23 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::release()
 {
-    if (lockFd >= 0)
-        ::close(lockFd);
-    lockFd = -1;
-    if (!running)
-        path.clear();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+    if (!running_)
+        path_.clear();
 }
 
 bool SingleInstance::sendMessage(const QString& message) const
 {
-    if (!running)
+    if (!running_)
         return false;
     QByteArray payload = message.toUtf8();
     payload.append('\n').append(activationToken());
     if (payload.size() > messageLimit)
         return false;
 
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(path_);
     sockaddr_un address{};
     if (static_cast<size_t>(name.size()) >= sizeof(address.sun_path))
         return false;
@@ -179,20 +179,20 @@ bool SingleInstance::sendMessage(const QString& message) const
 }
 
 SingleApplication::SingleApplication(int& argc, char** argv, SingleInstance& instance)
-    : QApplication(argc, argv), instance(instance)
+    : QApplication(argc, argv), instance_(instance)
 {
     if (instance.isRunning() || instance.socketPath().isEmpty())
         return;
-    server = new QLocalServer(this);
+    server_ = new QLocalServer(this);
     // We hold the lock, so a socket file there is a killed window's.
     QLocalServer::removeServer(instance.socketPath());
-    if (!server->listen(instance.socketPath())) {
-        warnNoInstance(server->errorString());
+    if (!server_->listen(instance.socketPath())) {
+        warnNoInstance(server_->errorString());
         instance.release();
         return;
     }
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server->nextPendingConnection())
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection())
             receive(socket);
     });
 }
@@ -200,13 +200,13 @@ SingleApplication::SingleApplication(int& argc, char** argv, SingleInstance& ins
 SingleApplication::~SingleApplication()
 {
     // The socket file goes before the lock does, so the next start finds neither.
-    if (server)
-        server->close();
+    if (server_)
+        server_->close();
 }
 
 bool SingleApplication::sendMessage(const QString& message) const
 {
-    return instance.sendMessage(message);
+    return instance_.sendMessage(message);
 }
 
 void SingleApplication::receive(QLocalSocket* socket)

@@ -28,9 +28,9 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    bool isRunning() const { return running; }
+    bool isRunning() const { return running_; }
     // Where the first instance listens; empty when there is no single instance.
-    QString socketPath() const { return path; }
+    QString socketPath() const { return path_; }
 
     // From a later start: hands `message` to the running window, with this start's activation
     // token (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID) so that the desktop lets it come
@@ -41,9 +41,9 @@ public:
     void release();
 
 private:
-    QString path;
-    int lockFd = -1;
-    bool running = false;
+    QString path_;
+    int lockFd_ = -1;
+    bool running_ = false;
 };
 
 // The application object. When `instance` is the first, it listens on the instance socket and
@@ -54,7 +54,7 @@ public:
     SingleApplication(int& argc, char** argv, SingleInstance& instance);
     ~SingleApplication() override;
 
-    bool isRunning() const { return instance.isRunning(); }
+    bool isRunning() const { return instance_.isRunning(); }
     bool sendMessage(const QString& message) const;
 
 signals:
@@ -63,8 +63,8 @@ signals:
 private:
     void receive(QLocalSocket* socket);
 
-    SingleInstance& instance;
-    QLocalServer* server = nullptr;
+    SingleInstance& instance_;
+    QLocalServer* server_ = nullptr;
 };
 
 // Restores the application's main window if minimized, raises and activates it, using
