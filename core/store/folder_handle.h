@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/common/outstanding_work.h"
-#include "core/store/store_journal.h"
 #include "core/store/users.h"
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace brevane::store {
 
