@@ -1,0 +1,129 @@
+// One request and its hops on the engine, behind Transfer (core/http only).
+#pragma once
+
+#include "core/http/proxy.h"
+#include "core/http/request.h"
+#include "core/http/transfer.h"
+#include "core/http/transfer_engine.h"
+#include "core/http/url.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brevane::http::detail {
+
+using Clock = std::chrono::steady_clock;
+
+class TransferImpl : public Transfer, public std::enable_shared_from_this<TransferImpl> {
+public:
+    TransferImpl(const Url& url, Request request, TransferEvents events)
+        : url_(url), request_(std::move(request)), events_(std::move(events)),
+          openDeadline_(Clock::now() + request_.openTimeout)
+    {
+    }
+    ~TransferImpl() override { release(nullptr); }
+
+    void cancel() override
+    {
+        cancelled_ = true;
+        engine().wake();
+    }
+
+    // On the engine's thread: starts the current hop; false when the transfer is not
+    // running on the engine now (it ended, or its host is being looked up).
+    bool begin(CURLM* multi);
+    void finishHop(CURLM* multi, CURLcode code);
+    void sweep(CURLM* multi, Clock::time_point now);
+    bool running() const { return easy_ != nullptr; }
+
+private:
+    // Setting up a hop and judging its addresses (transfer_setup.cpp).
+    static curl_socket_t onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int onPrereq(void* self, char* primaryIp, char*, int, int);
+    bool allowed(const std::optional<boost::asio::ip::address>& address);
+    void resolveForProxy();
+    bool setUp();
+
+    // What comes back, the end of a hop and of the transfer (transfer.cpp).
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        return static_cast<TransferImpl*>(self)->headerLine(std::string_view(data, size * count));
+    }
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        return static_cast<TransferImpl*>(self)->bodyBytes(data, size * count);
+    }
+    static int onDebug(CURL*, curl_infotype type, char*, std::size_t size, void* self)
+    {
+        if (type == CURLINFO_DATA_IN)
+            static_cast<TransferImpl*>(self)->wireIn_ += size;
+        return 0;
+    }
+    bool overWireCap() const;
+
+    std::size_t headerLine(std::string_view line);
+    bool judgeHeader();
+    std::size_t bodyBytes(const char* data, std::size_t size);
+    std::size_t fail(boost::system::error_code error)
+    {
+        if (!failure_)
+            failure_ = error;
+        return 0; // short: libcurl stops the transfer
+    }
+    bool refuse(boost::system::error_code error)
+    {
+        fail(error);
+        return false;
+    }
+    boost::system::error_code translate(CURLcode code) const;
+    void release(CURLM* multi);
+    void end(boost::system::error_code error);
+
+    Url url_;
+    Request request_;
+    TransferEvents events_;
+    Clock::time_point openDeadline_;
+    std::atomic<bool> cancelled_{false};
+    int redirects_ = 0;
+    bool ended_ = false;
+
+    // Through a proxy: the host's checked address, looked up here.
+    ProxyChoice proxy_;
+    bool resolved_ = false;
+    std::optional<boost::asio::ip::address> target_;
+    boost::system::error_code resolveError_;
+
+    // Of the current hop.
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
+    Clock::time_point lastActivity_;
+    Clock::time_point bodyDeadline_ = Clock::time_point::max();
+    std::size_t headerBytes_ = 0;
+    int status_ = 0;
+    std::string block_;
+    std::string location_;
+    std::string retryAfter_;
+    bool accepted_ = false;
+    bool draining_ = false; // a redirect or a refusal: its body is read and dropped
+    std::size_t drained_ = 0;
+    std::optional<Url> next_;
+    boost::system::error_code refusal_;
+    boost::system::error_code failure_;
+    std::uint64_t received_ = 0;
+    int refusedAddresses_ = 0;
+    int openedSockets_ = 0;
+    std::uint64_t wireIn_ = 0; // bytes of the answer as received, framing included
+};
+
+} // namespace brevane::http::detail
