@@ -51,14 +51,16 @@ std::shared_ptr<FolderHandle> createFolderHandle(const std::filesystem::path& fo
 
 StoreStatus storeStatus(const FolderHandle& handle)
 {
-    const std::lock_guard lock(storeOf(handle).statusMutex);
-    return storeOf(handle).status;
+    const auto& kept = storeOf(handle);
+    const std::lock_guard lock(kept.statusMutex);
+    return kept.status;
 }
 
 void announceRemoval(FolderHandle& handle, const std::string& name)
 {
-    const std::lock_guard lock(storeOf(handle).removalMutex);
-    ++storeOf(handle).pendingRemovals[name];
+    auto& kept = storeOf(handle);
+    const std::lock_guard lock(kept.removalMutex);
+    ++kept.pendingRemovals[name];
 }
 
 void waitForRemovals(FolderHandle& handle, const std::string& name)

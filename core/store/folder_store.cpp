@@ -175,14 +175,15 @@ void setStatus(FolderHandle& handle, StoreStatus::State state, int error)
         kept.storeStatusChanged();
 }
 
-void noteOtherJournal(FolderHandle& handle, const std::filesystem::path& kept)
+void noteOtherJournal(FolderHandle& handle, const std::filesystem::path& keptAs)
 {
+    auto& kept = storeOf(handle);
     {
-        const std::lock_guard lock(storeOf(handle).statusMutex);
-        storeOf(handle).status.otherJournal = kept.string();
+        const std::lock_guard lock(kept.statusMutex);
+        kept.status.otherJournal = keptAs.string();
     }
-    if (storeOf(handle).storeStatusChanged)
-        storeOf(handle).storeStatusChanged();
+    if (kept.storeStatusChanged)
+        kept.storeStatusChanged();
 }
 
 void noteSave(FolderHandle& handle, SaveOutcome outcome, int error)
@@ -320,12 +321,13 @@ void requestSnapshot(FolderHandle& handle, std::string_view journal)
 
 bool loadStore(FolderHandle& handle)
 {
+    auto& kept = storeOf(handle);
     int unreadable = -1; // errno of a store we must leave alone
     bool ok = false;
     bool otherJournal = false;
     std::filesystem::path journalAside;
     {
-        const std::lock_guard lock(storeOf(handle).mutex);
+        const std::lock_guard lock(kept.mutex);
         // The lock's holder first clears the temporaries a killed run left beside the store.
         if (handle.lockHeld())
             removeStoreLeftovers(handle.folder());
@@ -344,7 +346,7 @@ bool loadStore(FolderHandle& handle)
         case ReadResult::Failed:
             // Not damaged as far as we know, only out of reach (permissions, a failing
             // disk): whoever mends that finds it where it was, and nothing writes over it.
-            storeOf(handle).keepStoreFile = true;
+            kept.keepStoreFile = true;
             unreadable = errno;
             break;
         case ReadResult::Read: {
@@ -367,7 +369,7 @@ bool loadStore(FolderHandle& handle)
                 !(readWholeFile(path, whole) == ReadResult::Read && whole.size == text.size() &&
                   !keepAside(path, whole.view()).empty()) &&
                 keepAside(path, std::nullopt).empty()) {
-                storeOf(handle).keepStoreFile = true;
+                kept.keepStoreFile = true;
                 unreadable = 0;
             }
             break;
@@ -386,7 +388,7 @@ bool loadStore(FolderHandle& handle)
                     break;
                 }
                 // It may hold the only record of the last run's photos.
-                storeOf(handle).keepStoreFile = true;
+                kept.keepStoreFile = true;
                 if (unreadable < 0)
                     unreadable = errno;
                 break;
@@ -406,10 +408,10 @@ bool loadStore(FolderHandle& handle)
                 journalAside = keepAside(journalPath(handle), std::nullopt, otherJournalEnding);
             // Nothing read at all (no store yet): the list stays as it is.
             if (written.storeBytes > 0 || written.journalBytes > 0) {
-                storeOf(handle).userList = std::make_shared<Users>();
-                placeAndLink(handle.folder(), records, *storeOf(handle).userList);
+                kept.userList = std::make_shared<Users>();
+                placeAndLink(handle.folder(), records, *kept.userList);
                 written.users = describeUsers(records);
-                storeOf(handle).written = std::move(written);
+                kept.written = std::move(written);
                 // Read from the text: the next start reads the records from a snapshot.
                 if (!fromSnapshot && ok)
                     requestSnapshot(handle, journal.view());
@@ -440,14 +442,16 @@ bool finishStore(FolderHandle& handle)
 
 bool hasJournal(FolderHandle& handle)
 {
-    const std::lock_guard lock(storeOf(handle).mutex);
-    return storeOf(handle).written.journalBytes > 0;
+    auto& kept = storeOf(handle);
+    const std::lock_guard lock(kept.mutex);
+    return kept.written.journalBytes > 0;
 }
 
 std::uint64_t storeBytesWritten(FolderHandle& handle)
 {
-    const std::lock_guard lock(storeOf(handle).mutex);
-    return storeOf(handle).bytesWritten;
+    auto& kept = storeOf(handle);
+    const std::lock_guard lock(kept.mutex);
+    return kept.bytesWritten;
 }
 
 bool finishStore(const std::shared_ptr<FolderHandle>& handle)

@@ -201,8 +201,9 @@ void removeUserFolderLeftoversOnce(FolderHandle& handle, const std::string& name
         return;
     std::shared_ptr<std::once_flag> once;
     {
-        const std::lock_guard lock(storeOf(handle).sweptMutex);
-        auto& slot = storeOf(handle).sweptUsers[name];
+        auto& kept = storeOf(handle);
+        const std::lock_guard lock(kept.sweptMutex);
+        auto& slot = kept.sweptUsers[name];
         if (!slot)
             slot = std::make_shared<std::once_flag>();
         once = slot;

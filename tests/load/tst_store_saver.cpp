@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 namespace store = brevane::store;
-namespace load = brevane::load;
 namespace fs = std::filesystem;
 using namespace loadtest;
 using namespace std::chrono_literals;

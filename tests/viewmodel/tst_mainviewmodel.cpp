@@ -40,7 +40,6 @@
 
 using namespace brevane::viewmodel;
 namespace store = brevane::store;
-namespace load = brevane::load;
 namespace feedback = brevane::feedback;
 namespace toolkit = brevane::toolkit;
 
