@@ -17,11 +17,6 @@ std::shared_ptr<Photo> Photo::wrap(const std::shared_ptr<Impl>& record)
 
 Photo::Photo(std::shared_ptr<Impl> record) : record_(std::move(record)) {}
 
-std::string_view Photo::id() const
-{
-    return record_->desc().id();
-}
-
 std::string Photo::title() const
 {
     return std::string(record_->desc().title_utf8());

@@ -95,4 +95,10 @@ private:
     std::atomic<bool> thumbnailSeen_{false};
 };
 
+// Inline: sorting a start's photos newest first asks for ids 10^5 times and more.
+inline std::string_view Photo::id() const
+{
+    return record_->desc().id();
+}
+
 } // namespace brevane::store
