@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 namespace brevane::http {
@@ -99,12 +100,35 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
     return kind == viewer && (kind == AddressKind::Loopback || kind == AddressKind::Private);
 }
 
+namespace {
+std::mutex answersMutex;
+HostAnswers& hostAnswers()
+{
+    static auto* const answers = new HostAnswers; // never destroyed: detached loads may ask at exit
+    return *answers;
+}
+} // namespace
+
+void setHostAnswers(HostAnswers answers)
+{
+    std::lock_guard lock(answersMutex);
+    hostAnswers() = std::move(answers);
+}
+
 std::vector<boost::asio::ip::address> resolveHost(const std::string& host)
 {
     namespace asio = boost::asio;
     boost::system::error_code error;
     if (const auto address = asio::ip::make_address(host, error); !error)
         return {address};
+    HostAnswers answers;
+    {
+        std::lock_guard lock(answersMutex);
+        answers = hostAnswers();
+    }
+    if (answers)
+        if (auto given = answers(host))
+            return std::move(*given);
     asio::io_context io;
     asio::ip::tcp::resolver resolver(io);
     const auto results = resolver.resolve(host, "", error);

@@ -4,6 +4,8 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
 // Every address `host` stands for now (a literal address stands for itself); empty when the
 // name does not resolve.
 std::vector<boost::asio::ip::address> resolveHost(const std::string& host);
+
+// Answers resolveHost gives in place of the system's resolver, for the names it answers
+// (nullopt: ask the system). Tests set it to play a name that fails, then resolves; empty
+// goes back to the system alone.
+using HostAnswers = std::function<std::optional<std::vector<boost::asio::ip::address>>(const std::string& host)>;
+void setHostAnswers(HostAnswers answers);
 
 // The kind of the host of `address` (a whole address, "https://host/..."), resolved now:
 // that of its first address; Public when it does not parse or resolve, so that only public

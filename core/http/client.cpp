@@ -134,7 +134,7 @@ Result<Answer<Body>> whole(const std::string& url, const Request& request, const
     Outcome outcome = http::request(url, request, stopped);
     if (outcome.end.error)
         return Failure{outcome.end.error, outcome.end.host, outcome.end.accepted};
-    Answer<Body> answer{std::move(outcome.headers), {}};
+    Answer<Body> answer{std::move(outcome.headers), {}, std::move(outcome.end.peer)};
     if constexpr (std::is_same_v<Body, std::string>) {
         answer.body = std::move(outcome.body);
     } else {

@@ -53,6 +53,7 @@ private:
 template <class Body> struct Answer {
     std::string headers;
     Body body;
+    std::string peer = {}; // the address the answer came from (a proxy's, through one)
 };
 using Page = Answer<std::string>;
 

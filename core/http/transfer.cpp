@@ -156,6 +156,9 @@ void TransferImpl::sweep(CURLM* multi, Clock::time_point now)
 void TransferImpl::finishHop(CURLM* multi, CURLcode code)
 {
     const error_code translated = translate(code);
+    const char* primary = nullptr;
+    if (curl_easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &primary) == CURLE_OK && primary)
+        peer_ = primary;
     release(multi);
     if (failure_)
         return end(failure_);
@@ -247,7 +250,7 @@ void TransferImpl::end(error_code error)
         return;
     ended_ = true;
     const bool proxysFault = error == ClientError::ProxyRefused || error == ClientError::ProxyUnsupported;
-    TransferEnd result{error, proxysFault ? proxy_.host : url_.host, retryAfter_, accepted_};
+    TransferEnd result{error, proxysFault ? proxy_.host : url_.host, retryAfter_, accepted_, peer_};
     auto handler = std::move(events_.end);
     events_ = {};
     if (handler)

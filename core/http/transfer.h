@@ -19,6 +19,7 @@ struct TransferEnd {
     std::string host;       // of the last hop, to name it in a failure
     std::string retryAfter; // the last answer's Retry-After field, when it had one
     bool accepted = false;  // a final 200 header was accepted (the body may still have failed)
+    std::string peer;       // the address the last hop's answer came from, when it came
 };
 
 // What a transfer reports, on the engine's thread: they must not block it.

@@ -124,6 +124,7 @@ private:
     int refusedAddresses_ = 0;
     int openedSockets_ = 0;
     std::uint64_t wireIn_ = 0; // bytes of the answer as received, framing included
+    std::string peer_;         // of the hop that ended last
 };
 
 } // namespace brevane::http::detail

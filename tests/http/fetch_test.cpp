@@ -30,7 +30,8 @@ TEST_F(FetchTest, SendsHttp11WithHostUserAgentAndAccept)
 {
     const auto page = fetchPage(url("/n/alice/?page=1#top"));
     ASSERT_TRUE(page);
-    const auto& [headers, body] = *page;
+    const auto& [headers, body, peer] = *page;
+    EXPECT_EQ(peer, "127.0.0.1"); // where the answer came from
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].raw, "GET /n/alice/?page=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.port()) +
