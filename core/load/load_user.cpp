@@ -67,15 +67,15 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         store::requestStoreSave(context->folder);
     if (context->callback.onStart)
         context->callback.onStart(user);
-    restoreMissingFiles(context, user->record());
+    const bool restored = restoreMissingFiles(context, user->record());
     // The pasted page is the list page or one of the photo pages: the walk reads it once.
     const WalkResult walk = walkUser(context, user->record(), folders, listAddress, WalkLimits{}, std::move(pasted));
     // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".
-    finish(*context, context->stopped()    ? LoadStopped
-                     : walk.pagesRead == 0 ? ListPageFailed
-                     : walk.failed         ? LoadIncomplete
-                     : walk.added == 0     ? NothingNew
-                                           : LoadOk);
+    finish(*context, context->stopped()         ? LoadStopped
+                     : walk.pagesRead == 0      ? ListPageFailed
+                     : walk.failed || !restored ? LoadIncomplete
+                     : walk.added == 0          ? NothingNew
+                                                : LoadOk);
 }
 
 void loadByPage(const std::shared_ptr<UserLoadContext>& context, ReadPage pasted)
@@ -120,7 +120,7 @@ void runLoad(const std::shared_ptr<UserLoadContext>& context, std::string query,
 
 std::string FetchFailure::what() const
 {
-    static const char* const kinds[] = {"address ", "list page ", "photo page ", "picture "};
+    static const char* const kinds[] = {"address ", "list page ", "photo page ", "picture ", "thumbnail "};
     return kinds[kind] + subject;
 }
 

@@ -110,7 +110,7 @@ bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo, std::functi
                    std::function<void(const std::string&)> onFailed)
 {
     const std::string address(photo->desc().bigPicUrl());
-    if (photo->filePath().empty() || !site::isPictureAddressAllowed(address))
+    if (photo->filePath().empty() || !site::judgePictureAddress(address))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -138,8 +138,10 @@ void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& conte
     const std::filesystem::path path = photo->file();
     if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
         return;
-    if (context->callback.onPicture)
-        context->callback.onPicture({id, path, false, "refused address"});
+    if (context->callback.onPicture) {
+        const auto judged = site::judgePictureAddress(std::string(photo->desc().bigPicUrl()));
+        context->callback.onPicture({id, path, false, judged ? "refused address" : judged.reason});
+    }
 }
 
 void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& context, store::User::Impl& record,

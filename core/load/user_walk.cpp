@@ -199,8 +199,7 @@ private:
         site::PhotoDesc& desc = fetched.desc;
         // An id that cannot name a file is not recorded; the walk goes on, complete.
         if (const std::string problem = site::photoIdProblem(desc.id); !problem.empty()) {
-            if (context_->callback.onFetchFailed)
-                context_->callback.onFetchFailed({FetchFailure::PhotoPage, address, "skipped: " + problem});
+            skipped(FetchFailure::PhotoPage, address, problem);
             return PhotoStep::Skipped;
         }
         mark_.seen(desc.id);
@@ -209,12 +208,38 @@ private:
         if (context_->stopped())
             return PhotoStep::Skipped;
         // Fetched ahead as known, but no longer: a photo of the same id came before.
-        auto thumbnail =
-            fetched.thumbnail ? std::move(fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
-        if (desc.bigPicUrl.empty() || context_->stopped() || !site::isPictureAddressAllowed(desc.bigPicUrl))
+        FetchedBytes thumbnail =
+            fetched.thumbnail ? std::move(*fetched.thumbnail) : fetchBytes(desc.smallPicUrl, context_->stopCheck());
+        if (context_->stopped())
             return PhotoStep::Skipped;
-        addLoadedPhoto(context_, *record_, folders_, std::move(desc), std::move(thumbnail));
+        // A picture that may never be fetched is told and passed over; one that cannot be
+        // judged now (its name does not resolve) leaves the walk to be taken up again.
+        const auto picture = desc.bigPicUrl.empty() ? site::PictureAddress{site::PictureAddress::Verdict::Refused,
+                                                                           "the page names no picture"}
+                                                    : site::judgePictureAddress(desc.bigPicUrl);
+        if (picture.verdict == site::PictureAddress::Verdict::Refused) {
+            skipped(FetchFailure::PhotoPage, address, picture.reason);
+            return PhotoStep::Skipped;
+        }
+        if (picture.verdict == site::PictureAddress::Verdict::Unknown) {
+            fetchFailed(FetchFailure::PhotoPage, address, picture.reason, http::FailureKind::Unreachable);
+            return PhotoStep::Failed;
+        }
+        const std::string id = desc.id;
+        addLoadedPhoto(context_, *record_, folders_, std::move(desc), thumbnail.bytes);
+        // The photo is kept either way; its thumbnail is fetched again by the next update.
+        if (thumbnail.failed())
+            fetchFailed(FetchFailure::Thumbnail, id, thumbnail.reason);
+        else if (thumbnail.refused)
+            skipped(FetchFailure::Thumbnail, id, thumbnail.reason);
         return PhotoStep::Added;
+    }
+
+    // Told, and the walk stays complete: what is skipped is skipped for good.
+    void skipped(FetchFailure::Kind kind, const std::string& subject, const std::string& reason)
+    {
+        if (context_->callback.onFetchFailed)
+            context_->callback.onFetchFailed({kind, subject, kSkipped + reason, http::FailureKind::RefusedTarget});
     }
 
     std::shared_ptr<UserLoadContext> context_;
@@ -245,11 +270,12 @@ WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::
     return Walk(context, record, folders, limits, std::move(readAlready)).run(listAddress);
 }
 
-void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
+bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
                          const std::shared_ptr<store::User::Impl>& record)
 {
     if (!context->folder)
-        return;
+        return true;
+    bool failed = false;
     // Looked for first, fetched after: the turn is not held across a fetch.
     std::vector<std::shared_ptr<store::Photo::Impl>> missingPictures, missingThumbnails;
     {
@@ -264,7 +290,7 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
         };
         for (const auto& photo : record->photoList()) {
             if (context->stopped())
-                return;
+                return true;
             const auto& impl = photo->record();
             if (!impl->filePath().empty() && !there(impl->filePath(), impl->downloaded()))
                 missingPictures.push_back(impl);
@@ -275,18 +301,23 @@ void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
     }
     for (const auto& impl : missingPictures) {
         if (context->stopped())
-            return;
+            return true;
         impl->setDownloaded(false);
         downloadForLoad(context, impl);
     }
     for (const auto& impl : missingThumbnails) {
         if (context->stopped())
-            return;
+            return true;
         // The bytes go to the file only: the view may be reading thumbnailData.
-        const auto bytes = fetchBytes(std::string(impl->desc().smallPicUrl()), context->stopCheck());
-        if (!bytes->empty())
-            store::writeWholeFile(impl->thumbnailFile(), *bytes);
+        const auto fetched = fetchBytes(std::string(impl->desc().smallPicUrl()), context->stopCheck());
+        if (!fetched.bytes->empty())
+            store::writeWholeFile(impl->thumbnailFile(), *fetched.bytes);
+        if (!fetched.reason.empty() && context->callback.onFetchFailed)
+            context->callback.onFetchFailed({FetchFailure::Thumbnail, std::string(impl->desc().id()),
+                                             (fetched.refused ? kSkipped : "") + fetched.reason});
+        failed = failed || fetched.failed();
     }
+    return !failed;
 }
 
 } // namespace brevane::load

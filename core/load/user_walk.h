@@ -50,8 +50,8 @@ WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::
                     ReadPage readAlready = {});
 
 // Starts again the downloads of stored photos whose picture file is missing and
-// fetches missing thumbnail files.
-void restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
+// fetches missing thumbnail files. False when a thumbnail could not be fetched now.
+bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
                          const std::shared_ptr<store::User::Impl>& record);
 
 } // namespace brevane::load

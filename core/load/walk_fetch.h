@@ -21,7 +21,7 @@ struct FetchedPhoto {
     State state = State::Stopped;
     std::string reason; // Failed: why the page did not arrive
     site::PhotoDesc desc;
-    std::shared_ptr<store::Bytes> thumbnail; // null when not fetched: known then, or stopped
+    std::optional<FetchedBytes> thumbnail; // none when not fetched: known then, or stopped
 };
 
 // The page read before the walk began (a pasted address), for whichever fetch of the walk

@@ -1,5 +1,7 @@
 #include "core/site/query.h"
 
+#include "core/site/content_hosts.h"
+
 #include "core/site/names.h"
 #include "core/site/scrape.h"
 #include "core/http/fetch_page.h"
@@ -20,6 +22,7 @@ PastedAddress readPastedAddress(const std::string& address)
         read.kind = fetched.kind();
         return read;
     }
+    notePageFrom(fetched->peer);
     read.page = std::move(fetched->body);
     read.name = userNameFromPage(read.page);
     return read;

@@ -1,10 +1,20 @@
 // Pictures served by a content host: followed over TLS from a second loopback address;
-// a Large link to an address of a kind the viewer may not reach skips its photo.
+// a Large link to an address of a kind the viewer may not reach skips its photo, one whose
+// name does not resolve now leaves the walk to the next update; the viewer's own kind is
+// decided once, by where its pages came from.
 #include "load_test_support.h"
 
+#include "core/http/address_kind.h"
+#include "core/http/fetch_page.h"
 #include "core/load/load_status.h"
+#include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "testing/sample-site/test_authority.h"
+
+#include <boost/asio/ip/address.hpp>
+
+#include <algorithm>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +63,144 @@ TEST(ContentHosts, PicturesComeFromTheContentHost)
     }
     for (const auto& request : viewer.requests())
         EXPECT_NE(request.path.rfind("/pic/", 0), 0u) << request.path;
+}
+
+// The resolver's answers for one test, given back after it.
+struct HostAnswers {
+    explicit HostAnswers(brevane::http::HostAnswers answers) { brevane::http::setHostAnswers(std::move(answers)); }
+    ~HostAnswers() { brevane::http::setHostAnswers({}); }
+};
+
+bool hasFailure(const LoadRecord& record, const std::string& text)
+{
+    return std::any_of(record.failures.begin(), record.failures.end(),
+                       [&](const std::string& failure) { return failure.find(text) != std::string::npos; });
+}
+
+// One photo's Large or Thumb link sent to another host: allowed, refused by the address
+// rule, or a name that does not resolve during the follow and does at the update after.
+TEST(ContentHosts, EveryPhotoIsRecordedOrTheLoadSaysWhy)
+{
+    enum class Link { Large, Thumb };
+    enum class Host { Viewer, Refused, NotResolving };
+    struct Case {
+        const char* name;
+        Link link;
+        Host host;
+        int status;               // of the follow
+        const char* failure;      // what the follow told, "" for nothing
+        bool recorded, thumbnail; // after the follow
+        int updateStatus;         // of the update after, the name resolving again
+        bool recordedAfter, thumbnailAfter;
+    };
+    const Case cases[] = {
+        {"large allowed", Link::Large, Host::Viewer, load::LoadOk, "", true, true, load::NothingNew, true, true},
+        {"large refused", Link::Large, Host::Refused, load::LoadOk, "skipped: refused: 0.0.0.0", false, false,
+         load::NothingNew, false, false},
+        {"large not resolving", Link::Large, Host::NotResolving, load::LoadIncomplete, "does not resolve", false, false,
+         load::LoadOk, true, true},
+        {"thumb refused", Link::Thumb, Host::Refused, load::LoadOk, "thumbnail", true, false, load::NothingNew, true,
+         false},
+        {"thumb not resolving", Link::Thumb, Host::NotResolving, load::LoadIncomplete, "does not resolve", true, false,
+         load::NothingNew, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& viewer = startSite("127.0.0.1", {});
+        ChosenViewer chosen(viewer.base());
+        const auto ids = viewer.photoIds("carla");
+        const std::string id = ids[1];
+        // The photo's page, its link sent elsewhere.
+        auto page = brevane::http::fetchPage(viewer.base() + viewer.photoPath(id));
+        ASSERT_TRUE(page);
+        const std::string suffix = c.link == Link::Large ? "_l.jpg" : "_t.jpg";
+        const std::string from = viewer.base() + "/pic/" + id + suffix;
+        const std::string to = (c.host == Host::Viewer    ? viewer.base()
+                                : c.host == Host::Refused ? std::string("https://0.0.0.0:9")
+                                                          : "https://localhost:" + std::to_string(viewer.port())) +
+                               "/pic/" + id + suffix;
+        for (auto at = page->body.find(from); at != std::string::npos; at = page->body.find(from, at + to.size()))
+            page->body.replace(at, from.size(), to);
+        viewer.serve(viewer.photoPath(id), "text/html", page->body);
+
+        TempDir out;
+        auto folder = store::createFolderHandle(out.path());
+        const auto picture = out.path() / "carla" / (id + ".jpg");
+        const auto thumbnail = out.path() / "carla" / ".thumb.glimmet" / (id + ".jpg");
+        std::shared_ptr<LoadRecord> first;
+        {
+            HostAnswers answers([](const std::string& host) -> std::optional<std::vector<boost::asio::ip::address>> {
+                if (host == "localhost")
+                    return std::vector<boost::asio::ip::address>{};
+                return std::nullopt;
+            });
+            first = follow(folder, "carla");
+            ASSERT_TRUE(waitForLoads());
+        }
+        EXPECT_EQ(first->status, c.status);
+        if (*c.failure) {
+            EXPECT_TRUE(hasFailure(*first, c.failure)) << (first->failures.empty() ? "" : first->failures.front());
+        } else {
+            EXPECT_TRUE(first->failures.empty()) << first->failures.front();
+        }
+        EXPECT_EQ(first->user->record()->hasPhoto(id), c.recorded);
+        EXPECT_EQ(std::filesystem::exists(picture), c.recorded);
+        EXPECT_EQ(std::filesystem::exists(thumbnail), c.thumbnail);
+        // The other photos are there whatever happened to this one.
+        EXPECT_TRUE(std::filesystem::exists(out.path() / "carla" / (ids[0] + ".jpg")));
+
+        auto second = update(folder, first->user);
+        ASSERT_TRUE(waitForLoads());
+        EXPECT_EQ(second->status, c.updateStatus);
+        EXPECT_EQ(first->user->record()->hasPhoto(id), c.recordedAfter);
+        EXPECT_EQ(std::filesystem::exists(picture), c.recordedAfter);
+        EXPECT_EQ(std::filesystem::exists(thumbnail), c.thumbnailAfter);
+    }
+}
+
+// The viewer's kind comes from where its first page came from, looked up no more; a
+// name that also stands for another kind of address counts as public.
+TEST(ContentHosts, TheViewersKindIsDecidedOnce)
+{
+    namespace site = brevane::site;
+    using brevane::http::AddressKind;
+    using Address = boost::asio::ip::address;
+    struct Case {
+        const char* name;
+        std::vector<const char*> answers; // the viewer name's addresses, as looked up
+        const char* peer;                 // where its first page came from
+        AddressKind kind;
+    };
+    const Case cases[] = {
+        {"public", {"93.184.216.34"}, "93.184.216.34", AddressKind::Public},
+        {"loopback", {"127.0.0.1"}, "127.0.0.1", AddressKind::Loopback},
+        {"one of two kinds", {"93.184.216.34", "127.0.0.1"}, "127.0.0.1", AddressKind::Public},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChosenViewer chosen(std::string("https://viewer.") + c.name[0] + ".glimmet.test");
+        std::atomic<int> lookups{0};
+        std::atomic<bool> rebound{false};
+        HostAnswers answers([&](const std::string& host) -> std::optional<std::vector<Address>> {
+            if (host.rfind("viewer.", 0) != 0)
+                return std::nullopt;
+            ++lookups;
+            std::vector<Address> addresses;
+            if (rebound) // a name that now answers loopback to every look-up
+                return std::vector<Address>{boost::asio::ip::make_address("127.0.0.1")};
+            for (const char* each : c.answers)
+                addresses.push_back(boost::asio::ip::make_address(each));
+            return addresses;
+        });
+        site::notePageFrom(c.peer);
+        rebound = true;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(site::viewerAddressKind(), c.kind);
+            EXPECT_EQ(bool(site::judgePictureAddress("http://127.0.0.1:9/pic/1_l.jpg")),
+                      c.kind == AddressKind::Loopback);
+        }
+        EXPECT_LE(lookups.load(), 1);
+    }
 }
 
 TEST(ContentHosts, PhotosWhosePicturesAreOutOfReachAreSkipped)

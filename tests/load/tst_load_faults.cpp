@@ -169,7 +169,8 @@ const FaultCase faultCases[] = {
     // Pages two and three share the first page's path.
     {"cut_second_list_page", listPage, once(cut, 1), load::LoadIncomplete, 20, false, false, "cut short"},
     {"cut_photo_page", photoPage, once(cut), load::LoadIncomplete, 44, true, true, "photo page"},
-    {"cut_thumbnail", thumbnail, once(cut), load::LoadOk, 45, false, true, ""},
+    // The photo is kept; the thumbnail it lacks makes the load incomplete, not a quiet success.
+    {"cut_thumbnail", thumbnail, once(cut), load::LoadIncomplete, 45, false, true, "thumbnail"},
     {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), load::LoadOk, 45, true, false,
      "picture"},
     {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), load::LoadOk, 45,

@@ -262,9 +262,12 @@ TEST(LoadUser, UnusualPhotoPages)
     EXPECT_EQ(first->status, load::LoadOk);
     EXPECT_EQ(first->ids(), (std::vector<std::string>{"200_1", "100_1"}));
     ASSERT_TRUE(waitForLoads());
-    // The photo without an id is skipped with its reason: no file can be named after it.
-    EXPECT_EQ(first->failures, std::vector<std::string>{"photo page " + site().base() + staticPhotoPath("erin", 1) +
-                                                        ": skipped: its page names no id"});
+    // Each photo passed over is told with its reason: one without a picture, one without an
+    // id (no file can be named after it).
+    EXPECT_EQ(first->failures,
+              (std::vector<std::string>{
+                  "photo page " + site().base() + staticPhotoPath("erin", 0) + ": skipped: the page names no picture",
+                  "photo page " + site().base() + staticPhotoPath("erin", 1) + ": skipped: its page names no id"}));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / ".jpg"));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / ".thumb.glimmet" / ".jpg"));
     EXPECT_FALSE(fs::exists(out.path() / "erin" / "300_1.jpg"));
