@@ -235,7 +235,7 @@ void SyncSession::finish()
             for (auto& load : loads_) {
                 for (const auto& id : load->pending) {
                     ++load->downloadsFailed;
-                    reporter_.event(load->label, "picture " + id + " could not be downloaded");
+                    reporter_.error(load->label, "picture " + id + " could not be downloaded");
                 }
                 load->pending.clear();
                 summarize(*load);
@@ -314,10 +314,15 @@ void SyncSession::handleEvents()
             load.settled = true;
             break;
         case Event::FetchFailed: {
-            // Pictures are told by their own event.
+            // Pictures are told by their own event. Every reason reaches the error stream,
+            // --quiet or not: a run that cron mails must say what it could not keep.
             const load::FetchFailure& failure = *event.failure;
-            if (failure.kind != load::FetchFailure::Picture)
-                reporter_.event(load.label, failure.what() + " could not be read: " + failure.reason);
+            if (failure.kind == load::FetchFailure::Picture)
+                break;
+            if (failure.reason.rfind(load::kSkipped, 0) == 0)
+                reporter_.error(load.label, failure.what() + " " + failure.reason);
+            else
+                reporter_.error(load.label, failure.what() + " could not be read: " + failure.reason);
             break;
         }
         case Event::Finish:
@@ -364,7 +369,7 @@ void SyncSession::pictureDone(Load& load, const load::PictureDone& picture)
     load.pending.erase(found);
     if (!picture.ok) {
         ++load.downloadsFailed;
-        reporter_.event(load.label, "picture " + picture.photoId + " could not be downloaded: " + picture.reason);
+        reporter_.error(load.label, "picture " + picture.photoId + " could not be downloaded: " + picture.reason);
         return;
     }
     ++load.done;

@@ -2,6 +2,7 @@
 #include "sync_process.h"
 
 #include "testing/sample-site/sample_site.h"
+#include "testing/sample-site/test_authority.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -55,6 +57,14 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+int occurrences(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
 class SyncCli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,17 +77,24 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    Outcome sync(std::vector<std::string> args)
+    // A bare environment as under cron: C locale, no terminal.
+    std::map<std::string, std::string> environment(const std::string& base = {}) const
+    {
+        return {{"GLIMMET_VIEWER_BASE", base.empty() ? site().base() : base},
+                {"HOME", (root_ / "home").string()},
+                {"LANG", "C"},
+                {"LC_ALL", ""},
+                {"XDG_CONFIG_HOME", ""}};
+    }
+    std::vector<std::string> withOutput(std::vector<std::string> args) const
     {
         args.push_back("--output");
         args.push_back(out_.string());
-        // A bare environment as under cron: C locale, no terminal.
-        return run(GLIMMET_SYNC, args,
-                   {{"GLIMMET_VIEWER_BASE", site().base()},
-                    {"HOME", (root_ / "home").string()},
-                    {"LANG", "C"},
-                    {"LC_ALL", ""},
-                    {"XDG_CONFIG_HOME", ""}});
+        return args;
+    }
+    Outcome sync(std::vector<std::string> args)
+    {
+        return run(GLIMMET_SYNC, withOutput(std::move(args)), environment());
     }
 
     // Page reads of the site since the last clearRequests, by kind.
@@ -206,12 +223,55 @@ TEST_F(SyncCli, FailedDownloadsGiveCodeFourAndTheNextUpdateMendsThem)
     const Outcome follow = sync({"follow", "frank"});
     EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
     EXPECT_TRUE(contains(follow.err, "frank: 1 picture could not be downloaded")) << follow.err;
-    EXPECT_TRUE(contains(follow.out, "picture " + id + " could not be downloaded: status 500")) << follow.out;
+    EXPECT_TRUE(contains(follow.err, "picture " + id + " could not be downloaded: status 500")) << follow.err;
     EXPECT_EQ(sync({"list"}).out, "frank\t2\t1\n");
 
     site().clearFaults();
     EXPECT_EQ(sync({"update"}).exitCode, 0);
     EXPECT_EQ(sync({"list"}).out, "frank\t2\t0\n");
+}
+
+// --quiet silences progress, never a failure: each reason reaches the person once, on
+// the error stream, quiet, in a log or on a terminal.
+TEST_F(SyncCli, EveryFailuresReasonIsToldOnceInEveryMode)
+{
+    sample_site::Options options;
+    options.users = {{"hugo", 1}};
+    options.tls = std::make_shared<sample_site::TlsIdentity>(
+        sample_site::trustedTestAuthority().issue(sample_site::loopbackNames(), true));
+    sample_site::SampleSite expired(options);
+    expired.start();
+    const Outcome outdated = run(GLIMMET_SYNC, withOutput({"-q", "follow", "hugo"}), environment(expired.base()));
+    EXPECT_EQ(outdated.exitCode, 3) << outdated.err;
+    EXPECT_EQ(outdated.out, "");
+    EXPECT_EQ(occurrences(outdated.err, "certificate has expired"), 1) << outdated.err;
+
+    enum class Mode { Quiet, Lines, Terminal };
+    struct Case {
+        Mode mode;
+        const char* user;
+    };
+    for (const Case& c : {Case{Mode::Quiet, "erin"}, Case{Mode::Lines, "dave"}, Case{Mode::Terminal, "carol"}}) {
+        SCOPED_TRACE(c.user);
+        const std::string id = site().photoIds(c.user).front();
+        sample_site::Fault missing;
+        missing.status = 404;
+        site().setFault(site().largePicturePath(id), missing);
+        std::vector<std::string> args = {"follow", c.user};
+        if (c.mode == Mode::Quiet)
+            args.insert(args.begin(), "-q");
+        const Outcome outcome = c.mode == Mode::Terminal
+                                    ? runOnTerminal(GLIMMET_SYNC, withOutput(args), environment(), 100)
+                                    : run(GLIMMET_SYNC, withOutput(args), environment());
+        site().clearFaults();
+        EXPECT_EQ(outcome.exitCode, 4) << outcome.out << outcome.err;
+        // On a terminal both streams reach the screen.
+        const std::string& told = c.mode == Mode::Terminal ? outcome.out : outcome.err;
+        EXPECT_EQ(occurrences(told, "picture " + id + " could not be downloaded: status 404"), 1) << told;
+        if (c.mode != Mode::Terminal) {
+            EXPECT_FALSE(contains(outcome.out, "status 404")) << outcome.out;
+        }
+    }
 }
 
 // A list page cut short is no last page: the run says so with code 4, and the next
@@ -228,7 +288,7 @@ TEST_F(SyncCli, CutListPageGivesCodeFourAndTheNextUpdateCompletesTheWalk)
     site().clearFaults();
     EXPECT_EQ(follow.exitCode, 4) << follow.out << follow.err;
     EXPECT_TRUE(contains(follow.out, "alice: list page 1 read")) << follow.out;
-    EXPECT_TRUE(contains(follow.out, "could not be read: cut short")) << follow.out;
+    EXPECT_TRUE(contains(follow.err, "could not be read: cut short")) << follow.err;
     EXPECT_TRUE(contains(follow.err, "alice: some pages could not be read")) << follow.err;
     EXPECT_EQ(sync({"list"}).out, "alice\t2\t0\n");
 

@@ -393,12 +393,12 @@ void TestUserViewModel::metaObjectOrder()
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         properties << QString::fromLatin1(meta.property(i).name());
     QCOMPARE(properties, QStringList({"name", "photoListModel", "state", "error", "updateAction", "stopAction",
-                                      "removeAction", "errorText", "errorDetail", "incomplete"}));
+                                      "removeAction", "errorText", "errorDetail", "incomplete", "skippedText"}));
     QStringList methods;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
         methods << QString::fromLatin1(meta.method(i).name());
     QCOMPARE(methods, QStringList({"nameChanged", "stateChanged", "errorChanged", "removeTriggered",
-                                   "incompleteChanged", "update", "stop", "remove"}));
+                                   "incompleteChanged", "skippedTextChanged", "update", "stop", "remove"}));
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("State")).keyToValue("ErrorState"), 3);
     QCOMPARE(meta.enumerator(meta.indexOfEnumerator("Error")).keyToValue("EmptyError"), 2);
 }

@@ -62,8 +62,9 @@ Item {
     property int currentPhoto: -1
     // Photos the arrow keys can reach: those shown.
     readonly property int reachablePhotos: collapsed && canCollapse ? Math.min(grid.count, collapsedRows * columns) : grid.count
-    // The one short line under the name: why the last load failed, or that it was stopped.
-    readonly property string statusText: !user ? "" : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos...")) : user.incomplete && !loadState ? qsTr("Update stopped") : ""
+    // The one short line under the name: why the last load failed, that it was stopped, or
+    // what it passed over for good.
+    readonly property string statusText: !user ? "" : errorState ? (user.errorText !== "" ? user.errorText : qsTr("Can't update photos...")) : user.incomplete && !loadState ? qsTr("Update stopped") : user.skippedText
     // The part of the list's viewport this row covers, in the row's coordinates.
     readonly property real viewTop: ListView.view ? ListView.view.contentY - y : 0
     readonly property real viewBottom: ListView.view ? viewTop + ListView.view.height : height

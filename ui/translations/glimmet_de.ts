@@ -213,6 +213,11 @@
 <context>
     <name>brevane::viewmodel::UserViewModel</name>
     <message>
+        <location filename="../viewmodel/userviewmodel.cpp" line="290"/>
+        <source>Some pictures were skipped (%1)</source>
+        <translation>Einige Bilder wurden übersprungen (%1)</translation>
+    </message>
+    <message>
         <location filename="../viewmodel/failureline.cpp" line="23"/>
         <source>The site could not be reached</source>
         <translation>Die Seite ist nicht erreichbar</translation>

@@ -214,6 +214,11 @@
 <context>
     <name>brevane::viewmodel::UserViewModel</name>
     <message>
+        <location filename="../viewmodel/userviewmodel.cpp" line="290"/>
+        <source>Some pictures were skipped (%1)</source>
+        <translation>Некоторые снимки пропущены (%1)</translation>
+    </message>
+    <message>
         <location filename="../viewmodel/failureline.cpp" line="23"/>
         <source>The site could not be reached</source>
         <translation>Сайт недоступен</translation>

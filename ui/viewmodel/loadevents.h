@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,7 @@ struct LoadFailure {
     std::string text;
     brevane::load::FetchFailure::Kind kind;
     brevane::http::FailureKind cause;
+    std::string skipped; // why it is passed over for good, when it is; the load is complete then
 };
 using LoadFetchFailedEvent = PostedEvent<struct LoadFetchFailedEventTag, LoadFailure>;
 
@@ -156,7 +158,10 @@ public:
     }
     void operator()(const brevane::load::FetchFailure& failure) const
     {
-        target_->post(new LoadFetchFailedEvent({load_, failure.text(), failure.kind, failure.cause}));
+        const std::string_view skip = brevane::load::kSkipped;
+        const bool skipped = failure.reason.compare(0, skip.size(), skip) == 0;
+        target_->post(new LoadFetchFailedEvent({load_, failure.text(), failure.kind, failure.cause,
+                                                skipped ? failure.reason.substr(skip.size()) : std::string()}));
     }
 
 private:

@@ -93,6 +93,7 @@ load::LoadUserCallback UserViewModel::callbacks(bool fresh)
 {
     currentLoad_ = ++loadCount_;
     lastFailure_.clear();
+    lastSkip_.clear();
     failureCause_ = brevane::http::FailureKind::Other;
     load::LoadUserCallback callback;
     callback.onStart = LoadUserStartFunctor(target_);
@@ -216,7 +217,9 @@ bool UserViewModel::event(QEvent* event)
     } else if (LoadFetchFailedEvent::is(event)) {
         // Kept for the error line and tooltip: what the site failed to send, and why.
         const LoadFailure& failure = LoadFetchFailedEvent::valueOf(event);
-        if (failure.load == currentLoad_) {
+        if (failure.load == currentLoad_ && !failure.skipped.empty()) {
+            lastSkip_ = QString::fromStdString(failure.skipped);
+        } else if (failure.load == currentLoad_) {
             lastFailure_ = QString::fromStdString(failure.text);
             if (failure.kind == load::FetchFailure::Address || failure.kind == load::FetchFailure::ListPage)
                 failureCause_ = failure.cause;
@@ -278,8 +281,14 @@ void UserViewModel::finish(unsigned load, int status)
         setError(ParseError, failureLine(status, failureCause_), lastFailure_);
         return;
     }
-    if (status != load::LoadStopped)
+    if (status != load::LoadStopped) {
         setIncomplete(false);
+        const QString skipped = lastSkip_.isEmpty() ? QString() : tr("Some pictures were skipped (%1)").arg(lastSkip_);
+        if (skipped != skippedText_) {
+            skippedText_ = skipped;
+            emit skippedTextChanged(skippedText_);
+        }
+    }
     // A replayed user is brought up to date from the site at once.
     if (state_ != InitState || !startUpdate())
         setState(DoneState);

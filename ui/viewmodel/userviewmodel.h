@@ -52,6 +52,7 @@ class UserViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorChanged)
     Q_PROPERTY(bool incomplete READ incomplete NOTIFY incompleteChanged)
+    Q_PROPERTY(QString skippedText READ skippedText NOTIFY skippedTextChanged)
 
 public:
     enum State { InitState = 0, LoadState = 1, DoneState = 2, ErrorState = 3 };
@@ -98,6 +99,8 @@ public:
     QString errorDetail() const { return errorDetail_; }
     // An update was stopped and no complete one has run since: photos may be missing.
     bool incomplete() const { return incomplete_; }
+    // The last complete load passed over a picture for good (its address is refused), and why.
+    QString skippedText() const { return skippedText_; }
     QAction* updateAction() const { return updateAction_; }
     QAction* stopAction() const { return stopAction_; }
     QAction* removeAction() const { return removeAction_; }
@@ -108,6 +111,7 @@ signals:
     void errorChanged(brevane::viewmodel::UserViewModel::Error value);
     void removeTriggered();
     void incompleteChanged(bool value);
+    void skippedTextChanged(QString value);
 
 public slots:
     void update();
@@ -151,6 +155,8 @@ private:
     // What kind of fault the current load's address or list page met.
     brevane::http::FailureKind failureCause_ = brevane::http::FailureKind::Other;
     bool incomplete_ = false;
+    QString lastSkip_; // of the current load
+    QString skippedText_;
     bool awaitingName_ = false;
     QAction* updateAction_;
     QAction* stopAction_;
