@@ -9,6 +9,7 @@
 #include "core/store/user.h"
 #include "core/store/users.h"
 #include "cli/sync/exit_code.h"
+#include "cli/sync/output_folder.h"
 #include "cli/sync/sync_session.h"
 
 #include <filesystem>
@@ -24,7 +25,8 @@ class Job {
 public:
     Job(const SyncOptions& options, CommandContext& context)
         : options_(options), context_(context), reporter_(context.reporter),
-          folder_(options.output.empty() ? defaultOutputFolder(context.getEnv) : absoluteFolder(options.output)),
+          folder_(options.output.empty() ? common::defaultOutputFolder(context.getEnv)
+                                         : absoluteFolder(options.output)),
           output_(folder_)
     {
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/sync/output_folder.h"
+#include "core/common/pictures_folder.h"
 #include "cli/sync/reporter.h"
 #include "cli/sync/sync_options.h"
 
@@ -13,7 +13,7 @@ struct CommandContext {
     std::ostream& out;
     std::ostream& err;
     Reporter& reporter;
-    GetEnv getEnv;
+    common::GetEnv getEnv;
     const std::atomic<bool>* stopRequest = nullptr; // set by SIGINT/SIGTERM
 };
 

@@ -51,8 +51,7 @@ int main(int argc, char** argv)
 
     const ReportMode mode = chooseReportMode(parsed.options.quiet);
     Reporter reporter(std::cout, std::cerr, mode, mode == ReportMode::Terminal ? terminalWidth() : 80);
-    CommandContext context{std::cout, std::cerr, reporter, [](const char* name) { return std::getenv(name); },
-                           &stopRequest};
+    CommandContext context{std::cout, std::cerr, reporter, brevane::common::processEnv, &stopRequest};
     const int code = runCommand(parsed.options, context);
     std::cout.flush();
     if (stopSignal != 0) {

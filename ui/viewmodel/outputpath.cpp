@@ -1,7 +1,9 @@
 #include "ui/viewmodel/outputpath.h"
 
+#include "core/common/pictures_folder.h"
+#include "ui/toolkit/localpath.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace brevane::viewmodel {
 
@@ -9,10 +11,8 @@ QString outputFolderPath(const QString& chosen)
 {
     if (!chosen.isEmpty())
         return QDir::cleanPath(QDir(chosen).absolutePath());
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty())
-        pictures = QDir::homePath();
-    return QDir::cleanPath(QDir(pictures).filePath(QStringLiteral("Glimmet")));
+    // The core's answer, not QStandardPaths: glimmet-sync must find the same folder.
+    return toolkit::fromPath(common::defaultOutputFolder());
 }
 
 } // namespace brevane::viewmodel
