@@ -201,8 +201,14 @@ Scene sceneOf(std::uint64_t seed, std::uint64_t style)
 
     Random r(seed);
     s.seed = r.next();
-    s.land = static_cast<Land>(r.uniform() < 0.4 ? favouriteLand : r.below(4));
-    s.light = static_cast<Light>(r.uniform() < 0.35 ? favouriteLight : r.below(4));
+    s.land = static_cast<Land>(r.uniform() < 0.3 ? favouriteLand : r.below(4));
+    // Most photos are taken by day; each photographer has a time they come back to.
+    const double when = r.uniform();
+    s.light = r.uniform() < 0.2 ? static_cast<Light>(favouriteLight)
+              : when < 0.4      ? Light::day
+              : when < 0.65     ? Light::golden
+              : when < 0.8      ? Light::dusk
+                                : Light::night;
     if (s.land == Land::city && r.uniform() < 0.4)
         s.light = Light::night;
     s.palette = paletteOf(s.light, s.land);
