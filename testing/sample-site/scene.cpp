@@ -637,7 +637,7 @@ private:
 
     Colour grade(Colour c, double x, double y) const
     {
-        c = c * (1 - 0.2 * (x * x + y * y));
+        c = c * (1 - 0.2 * std::min(x * x + y * y, 1.0)); // a wide banner keeps its ends
         return {grade_[0][0] * c.r + grade_[0][1] * c.g + grade_[0][2] * c.b + gradeOffset_[0],
                 grade_[1][0] * c.r + grade_[1][1] * c.g + grade_[1][2] * c.b + gradeOffset_[1],
                 grade_[2][0] * c.r + grade_[2][1] * c.g + grade_[2][2] * c.b + gradeOffset_[2]};
