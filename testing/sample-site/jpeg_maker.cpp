@@ -1,108 +1,113 @@
 #include "testing/sample-site/jpeg_maker.h"
 
 #include "testing/sample-site/catalog.h"
+#include "testing/sample-site/scene.h"
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <csetjmp>
 #include <vector>
 
 namespace sample_site {
 namespace {
 
-// Standard luminance DC table; used for all three components.
-constexpr std::array<std::uint8_t, 16> kDcBits = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-constexpr std::array<std::uint8_t, 12> kDcValues = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-// Every block ends right after its DC value, so the AC table needs only end-of-block.
-constexpr std::array<std::uint8_t, 16> kAcBits = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr int kQuant = 16; // pixel = 128 + dc * kQuant / 8
+constexpr int kQuality = 88; // as a site serves its photos; lowered only to meet a size
+constexpr int kLowestQuality = 5;
 
-struct Code {
-    std::uint16_t bits = 0;
-    int length = 0;
+struct ErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
 };
 
-std::array<Code, 12> dcCodes()
+[[noreturn]] void jumpOut(j_common_ptr info)
 {
-    std::array<Code, 12> codes{};
-    std::uint16_t code = 0;
-    std::size_t k = 0;
-    for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < kDcBits[length - 1]; ++i)
-            codes[kDcValues[k++]] = {code++, length};
-        code <<= 1;
-    }
-    return codes;
+    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1);
 }
 
-class BitWriter {
-public:
-    explicit BitWriter(std::string& out) : out_(out) {}
-    void put(std::uint32_t bits, int length)
-    {
-        for (int i = length - 1; i >= 0; --i) {
-            current_ = static_cast<std::uint8_t>((current_ << 1) | ((bits >> i) & 1U));
-            if (++filled_ == 8)
-                flushByte();
-        }
-    }
-    void finish()
-    {
-        while (filled_ != 0)
-            put(1, 1);
-    }
-
-private:
-    void flushByte()
-    {
-        out_.push_back(static_cast<char>(current_));
-        if (current_ == 0xFF)
-            out_.push_back('\0'); // byte stuffing
-        current_ = 0;
-        filled_ = 0;
-    }
-    std::string& out_;
-    std::uint8_t current_ = 0;
-    int filled_ = 0;
+// Collects the encoding in a string the caller owns.
+struct Destination {
+    jpeg_destination_mgr manager;
+    std::string* out;
+    JOCTET buffer[16384];
 };
 
-void putWord(std::string& out, int value)
+void startOutput(j_compress_ptr info)
 {
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    out.push_back(static_cast<char>(value & 0xFF));
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    d->manager.next_output_byte = d->buffer;
+    d->manager.free_in_buffer = sizeof d->buffer;
+}
+
+boolean flushOutput(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    d->out->append(reinterpret_cast<const char*>(d->buffer), sizeof d->buffer);
+    startOutput(info);
+    return TRUE;
+}
+
+void endOutput(j_compress_ptr info)
+{
+    auto* d = reinterpret_cast<Destination*>(info->dest);
+    d->out->append(reinterpret_cast<const char*>(d->buffer), sizeof d->buffer - d->manager.free_in_buffer);
+}
+
+// libjpeg reports an error by a long jump back here, so nothing here may need a
+// destructor. Fixed settings (integer DCT, optimised Huffman tables, no time stamps)
+// make the bytes a function of the pixels and the quality alone.
+bool encodeInto(const std::uint8_t* rgb, int width, int height, int quality, Destination& destination)
+{
+    jpeg_compress_struct info;
+    ErrorJump error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpOut;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    destination.manager.init_destination = startOutput;
+    destination.manager.empty_output_buffer = flushOutput;
+    destination.manager.term_destination = endOutput;
+    info.dest = &destination.manager;
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    info.optimize_coding = FALSE;
+    jpeg_start_compress(&info, TRUE);
+    const auto stride = static_cast<std::size_t>(width) * 3;
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPROW>(rgb + info.next_scanline * stride);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+std::string encode(const std::vector<std::uint8_t>& rgb, int width, int height, int quality)
+{
+    std::string bytes;
+    Destination destination{};
+    destination.out = &bytes;
+    if (!encodeInto(rgb.data(), width, height, quality, destination))
+        bytes.clear();
+    return bytes;
 }
 
 void putSegment(std::string& out, int marker, const std::string& payload)
 {
-    out.push_back('\xFF');
-    out.push_back(static_cast<char>(marker));
-    putWord(out, static_cast<int>(payload.size()) + 2);
+    const std::size_t length = payload.size() + 2;
+    out +=
+        {'\xFF', static_cast<char>(marker), static_cast<char>((length >> 8) & 0xFF), static_cast<char>(length & 0xFF)};
     out += payload;
-}
-
-std::string huffmanTable(int tableClass, const std::uint8_t* bits, const std::uint8_t* values, int count)
-{
-    std::string payload(1, static_cast<char>(tableClass << 4));
-    payload.append(reinterpret_cast<const char*>(bits), 16);
-    payload.append(reinterpret_cast<const char*>(values), count);
-    return payload;
-}
-
-struct Palette {
-    double hue;
-    double rings;
-    double tilt;
-};
-
-// Luma and chroma of one block of the picture: soft rings over a tilted gradient.
-std::array<int, 3> blockColour(const Palette& p, double x, double y)
-{
-    const double r = std::sqrt((x - 0.5) * (x - 0.5) + (y - 0.45) * (y - 0.45));
-    const double luma = 0.55 + 0.3 * std::cos(r * p.rings) - 0.25 * (y * p.tilt);
-    const double cb = 0.35 * std::cos(p.hue + x * 2.0);
-    const double cr = 0.35 * std::sin(p.hue + y * 2.0);
-    auto toDc = [](double v) { return static_cast<int>(std::lround(v * 63.0)); };
-    return {toDc(std::clamp(luma, 0.0, 1.0) * 2.0 - 1.0), toDc(cb), toDc(cr)};
 }
 
 std::string padding(std::uint64_t seed, std::size_t length)
@@ -117,79 +122,18 @@ std::string padding(std::uint64_t seed, std::size_t length)
     return bytes;
 }
 
-} // namespace
-
-std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targetBytes, const std::string& comment)
+// Comment segments go after the JFIF header: padding up to `targetBytes`, then the one
+// naming the picture, which absorbs a remainder too small for a segment.
+std::string withComments(const std::string& jpeg, std::uint64_t seed, std::size_t targetBytes, std::string label)
 {
-    std::string out("\xFF\xD8", 2);
-    putSegment(out, 0xE0, std::string("JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00", 14));
-
-    std::string quant(1, '\0');
-    quant.append(64, static_cast<char>(kQuant));
-    putSegment(out, 0xDB, quant);
-
-    std::string frame;
-    frame.push_back(8);
-    putWord(frame, height);
-    putWord(frame, width);
-    frame.push_back(3);
-    for (int c = 1; c <= 3; ++c) {
-        frame.push_back(static_cast<char>(c));
-        frame.push_back(0x11);
-        frame.push_back(0);
-    }
-    putSegment(out, 0xC0, frame);
-    putSegment(out, 0xC4, huffmanTable(0, kDcBits.data(), kDcValues.data(), 12));
-    const std::uint8_t eob = 0;
-    putSegment(out, 0xC4, huffmanTable(1, kAcBits.data(), &eob, 1));
-
-    std::string scan;
-    scan.push_back(3);
-    for (int c = 1; c <= 3; ++c) {
-        scan.push_back(static_cast<char>(c));
-        scan.push_back(0);
-    }
-    scan.append("\x00\x3F\x00", 3);
-
-    std::string entropy;
-    {
-        BitWriter bits(entropy);
-        const auto codes = dcCodes();
-        const std::uint64_t h = mixBits(seed);
-        const Palette palette{static_cast<double>(h % 628) / 100.0, 6.0 + static_cast<double>((h >> 16) % 14),
-                              static_cast<double>((h >> 32) % 100) / 100.0};
-        const int blocksX = (width + 7) / 8;
-        const int blocksY = (height + 7) / 8;
-        std::array<int, 3> previous{0, 0, 0};
-        for (int by = 0; by < blocksY; ++by) {
-            for (int bx = 0; bx < blocksX; ++bx) {
-                const auto colour = blockColour(palette, (bx + 0.5) / blocksX, (by + 0.5) / blocksY);
-                for (int c = 0; c < 3; ++c) {
-                    const int diff = colour[c] - previous[c];
-                    previous[c] = colour[c];
-                    int magnitude = diff < 0 ? -diff : diff;
-                    int category = 0;
-                    while (magnitude > 0) {
-                        ++category;
-                        magnitude >>= 1;
-                    }
-                    bits.put(codes[category].bits, codes[category].length);
-                    if (category > 0) {
-                        const int value = diff > 0 ? diff : diff + (1 << category) - 1;
-                        bits.put(static_cast<std::uint32_t>(value), category);
-                    }
-                    bits.put(0, 1); // end of block
-                }
-            }
-        }
-        bits.finish();
-    }
-
-    // Fill up to the wished size with comment segments placed before the scan; the
-    // comment naming the picture comes last and absorbs a remainder too small for a segment.
-    std::string label = comment;
-    const std::size_t fixed = out.size() + (label.size() + 4) + (scan.size() + 4) + entropy.size() + 2;
+    std::size_t at = 2;
+    if (jpeg.size() > 6 && jpeg[2] == '\xFF' && jpeg[3] == '\xE0')
+        at = 4 + (static_cast<std::size_t>(static_cast<unsigned char>(jpeg[4])) << 8) +
+             static_cast<unsigned char>(jpeg[5]);
+    std::string out = jpeg.substr(0, at);
+    const std::size_t fixed = jpeg.size() + label.size() + 4;
     std::size_t missing = targetBytes > fixed ? targetBytes - fixed : 0;
+    out.reserve(std::max(targetBytes, fixed));
     std::uint64_t part = 0;
     while (missing >= 4) {
         const std::size_t payload = std::min<std::size_t>(missing - 4, 65533);
@@ -198,10 +142,42 @@ std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targ
     }
     label.append(missing, ' ');
     putSegment(out, 0xFE, label);
-    putSegment(out, 0xDA, scan);
-    out += entropy;
-    out.append("\xFF\xD9", 2);
+    out.append(jpeg, at);
     return out;
+}
+
+} // namespace
+
+std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targetBytes, const std::string& comment,
+                     std::uint64_t style)
+{
+    if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return {};
+    const auto rgb = drawScene(width, height, seed, style);
+    const std::size_t label = comment.size() + 4;
+    std::string bytes = encode(rgb, width, height, kQuality);
+    if (bytes.empty())
+        return {};
+    if (targetBytes != 0 && bytes.size() + label > targetBytes) {
+        // The best quality that fits, by halving; the size grows with the quality. When
+        // none fits, the last one tried is the lowest: the smallest file there is.
+        int low = kLowestQuality;
+        int high = kQuality - 1;
+        std::string fitting;
+        while (low <= high) {
+            const int quality = (low + high) / 2;
+            bytes = encode(rgb, width, height, quality);
+            if (bytes.size() + label <= targetBytes) {
+                fitting = std::move(bytes);
+                low = quality + 1;
+            } else {
+                high = quality - 1;
+            }
+        }
+        if (!fitting.empty())
+            bytes = std::move(fitting);
+    }
+    return withComments(bytes, seed, targetBytes, comment);
 }
 
 } // namespace sample_site

@@ -5,9 +5,12 @@
 
 namespace sample_site {
 
-// Baseline JPEG pictures made of flat 8x8 blocks (only DC coefficients), so any
-// decoder reads them and no image library is needed. The same seed always gives
-// the same bytes; the file is padded with comment segments up to `targetBytes`.
-std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targetBytes, const std::string& comment);
+// A photo of a scene drawn from `seed` (scene.h), encoded with libjpeg. The same
+// arguments always give the same bytes. With a `targetBytes`, the quality is lowered as
+// far as needed and the file padded with comment segments to exactly that size; a size
+// smaller than the scene's smallest encoding gives that encoding, unpadded. The
+// `comment` names the picture in a comment segment.
+std::string makeJpeg(int width, int height, std::uint64_t seed, std::size_t targetBytes, const std::string& comment,
+                     std::uint64_t style = 0);
 
 } // namespace sample_site

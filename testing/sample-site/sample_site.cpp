@@ -4,6 +4,7 @@
 #include "testing/sample-site/connection.h"
 #include "testing/sample-site/jpeg_maker.h"
 #include "testing/sample-site/pages.h"
+#include "testing/sample-site/picture_cache.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -32,6 +33,8 @@ struct PictureSpec {
     std::uint64_t seed;
     std::size_t size;
     std::string label;
+    std::uint64_t style; // the user's
+    std::string key() const { return label + " " + std::to_string(size); }
     std::string bytes() const;
 };
 } // namespace
@@ -49,6 +52,7 @@ struct SampleSite::Impl : SiteHandler {
 
     void acceptLoop();
     std::optional<PictureSpec> picture(const std::string& file) const;
+    std::string pictureBytes(const PictureSpec& spec); // without the lock
 
     Options options;
     mutable std::mutex mutex;
@@ -62,6 +66,7 @@ struct SampleSite::Impl : SiteHandler {
     std::map<std::string, std::pair<std::string, PageMaker>> made;
     std::map<std::string, std::pair<std::size_t, std::size_t>> pictureSizes; // user -> large, thumbnail
     std::vector<RecordedRequest> recorded;
+    PictureCache pictures{256u << 20};
     std::set<int> sockets;
     int peak = 0;
     int answeringNow = 0;
@@ -260,14 +265,18 @@ std::optional<PictureSpec> SampleSite::Impl::picture(const std::string& file) co
     if (auto sizes = pictureSizes.find(ref->user); sizes != pictureSizes.end())
         std::tie(largeBytes, thumbnailBytes) = sizes->second;
     const std::uint64_t seed = hashText(id, catalog.seed());
+    const std::uint64_t style = hashText(ref->user, catalog.seed());
+    // Square, portrait (4:5) or landscape (3:2) as photos are shared; the small sizes are
+    // square crops of the middle, as sites make them.
+    constexpr int heights[] = {1080, 1080, 1350, 720};
     switch (stem.back()) {
     case 't':
-        return PictureSpec{150, 150, seed, thumbnailBytes, "thumbnail " + id};
+        return PictureSpec{150, 150, seed, thumbnailBytes, "thumbnail " + id, style};
     case 'm':
-        return PictureSpec{320, 320, seed, thumbnailBytes * 4, "medium " + id};
+        return PictureSpec{320, 320, seed, thumbnailBytes * 4, "medium " + id, style};
     case 'l':
     case 'o':
-        return PictureSpec{640, 640, seed, largeBytes, "large " + id};
+        return PictureSpec{1080, heights[mixBits(seed) % 4], seed, largeBytes, "large " + id, style};
     default:
         return std::nullopt;
     }
@@ -275,7 +284,17 @@ std::optional<PictureSpec> SampleSite::Impl::picture(const std::string& file) co
 
 std::string PictureSpec::bytes() const
 {
-    return makeJpeg(width, height, seed, size, label);
+    return makeJpeg(width, height, seed, size, label, style);
+}
+
+std::string SampleSite::Impl::pictureBytes(const PictureSpec& spec)
+{
+    const std::string key = spec.key();
+    if (auto kept = pictures.find(key))
+        return *kept;
+    auto made = std::make_shared<const std::string>(spec.bytes());
+    pictures.keep(key, made);
+    return *made;
 }
 
 Reply SampleSite::Impl::handle(const RecordedRequest& request)
@@ -353,7 +372,7 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
         if (auto spec = picture(path.substr(5))) {
             lock.unlock(); // making the bytes takes a while; other connections go on
             reply.contentType = "image/jpeg";
-            reply.body = spec->bytes();
+            reply.body = pictureBytes(*spec);
             return reply;
         }
     }
@@ -481,7 +500,7 @@ std::string SampleSite::largePictureBytes(const std::string& id) const
     std::unique_lock lock(impl_->mutex);
     auto spec = impl_->picture(id + "_l.jpg");
     lock.unlock();
-    return spec ? spec->bytes() : std::string();
+    return spec ? impl_->pictureBytes(*spec) : std::string();
 }
 
 std::string SampleSite::thumbnailBytes(const std::string& id) const
@@ -489,7 +508,7 @@ std::string SampleSite::thumbnailBytes(const std::string& id) const
     std::unique_lock lock(impl_->mutex);
     auto spec = impl_->picture(id + "_t.jpg");
     lock.unlock();
-    return spec ? spec->bytes() : std::string();
+    return spec ? impl_->pictureBytes(*spec) : std::string();
 }
 
 } // namespace sample_site
