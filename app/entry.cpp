@@ -6,23 +6,17 @@
 #include "app/termination.h"
 #include "app/translations.h"
 #include "app/viewer_setting.h"
+#include "app/window.h"
 #include "ui/toolkit/localpath.h"
-#include "ui/toolkit/qmltypes.h"
 #include "ui/toolkit/singleapplication.h"
 #include "core/load/output_folder.h"
 #include "core/store/store_saver.h"
-#include "ui/items/qmltypes.h"
-#include "ui/qml/mainview.h"
-#include "ui/viewhost/dialog.h"
 #include "ui/viewmodel/mainviewmodel.h"
 #include "ui/viewmodel/outputpath.h"
-#include "ui/viewmodel/qmltypes.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QLocale>
-#include <QMessageBox>
-#include <QQuickStyle>
 #include <QSettings>
 
 #include <cstdio>
@@ -32,29 +26,6 @@
 namespace brevane::app {
 
 namespace {
-
-// One writer per output folder: the window and the sync command must not both write the
-// store. Returns false after telling the user who holds the folder, or why it cannot be
-// locked: without the lock another process may be writing the store, so nothing is loaded.
-bool openOutputFolder(brevane::load::OutputFolder& outputFolder)
-{
-    using Opened = brevane::load::OutputFolder::Opened;
-    const Opened result = outputFolder.open(std::string(applicationName) + " window", true);
-    if (result == Opened::Ready)
-        return true;
-    const QString folder = toolkit::fromPath(outputFolder.path());
-    const QString detail = QString::fromStdString(outputFolder.lockDetail());
-    const QString application = QString::fromLatin1(applicationName);
-    const QString text = result == Opened::Busy
-                             ? QObject::tr("The folder %1 is in use by another program (%2). "
-                                           "Close it, then start %3 again.")
-                                   .arg(folder, detail, application)
-                             : QObject::tr("The folder %1 cannot be used (%2). Check that it is yours and "
-                                           "writable, then start %3 again.")
-                                   .arg(folder, detail, application);
-    QMessageBox::warning(nullptr, application, text);
-    return false;
-}
 
 // The window's few options, untranslated like glimmet-sync's. Returns an exit code when the
 // program should end at once. Read `early`, before the application object (which needs a
@@ -159,37 +130,24 @@ int run(int& argc, char** argv)
     // Lives until every late download has reached the store (closeStoreSaves below).
     auto outputFolder =
         std::make_shared<brevane::load::OutputFolder>(toolkit::toPath(viewmodel::outputFolderPath(chosenFolder)));
-    if (!openOutputFolder(*outputFolder)) {
+    auto window = std::make_unique<Window>(outputFolder);
+    if (const int ended = window->show()) {
+        window.reset();
         notification.reset();
-        return 3;
+        return ended;
     }
+    viewmodel::MainViewModel* mainViewModel = window->viewModel();
 
-    toolkit::registerQmlTypes();
-    items::registerQmlTypes();
-    viewhost::Dialog::registerQmlTypes();
-    viewmodel::registerQmlTypes();
-
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    auto mainViewModel = std::make_unique<viewmodel::MainViewModel>(outputFolder);
-    auto dialog = std::make_unique<viewhost::Dialog>();
-    // Without its window the event loop would never end.
-    if (!dialog->showDialog(qml::documentUrl(), mainViewModel.get(), viewhost::Dialog::MainWindow))
-        return 1;
-
-    QObject::connect(&application, &toolkit::SingleApplication::messageAvailable, mainViewModel.get(),
-                     [model = mainViewModel.get()](const QString&, const QString& activationToken) {
-                         model->alert(activationToken);
-                     });
+    QObject::connect(
+        &application, &toolkit::SingleApplication::messageAvailable, mainViewModel,
+        [model = mainViewModel](const QString&, const QString& activationToken) { model->alert(activationToken); });
     connectNotification(*notification, *mainViewModel);
 
     recordRun(*settings, QString::fromLatin1(runCategory), version);
 
     const int result = application.exec();
 
-    dialog.reset();
-    // The closed window deletes itself later; it must go before the model its bindings read.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    mainViewModel.reset(); // writes the pending store save
+    window.reset(); // writes the pending store save
     notification.reset();
     settings.reset();
     // Downloads that finished after the view models went still reach the store.

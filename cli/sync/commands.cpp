@@ -86,7 +86,7 @@ private:
                 return ExitFailure;
             }
         }
-        switch (output_.open("glimmet-sync", false)) {
+        switch (output_.open(load::syncHolder, false)) {
         case load::OutputFolder::Opened::Ready:
             return ExitOk;
         case load::OutputFolder::Opened::Busy:

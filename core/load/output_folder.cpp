@@ -3,6 +3,7 @@
 #include "core/load/load_folder.h"
 #include "core/load/load_user.h"
 #include "core/runtime/runtime.h"
+#include "core/store/folder_lock_wait.h"
 #include "core/store/local_files.h"
 #include "core/store/store_saver.h"
 
@@ -36,6 +37,20 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
     // thread that reads it, and in a user's folders before the user's first load.
     handle_->setLockHeld();
     return Opened::Ready;
+}
+
+bool OutputFolder::heldBy(const std::string& holder) const
+{
+    // As FolderLock writes it: "glimmet-sync, process 1234".
+    return lock_.detail().starts_with(holder + ", process ");
+}
+
+void OutputFolder::whenFree(std::function<void(bool)> callback) const
+{
+    auto wait = [folder = folder_, callback] { callback(store::waitUntilFolderLockFree(folder)); };
+    // A load job: it may block as long as the other run lasts, as a walk does.
+    if (!runtime::Runtime::get().postLoad(std::move(wait), [callback] { callback(false); }))
+        callback(false);
 }
 
 void OutputFolder::makeFolder() const

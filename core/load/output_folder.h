@@ -16,6 +16,9 @@ class Controller;
 
 namespace brevane::load {
 
+// The holder glimmet-sync names itself as in the folder's lock.
+inline constexpr char syncHolder[] = "glimmet-sync";
+
 // The life of one output folder, in the order it must go: opening takes the folder's
 // lock; reading the store clears the store's leftovers of a killed run and replays its
 // journal; loads (each clearing its user's folders first) and removals go through it; closing writes what is pending.
@@ -38,6 +41,12 @@ public:
     // (the store's temporary files) and by the first load of each user (its ".part" files).
     Opened open(const std::string& holder, bool create);
     const std::string& lockDetail() const { return lock_.detail(); }
+    // After Busy: whether the lock file names `holder` as the one that holds it.
+    bool heldBy(const std::string& holder) const;
+    // Calls `callback` on a worker once nobody holds the folder's lock (false: the lock file
+    // could not be waited on), however long that takes; then open() again. The wait runs
+    // as a load job, with nothing of this object, so an owner gone meanwhile is no matter.
+    void whenFree(std::function<void(bool)> callback) const;
     bool isOpen() const { return lock_.locked(); }
 
     const std::filesystem::path& path() const { return folder_; }

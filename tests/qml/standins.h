@@ -135,7 +135,7 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QString undoText MEMBER undoText_ NOTIFY undoChanged)
     Q_PROPERTY(int undoCount MEMBER undoCount_ NOTIFY undoChanged)
 public:
-    enum State { InitState = 0, DoneState = 1 };
+    enum State { InitState = 0, DoneState = 1, WaitingState = 2 };
     Q_ENUM(State)
 
     MainViewModel();

@@ -426,7 +426,10 @@ void TestMainViewModel::pastedAddressFetchedOffGuiThread()
     site().setFault(site().listPath("vera"), late);
     std::uint64_t dropped = 0;
     {
-        MainViewModel gone(openOutputFolder());
+        // A folder of its own: the one above is still held by `vm`, and a window waits
+        // for a folder it cannot lock.
+        QTemporaryDir own;
+        MainViewModel gone(openOutputFolder(own.path()));
         QTRY_COMPARE_WITH_TIMEOUT(gone.state(), MainViewModel::DoneState, 10000);
         follow(gone, siteAddress(site().listPath("vera")));
         dropped = toolkit::GuardedTarget::droppedPosts();

@@ -44,6 +44,9 @@ Item {
     // The start's busy overlay stays a moment, then fades out.
     readonly property int busyPause: 350
     readonly property int busyFade: 150
+    // While the daily run has the folder: nothing is read or followed until it is done.
+    readonly property bool waiting: view.viewModel.state === Application.MainViewModel.WaitingState
+    readonly property string waitingReason: qsTranslate("mainview", "Your followed users appear, and Follow works, as soon as it has finished.")
 
     Mvvm.Dialog {
         id: dialog
@@ -158,7 +161,7 @@ Item {
         ToolTip.visible: hovered
         ToolTip.delay: Units.tooltipDelay
         Accessible.name: text
-        Accessible.description: ToolTip.text
+        Accessible.description: view.waiting ? view.waitingReason : ToolTip.text
         onClicked: view.follow()
         Keys.onReturnPressed: view.follow()
         Keys.onEnterPressed: view.follow()
@@ -437,7 +440,7 @@ Item {
     Item {
         id: emptyHint
         objectName: "emptyHint"
-        visible: userList.count === 0
+        visible: userList.count === 0 && !view.waiting
         width: view.hintWidth
         height: view.height * view.hintHeightShare
         anchors {
@@ -475,6 +478,54 @@ Item {
         onPressed: mouse => {
             userArea.forceActiveFocus();
             mouse.accepted = false;
+        }
+    }
+
+    // Over the list only: the query can still be typed, to be followed once the folder opens.
+    Rectangle {
+        id: waitingPanel
+        objectName: "waitingPanel"
+        anchors.fill: userArea
+        color: systemPalette.base
+        visible: view.waiting
+
+        Column {
+            anchors.centerIn: parent
+            width: view.hintWidth
+            spacing: Units.largeMargin
+
+            AnimatedImage {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: "qrc:/image/progress-big"
+                playing: waitingPanel.visible
+            }
+            Text {
+                objectName: "waitingText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: systemPalette.windowText
+                font.bold: true
+                text: qsTranslate("mainview", "Updating in the background…")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "waitingReason"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: systemPalette.windowText
+                text: view.waitingReason
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
         }
     }
 

@@ -59,12 +59,12 @@
         <translation>Fotos konnten nicht in %1 vermerkt werden%2. Schaffen Sie Platz auf dem Datenträger oder machen Sie den Ordner beschreibbar; das Programm versucht es weiter.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="48"/>
+        <location filename="../../app/window_folder.cpp" line="60"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Der Ordner %1 wird von einem anderen Programm verwendet (%2). Schließen Sie es und starten Sie %3 dann erneut.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="51"/>
+        <location filename="../../app/window_folder.cpp" line="63"/>
         <source>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</source>
         <translation>Der Ordner %1 kann nicht verwendet werden (%2). Prüfen Sie, ob er Ihnen gehört und beschreibbar ist, und starten Sie %3 dann erneut.</translation>
     </message>
@@ -360,6 +360,16 @@
         <location filename="../qml/mainview.qml" line="484"/>
         <source>Paste</source>
         <translation>Einfügen</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="49"/>
+        <source>Your followed users appear, and Follow works, as soon as it has finished.</source>
+        <translation>Ihre gefolgten Benutzer erscheinen, und „Folgen“ funktioniert, sobald die Aktualisierung abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="510"/>
+        <source>Updating in the background…</source>
+        <translation>Wird im Hintergrund aktualisiert…</translation>
     </message>
 </context>
 </TS>

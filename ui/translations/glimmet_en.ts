@@ -59,12 +59,12 @@
         <translation>Photos could not be recorded in %1%2. Free some disk space or make the folder writable; the program keeps trying.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="48"/>
+        <location filename="../../app/window_folder.cpp" line="60"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>The folder %1 is in use by another program (%2). Close it, then start %3 again.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="51"/>
+        <location filename="../../app/window_folder.cpp" line="63"/>
         <source>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</source>
         <translation>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</translation>
     </message>
@@ -360,6 +360,16 @@
         <location filename="../qml/mainview.qml" line="484"/>
         <source>Paste</source>
         <translation>Paste</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="49"/>
+        <source>Your followed users appear, and Follow works, as soon as it has finished.</source>
+        <translation>Your followed users appear, and Follow works, as soon as it has finished.</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="510"/>
+        <source>Updating in the background…</source>
+        <translation>Updating in the background…</translation>
     </message>
 </context>
 </TS>

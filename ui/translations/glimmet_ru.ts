@@ -59,12 +59,12 @@
         <translation>Не удалось записать фотографии в %1%2. Освободите место на диске или разрешите запись в папку; программа продолжит попытки.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="48"/>
+        <location filename="../../app/window_folder.cpp" line="60"/>
         <source>The folder %1 is in use by another program (%2). Close it, then start %3 again.</source>
         <translation>Папка %1 используется другой программой (%2). Закройте её и запустите %3 снова.</translation>
     </message>
     <message>
-        <location filename="../../app/entry.cpp" line="51"/>
+        <location filename="../../app/window_folder.cpp" line="63"/>
         <source>The folder %1 cannot be used (%2). Check that it is yours and writable, then start %3 again.</source>
         <translation>Папку %1 нельзя использовать (%2). Проверьте, что она принадлежит вам и доступна для записи, затем снова запустите %3.</translation>
     </message>
@@ -361,6 +361,16 @@
         <location filename="../qml/mainview.qml" line="484"/>
         <source>Paste</source>
         <translation>Вставить</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="49"/>
+        <source>Your followed users appear, and Follow works, as soon as it has finished.</source>
+        <translation>Ваши подписки появятся, а кнопка «Подписаться» заработает, как только обновление завершится.</translation>
+    </message>
+    <message>
+        <location filename="../qml/mainview.qml" line="510"/>
+        <source>Updating in the background…</source>
+        <translation>Обновление в фоне…</translation>
     </message>
 </context>
 </TS>

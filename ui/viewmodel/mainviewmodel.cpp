@@ -79,9 +79,27 @@ MainViewModel::MainViewModel(std::shared_ptr<load::OutputFolder> folder, QObject
     if (auto* advertisement = feedback::Advertisement::get())
         connect(advertisement, &feedback::Advertisement::retrieved, this, &MainViewModel::onAdvertisementReceived);
 
+    if (outputFolder_->isOpen())
+        restoreFolder();
+    else
+        state_ = WaitingState;
+}
+
+void MainViewModel::restoreFolder()
+{
+    restoreStarted_ = true;
     outputFolder_->handle()->setStoreStatusChanged([target = target_] { target->post(new StoreStatusEvent(0)); });
     // Never stopped from here: the handle is dropped.
     outputFolder_->restore({LoadUserFunctor(target_), LoadFolderFinishFunctor(target_)});
+}
+
+void MainViewModel::folderOpened()
+{
+    if (restoreStarted_ || !outputFolder_->isOpen())
+        return;
+    // The view's waiting state stays until the users are in, as the start's overlay would.
+    addUserAction_->setEnabled(!query_.trimmed().isEmpty());
+    restoreFolder();
 }
 
 MainViewModel::~MainViewModel()
@@ -122,8 +140,8 @@ void MainViewModel::setQuery(const QString& value)
     query_ = value;
     emit queryChanged(query_);
     setQueryProblem(QString());
-    // Spaces alone name nobody.
-    addUserAction_->setEnabled(!query_.trimmed().isEmpty());
+    // Spaces alone name nobody; while another run has the folder, nothing is followed.
+    addUserAction_->setEnabled(outputFolder_->isOpen() && !query_.trimmed().isEmpty());
 }
 
 void MainViewModel::setQueryProblem(const QString& problem)
@@ -137,7 +155,7 @@ void MainViewModel::setQueryProblem(const QString& problem)
 void MainViewModel::addUser()
 {
     const QString text = query_.trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty() || !outputFolder_->isOpen())
         return;
     if (site::isAddressQuery(text.toStdString())) {
         fetchUserName(text);

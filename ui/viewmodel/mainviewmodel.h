@@ -50,10 +50,14 @@ class MainViewModel : public QObject, private PacedQueue {
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
 
 public:
-    enum State { InitState = 0, DoneState = 1 };
+    // WaitingState stands for InitState in a start that waits for another run to let go
+    // of the folder: nothing is read or followed until folderOpened(), then the store is
+    // read as in InitState.
+    enum State { InitState = 0, DoneState = 1, WaitingState = 2 };
     Q_ENUM(State)
 
-    // Starts restoring the users stored in the folder, which its owner has opened.
+    // Starts restoring the users stored in the folder when its owner has opened it, else
+    // waits in WaitingState for folderOpened().
     explicit MainViewModel(std::shared_ptr<brevane::load::OutputFolder> folder, QObject* parent = nullptr);
     ~MainViewModel() override;
 
@@ -71,6 +75,9 @@ public:
     QString queryProblem() const { return queryProblem_; }
     // "Unfollowed NAME" while the unfollow can be undone; empty otherwise.
     QString undoText() const;
+    // The folder's owner has opened it after all: the start goes on as a normal one.
+    // Not a slot: the meta-object keeps the members the documents and tests know.
+    void folderOpened();
 
     Q_INVOKABLE void showAdvertisement();
     // Brings back the users unfollowed since the undo bar appeared, photos and all.
@@ -107,6 +114,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void restoreFolder();
     void insertUser(UserViewModel* user);
     void showStoreStatus();
     bool deliverNext() override;
@@ -136,6 +144,7 @@ private:
     // Restored users wait here and join the list one at a time, each a step of the pacer;
     // a null entry stands for the end of the folder load.
     std::deque<std::shared_ptr<brevane::load::UserHandle>> restored_;
+    bool restoreStarted_ = false;
     bool restoreEnded_ = false;
     // The store problem last told to the user, so that each is told once.
     QString storeProblem_;
