@@ -32,14 +32,16 @@ std::string randomPart()
 
 } // namespace
 
-TemporaryFile createTemporaryFile(const std::filesystem::path& path)
+TemporaryFile createTemporaryFile(const FolderDescriptor& folder, const std::string& name)
 {
     TemporaryFile result;
+    if (!folder.valid())
+        return result;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = path;
-        candidate += "." + randomPart() + temporaryFileEnding;
+        std::string candidate = name + "." + randomPart() + temporaryFileEnding;
         // O_EXCL: a name that is taken, even by a link, is never opened.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(folder.fd(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -48,10 +50,10 @@ TemporaryFile createTemporaryFile(const std::filesystem::path& path)
         result.file = ::fdopen(fd, "wb");
         if (!result.file) {
             ::close(fd);
-            ::unlink(candidate.c_str());
+            ::unlinkat(folder.fd(), candidate.c_str(), 0);
             return result;
         }
-        result.path = std::move(candidate);
+        result.name = std::move(candidate);
         return result;
     }
     return result;

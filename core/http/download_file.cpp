@@ -6,15 +6,20 @@
 namespace brevane::http {
 
 namespace {
-std::FILE* openTemporary(const std::filesystem::path& path, std::filesystem::path& temporary)
+std::FILE* openTemporary(const common::FolderDescriptor* folder, const std::string& name, std::string& temporary)
 {
-    common::TemporaryFile created = common::createTemporaryFile(path);
-    temporary = std::move(created.path);
+    if (!folder)
+        return nullptr;
+    common::TemporaryFile created = common::createTemporaryFile(*folder, name);
+    temporary = std::move(created.name);
     return created.file;
 }
 } // namespace
 
-DownloadFile::DownloadFile(const std::filesystem::path& path) : path_(path), writer_(openTemporary(path, temporary_)) {}
+DownloadFile::DownloadFile(std::shared_ptr<const common::FolderDescriptor> folder, std::string name)
+    : folder_(std::move(folder)), name_(std::move(name)), writer_(openTemporary(folder_.get(), name_, temporary_))
+{
+}
 
 DownloadFile::~DownloadFile()
 {
@@ -40,13 +45,10 @@ bool DownloadFile::commit()
     if (settled_ || !writer_.isOpen())
         return false;
     settled_ = true;
-    std::error_code error;
-    if (writer_.close()) {
-        std::filesystem::rename(temporary_, path_, error);
-        if (!error)
-            return true;
-    }
-    std::filesystem::remove(temporary_, error);
+    // On the disk before its final name is: a power cut never leaves a short file there.
+    if (writer_.close(true) && common::renameIn(*folder_, temporary_, name_))
+        return true;
+    common::removeIn(*folder_, temporary_);
     return false;
 }
 
@@ -57,10 +59,8 @@ void DownloadFile::discard()
     settled_ = true;
     const bool existed = writer_.isOpen();
     writer_.close();
-    if (existed) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-    }
+    if (existed)
+        common::removeIn(*folder_, temporary_);
 }
 
 void DownloadFile::reportState(DownloadState state) const

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "core/common/folder_descriptor.h"
 #include "core/http/download_service.h"
 #include "core/http/url.h"
 #include "core/http/writer.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace brevane::http {
 
-// The destination of one transfer. The bytes go to a temporary file of its own beside
-// the destination (createTemporaryFile); commit() renames that file to the destination,
-// and a transfer that ends otherwise leaves no file behind.
+// The destination of one transfer: the file `name` in an open folder. The bytes go to a
+// temporary file of its own in that folder (createTemporaryFile); commit() flushes it to
+// the disk and renames it to the destination, and a transfer that ends otherwise leaves
+// no file behind. Every name is taken in the folder as opened, never through a link.
 class DownloadFile : public std::enable_shared_from_this<DownloadFile> {
 public:
-    explicit DownloadFile(const std::filesystem::path& path);
+    DownloadFile(std::shared_ptr<const common::FolderDescriptor> folder, std::string name);
     ~DownloadFile();
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
@@ -23,7 +26,7 @@ public:
                                       DownloadCallbacks callbacks, AddressRule allowAddress);
 
     Writer& writer() { return writer_; }
-    bool commit();  // close and rename into place; false when the file is not whole
+    bool commit();  // flush, close and rename into place; false when the file is not whole
     void discard(); // close and remove the temporary file
 
     void reportState(DownloadState state) const;
@@ -31,8 +34,9 @@ public:
     void reportProgress(std::uint64_t total) const;
 
 private:
-    std::filesystem::path path_;
-    std::filesystem::path temporary_;
+    std::shared_ptr<const common::FolderDescriptor> folder_;
+    std::string name_;
+    std::string temporary_;
     WriterFile writer_;
     std::function<void(DownloadState)> stateChanged_;
     std::function<void(std::uint64_t)> progress_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/folder_descriptor.h"
 #include "core/http/controller.h"
 #include "core/http/request.h"
 
@@ -70,5 +71,10 @@ struct DownloadStart {
 DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
                             const std::filesystem::path& path, DownloadCallbacks callbacks,
                             AddressRule allowAddress = {});
+// The same into the file `name` of an open folder: the temporary file is made, and
+// renamed to `name`, in that folder as it was opened, whatever its path now leads to.
+DownloadStart startDownload(const std::shared_ptr<DownloadService>& service, const std::string& url,
+                            std::shared_ptr<const common::FolderDescriptor> folder, const std::string& name,
+                            DownloadCallbacks callbacks, AddressRule allowAddress = {});
 
 } // namespace brevane::http

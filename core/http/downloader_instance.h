@@ -9,6 +9,8 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace brevane::http {
 
@@ -28,12 +30,16 @@ public:
     static void setTimeouts(std::chrono::milliseconds open, std::chrono::milliseconds read);
     // The size cap of every later transfer (kPictureLimit unless changed); tests lower it.
     static void setSizeLimit(std::uint64_t limit);
+    // The whole body's deadline: `base` (the read time-out unless set) and a second for each
+    // `floorRate` bytes it announced, at most kLongestBody. Tests shorten it.
+    static void setBodyDeadline(std::chrono::milliseconds base, std::uint64_t floorRate);
 
 private:
     void waitForSlot();
     void open();
     bool retryLater(const TransferEnd& end);
-    void handleHead();
+    void handleHead(const std::string& block, std::optional<std::uint64_t> length);
+    bool resumeLater(const TransferEnd& end);
     void handleBytes(const std::string& bytes);
     void handleEnd(const TransferEnd& end);
     void settle(DownloadState state, boost::system::error_code why = {});
@@ -48,7 +54,12 @@ private:
     std::shared_ptr<Controller::Impl> control_;
     runtime::SlotToken slot_;
     boost::asio::steady_timer retryTimer_;
+    boost::asio::steady_timer deadlineTimer_;
     int retries_ = 0;
+    int resumes_ = 0;
+    std::uint64_t resumeFrom_ = 0; // bytes kept from before, asked for no more
+    std::string validator_;        // the first answer's ETag or Last-Modified, for If-Range
+    bool pastDeadline_ = false;
     bool settled_ = false;
 };
 

@@ -39,6 +39,10 @@ struct Request {
     // host that resolves to none of them fails with RefusedHost. Through a proxy the host
     // is resolved here, every address must be accepted, and the proxy is given the address.
     AddressRule allowAddress;
+    // The request asks for a part of the body (a Range field in additionalHeaders): a 206
+    // answer is accepted as a 200 is. Whether its part is the one asked for is the caller's
+    // to judge from the header block.
+    bool partialAnswer = false;
 };
 
 inline constexpr int kMaxRedirects = 20;

@@ -96,7 +96,7 @@ bool TransferImpl::judgeHeader()
         draining_ = true;
         return true;
     }
-    if (status_ != 200) {
+    if (status_ != 200 && !(status_ == 206 && request_.partialAnswer)) {
         // "000" is no error code of the status category: it would read as success.
         refusal_ = status_ == 0 ? make_error_code(ClientError::BadResponse) : statusError(status_);
         draining_ = true;

@@ -12,6 +12,8 @@ public:
     virtual bool isOpen() const = 0;
     // Appends `length` bytes; returns the number of complete items written (1 or 0).
     virtual std::size_t write(const char* data, std::size_t length) = 0;
+    // Drops what was written, to write it again from the start.
+    virtual bool truncate() = 0;
 };
 
 // The sink over a stdio file handle, which it owns (null when the file could not be opened).
@@ -24,8 +26,11 @@ public:
 
     bool isOpen() const override { return file_ != nullptr; }
     std::size_t write(const char* data, std::size_t length) override;
-    // Flushes and closes; false when anything written did not reach the file.
-    bool close();
+    // Flushes and closes; false when anything written did not reach the file. With
+    // `sync` the bytes are on the disk first (fdatasync), as a file about to be named
+    // as whole must be.
+    bool close(bool sync = false);
+    bool truncate() override;
 
 private:
     std::FILE* file_;

@@ -67,7 +67,7 @@ void loadByName(const std::shared_ptr<UserLoadContext>& context, const std::stri
         store::requestStoreSave(context->folder);
     if (context->callback.onStart)
         context->callback.onStart(user);
-    const bool restored = restoreMissingFiles(context, user->record());
+    const bool restored = restoreMissingFiles(context, user->record(), folders);
     // The pasted page is the list page or one of the photo pages: the walk reads it once.
     const WalkResult walk = walkUser(context, user->record(), folders, listAddress, WalkLimits{}, std::move(pasted));
     // A site that could not be reached, or a walk with holes, is a failure, not "nothing new".

@@ -36,6 +36,7 @@ OutputFolder::Opened OutputFolder::open(const std::string& holder, bool create)
     // Ours alone now: what a killed run left goes before the store is read, on the
     // thread that reads it, and in a user's folders before the user's first load.
     handle_->setLockHeld();
+    handle_->setLockCheck(lock_.identityCheck());
     return Opened::Ready;
 }
 

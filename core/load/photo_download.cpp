@@ -68,7 +68,8 @@ RunningDownloads& runningDownloads()
 // One transfer's end, told to the photo that started it and to those that waited.
 struct Transfer {
     RunningDownloads::Waiter owner;
-    std::string reason; // set by the failure report, just before the state
+    std::string reason;      // set by the failure report, just before the state
+    std::uint64_t bytes = 0; // the picture's length so far
 
     void ended(http::DownloadState state)
     {
@@ -78,6 +79,7 @@ struct Transfer {
             reason = "stopped";
         for (const auto& waiter : waiting) {
             if (state == http::Finished) {
+                waiter.photo->setLength(bytes);
                 waiter.photo->setDownloaded(true);
                 if (waiter.onDone)
                     waiter.onDone();
@@ -92,6 +94,8 @@ struct Transfer {
 
 void OnDownload::operator()() const
 {
+    if (user && photo && photo->length() > 0)
+        user->noteLength(photo);
     context->storeChanged = true;
     store::requestStoreSave(context->folder);
     if (context->callback.onPicture)
@@ -106,11 +110,12 @@ void OnDownloadFailed::operator()(const std::string& reason) const
         context->callback.onPicture({id, path, false, reason});
 }
 
-bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo, std::function<void()> onDone,
+bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo,
+                   const std::shared_ptr<const common::FolderDescriptor>& folder, std::function<void()> onDone,
                    std::function<void(const std::string&)> onFailed)
 {
     const std::string address(photo->desc().bigPicUrl());
-    if (photo->filePath().empty() || !site::judgePictureAddress(address))
+    if (photo->filePath().empty() || !folder || !site::judgePictureAddress(address))
         return false;
     if (!runningDownloads().add(photo, onDone, onFailed))
         return true;
@@ -119,24 +124,27 @@ bool downloadPhoto(const std::shared_ptr<store::Photo::Impl>& photo, std::functi
     callbacks.failed = [transfer](const boost::system::error_code& error) {
         transfer->reason = http::failureReason(error);
     };
+    callbacks.progress = [transfer](std::uint64_t total) { transfer->bytes = total; };
     callbacks.stateChanged = [transfer](http::DownloadState state) {
         if (state != http::Started)
             transfer->ended(state);
     };
     // Photo downloads are never stopped: the Controller is dropped.
-    if (http::startDownload(http::createDownloadService(), address, photo->file(), std::move(callbacks),
-                            site::pictureAddressRule()))
+    if (http::startDownload(http::createDownloadService(), address, folder, photo->file().filename().string(),
+                            std::move(callbacks), site::pictureAddressRule()))
         return true;
     runningDownloads().finish(*photo);
     return false;
 }
 
 void downloadForLoad(const std::shared_ptr<LoadContext<LoadUserCallback>>& context,
-                     const std::shared_ptr<store::Photo::Impl>& photo)
+                     const std::shared_ptr<store::User::Impl>& user, const std::shared_ptr<store::Photo::Impl>& photo,
+                     const store::PhotoPlaces& folders)
 {
     const std::string id(photo->desc().id());
     const std::filesystem::path path = photo->file();
-    if (downloadPhoto(photo, OnDownload{context, id, path}, OnDownloadFailed{context, id, path}))
+    if (downloadPhoto(photo, folders.openPictureFolder(), OnDownload{context, id, path, user, photo},
+                      OnDownloadFailed{context, id, path}))
         return;
     if (context->callback.onPicture) {
         const auto judged = site::judgePictureAddress(std::string(photo->desc().bigPicUrl()));
@@ -152,14 +160,14 @@ void addLoadedPhoto(const std::shared_ptr<LoadContext<LoadUserCallback>>& contex
                                                      folders.pictureFile(id));
     // Once the file holds the bytes they are let go: a run of many photos keeps none
     // of them, and the view reads the file when it shows the photo.
-    if (context->folder && impl->writeThumbnail())
+    if (context->folder && folders.openThumbnailFolder() && impl->writeThumbnail(*folders.openThumbnailFolder()))
         impl->dropThumbnailData();
     auto photo = record.addPhoto(impl);
     if (context->folder) {
         context->storeChanged = true;
         // Once the process has written its last store, a picture would have no record.
         if (store::requestStoreSave(context->folder))
-            downloadForLoad(context, impl);
+            downloadForLoad(context, record.shared_from_this(), impl, folders);
         else if (context->callback.onPicture)
             context->callback.onPicture({id, impl->file(), false, "not stored"});
     }

@@ -1,26 +1,25 @@
 #include "core/load/user_folders.h"
 
-#include <filesystem>
-#include <system_error>
+#include "core/common/folder_descriptor.h"
+#include "core/site/names.h"
 
 namespace brevane::load {
-namespace {
-
-// A real folder, made when missing; a link in its place is refused, not followed.
-bool makeFolder(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::create_directory(path, error);
-    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::directory;
-}
-
-} // namespace
 
 std::optional<store::PhotoPlaces> makeUserFolders(const std::filesystem::path& outputFolder, const std::string& name)
 {
     store::PhotoPlaces places(outputFolder, name);
-    if (!places.usable() || !makeFolder(places.pictureFolder()) || !makeFolder(places.thumbnailFolder()))
+    if (!places.usable())
         return std::nullopt;
+    // Opened once for the whole load, each inside the one above it: a link in place of
+    // either is refused, and one swapped in later is never written through.
+    const auto output = common::FolderDescriptor::open(outputFolder);
+    auto pictures = std::make_shared<common::FolderDescriptor>(output.child(name));
+    if (!pictures->valid())
+        return std::nullopt;
+    auto thumbnails = std::make_shared<common::FolderDescriptor>(pictures->child(site::thumbnailFolderName));
+    if (!thumbnails->valid())
+        return std::nullopt;
+    places.setOpened(std::move(pictures), std::move(thumbnails));
     return places;
 }
 

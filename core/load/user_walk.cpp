@@ -271,7 +271,7 @@ WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::
 }
 
 bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
-                         const std::shared_ptr<store::User::Impl>& record)
+                         const std::shared_ptr<store::User::Impl>& record, const store::PhotoPlaces& folders)
 {
     if (!context->folder)
         return true;
@@ -281,21 +281,22 @@ bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
     {
         const runtime::FileScanTurn turn;
         // Right after a replay, its listing tells what is there; otherwise it is listed
-        // now. A listing tells no sizes: what it names is looked at for an empty file.
+        // now. A listing tells no sizes: what it names is looked at for an empty file, or
+        // one shorter than the picture's recorded length.
         const bool looked = record->takeFilesLooked();
         store::FolderListings listings;
         store::FilePresenceCheck files;
-        auto there = [&](const std::string& path, bool seen) {
-            return (looked ? seen : listings.isListed(path)) && files.isPresent(path);
+        auto there = [&](const std::string& path, bool seen, std::uint64_t length) {
+            return (looked ? seen : listings.isListed(path)) && files.isPresent(path, length);
         };
         for (const auto& photo : record->photoList()) {
             if (context->stopped())
                 return true;
             const auto& impl = photo->record();
-            if (!impl->filePath().empty() && !there(impl->filePath(), impl->downloaded()))
+            if (!impl->filePath().empty() && !there(impl->filePath(), impl->downloaded(), impl->length()))
                 missingPictures.push_back(impl);
             if (!impl->thumbnailPath().empty() && !impl->desc().smallPicUrl().empty() &&
-                !there(impl->thumbnailPath(), impl->thumbnailSeen()))
+                !there(impl->thumbnailPath(), impl->thumbnailSeen(), 0))
                 missingThumbnails.push_back(impl);
         }
     }
@@ -303,15 +304,16 @@ bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
         if (context->stopped())
             return true;
         impl->setDownloaded(false);
-        downloadForLoad(context, impl);
+        downloadForLoad(context, record, impl, folders);
     }
     for (const auto& impl : missingThumbnails) {
         if (context->stopped())
             return true;
         // The bytes go to the file only: the view may be reading thumbnailData.
         const auto fetched = fetchBytes(std::string(impl->desc().smallPicUrl()), context->stopCheck());
-        if (!fetched.bytes->empty())
-            store::writeWholeFile(impl->thumbnailFile(), *fetched.bytes);
+        if (!fetched.bytes->empty() && folders.openThumbnailFolder())
+            store::writeWholeFile(*folders.openThumbnailFolder(), impl->thumbnailFile().filename().string(),
+                                  *fetched.bytes);
         if (!fetched.reason.empty() && context->callback.onFetchFailed)
             context->callback.onFetchFailed({FetchFailure::Thumbnail, std::string(impl->desc().id()),
                                              (fetched.refused ? kSkipped : "") + fetched.reason});

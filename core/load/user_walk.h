@@ -49,9 +49,10 @@ WalkResult walkUser(const std::shared_ptr<UserLoadContext>& context, const std::
                     const store::PhotoPlaces& folders, const std::string& listAddress, const WalkLimits& limits = {},
                     ReadPage readAlready = {});
 
-// Starts again the downloads of stored photos whose picture file is missing and
-// fetches missing thumbnail files. False when a thumbnail could not be fetched now.
+// Starts again the downloads of stored photos whose picture file is missing (or shorter
+// than its recorded length) and fetches missing thumbnail files, into the user's folders
+// as the load opened them. False when a thumbnail could not be fetched now.
 bool restoreMissingFiles(const std::shared_ptr<UserLoadContext>& context,
-                         const std::shared_ptr<store::User::Impl>& record);
+                         const std::shared_ptr<store::User::Impl>& record, const store::PhotoPlaces& folders);
 
 } // namespace brevane::load

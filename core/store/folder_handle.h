@@ -54,6 +54,10 @@ public:
     // may set aside what is not its own.
     void setLockHeld() { lockHeld_ = true; }
     bool lockHeld() const { return lockHeld_; }
+    // Asked before each write of the store: false when the lock file is no longer the
+    // one locked (FolderLock::identityCheck). Set with the lock, before the handle is shared.
+    void setLockCheck(std::function<bool()> check) { lockCheck_ = std::move(check); }
+    bool lockStillHeld() const { return !lockCheck_ || lockCheck_(); }
 
     // Loads (until their last download) and removals of this folder not yet over.
     common::OutstandingWork& work() { return work_; }
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<Store> store_;
     common::OutstandingWork work_;
     bool lockHeld_ = false;
+    std::function<bool()> lockCheck_;
 };
 
 // The store's state as last seen; safe from any thread, never waits for a save.

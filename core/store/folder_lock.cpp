@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brevane::store {
@@ -78,6 +79,18 @@ FolderLock::Result FolderLock::tryLock(const std::string& holder)
     fd_ = fd;
     writeHolder(fd_, holder);
     return Result::Acquired;
+}
+
+std::function<bool()> FolderLock::identityCheck() const
+{
+    struct stat held {};
+    if (fd_ < 0 || ::fstat(fd_, &held) != 0)
+        return [] { return false; };
+    return [path = path_, device = held.st_dev, inode = held.st_ino] {
+        struct stat now {};
+        return ::fstatat(AT_FDCWD, path.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
+               now.st_ino == inode;
+    };
 }
 
 void FolderLock::unlock()

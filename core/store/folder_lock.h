@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace brevane::store {
@@ -32,6 +33,12 @@ public:
     bool locked() const { return fd_ >= 0; }
 
     const std::filesystem::path& path() const { return path_; }
+
+    // Once locked: whether the file under the lock's name is still the one locked. A lock
+    // file deleted or replaced meanwhile lets another process take a new one, and both
+    // would write the store: the store asks this before each write and writes nothing
+    // once it is false. Needs no FolderLock alive (it keeps the file's identity).
+    std::function<bool()> identityCheck() const;
 
     // After Busy: who holds the lock, as "glimmet-sync, process 1234", or empty
     // when the holder wrote nothing readable. After Failed: the system's reason.

@@ -42,6 +42,26 @@ constexpr std::uint64_t smallStore = 1u << 20;
 
 enum class SaveOutcome { Written, Refused, Failed };
 
+// The lengths a write took are on the disk (a whole store file holds none: they go with it).
+void forgetWrittenLengths(StoreWritten& written)
+{
+    for (auto& user : written.users) {
+        user.record->lengthsWritten(user.lengths);
+        user.lengths = 0;
+    }
+}
+
+// With the lock file deleted or replaced, another process may have taken the folder and
+// written the store since: a write now would undo its change. Nothing is written, and
+// the status says why; taking the lock again would not bring its change back.
+bool lockLost(const FolderHandle& handle, int& error)
+{
+    if (handle.lockStillHeld())
+        return false;
+    error = ENOLCK;
+    return true;
+}
+
 // With the handle's mutex held, as every write below. After Failed, `error` is the
 // system's reason or 0.
 SaveOutcome appendLocked(FolderHandle& handle, int& error)
@@ -50,6 +70,8 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
     error = 0;
     if (kept.keepStoreFile)
         return SaveOutcome::Refused;
+    if (lockLost(handle, error))
+        return SaveOutcome::Failed;
     std::vector<StoreWritten::UserWritten> now;
     const std::string changes = journalChanges(kept.userList->records(), kept.written, now);
     if (changes.empty())
@@ -79,6 +101,7 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
     kept.bytesWritten += size - kept.written.journalBytes;
     kept.written.journalBytes = size;
     kept.written.users = std::move(now);
+    forgetWrittenLengths(kept.written);
     return SaveOutcome::Written;
 }
 
@@ -88,6 +111,8 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     error = 0;
     if (kept.keepStoreFile)
         return SaveOutcome::Refused;
+    if (lockLost(handle, error))
+        return SaveOutcome::Failed;
     // A kill after the store file is replaced and before the journal is removed leaves
     // the journal to be replayed over the new file: it must hold nothing the file does not.
     if (kept.written.journalBytes > 0) {
@@ -124,6 +149,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
     ::unlink(journalPath(handle).c_str());
     kept.bytesWritten += text.size();
     kept.written.users = std::move(now);
+    forgetWrittenLengths(kept.written);
     kept.written.storeBytes = text.size();
     kept.written.store = identity;
     kept.written.journalBytes = 0;

@@ -128,17 +128,19 @@ int FilePresenceCheck::folderOf(const std::string& folder)
     return descriptor;
 }
 
-bool FilePresenceCheck::isPresent(const std::string& path)
+bool FilePresenceCheck::isPresent(const std::string& path, std::uint64_t length)
 {
     const auto slash = path.rfind('/');
-    if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
-        return isFilePresent(path);
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) {
+        std::error_code error;
+        return isFilePresent(path) && (length == 0 || std::filesystem::file_size(path, error) >= length) && !error;
+    }
     const int folder = folderOf(path.substr(0, slash));
     if (folder < 0)
         return false;
     struct stat status {};
     return ::fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0 && S_ISREG(status.st_mode) &&
-           status.st_size > 0;
+           status.st_size > 0 && static_cast<std::uint64_t>(status.st_size) >= length;
 }
 
 const std::vector<std::string>& FolderListings::namesIn(const std::string& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     FilePresenceCheck& operator=(const FilePresenceCheck&) = delete;
     ~FilePresenceCheck();
 
-    // `path` as the bytes of its name.
-    bool isPresent(const std::string& path);
+    // `path` as the bytes of its name. With a `length` (the picture's as downloaded), a
+    // shorter file is not whole and counts as missing too.
+    bool isPresent(const std::string& path, std::uint64_t length = 0);
 
 private:
     int folderOf(const std::string& folder);

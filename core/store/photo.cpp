@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace brevane::store {
 
@@ -59,31 +60,42 @@ Photo::Impl::Impl(CompactPhotoDesc desc, std::string thumbnailPath, std::string 
 {
 }
 
+bool Photo::Impl::writeThumbnail(const common::FolderDescriptor& folder) const
+{
+    if (!thumbnailData_ || thumbnailData_->empty() || thumbnailPath_.empty())
+        return false;
+    return writeWholeFile(folder, thumbnailFile().filename().string(), *thumbnailData_);
+}
+
 bool Photo::Impl::writeThumbnail() const
 {
-    if (!thumbnailData_ || thumbnailData_->empty())
+    return writeThumbnail(common::FolderDescriptor::open(thumbnailFile().parent_path()));
+}
+
+bool writeWholeFile(const common::FolderDescriptor& folder, const std::string& name, const Bytes& bytes)
+{
+    // A file of its own: two loads of the same user may write the same thumbnail.
+    const common::TemporaryFile temporary = common::createTemporaryFile(folder, name);
+    if (!temporary.file)
         return false;
-    return writeWholeFile(thumbnailFile(), *thumbnailData_);
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, temporary.file) == 1;
+    // On the disk before its final name is: a power cut never leaves a short file there.
+    const bool flushed =
+        std::fflush(temporary.file) == 0 && !std::ferror(temporary.file) && ::fdatasync(::fileno(temporary.file)) == 0;
+    if (std::fclose(temporary.file) != 0 || !written || !flushed) {
+        common::removeIn(folder, temporary.name);
+        return false;
+    }
+    if (common::renameIn(folder, temporary.name, name))
+        return true;
+    common::removeIn(folder, temporary.name);
+    return false;
 }
 
 bool writeWholeFile(const std::filesystem::path& target, const Bytes& bytes)
 {
-    // A file of its own: two loads of the same user may write the same thumbnail.
-    const common::TemporaryFile temporary = common::createTemporaryFile(target);
-    if (!temporary.file)
-        return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, temporary.file) == 1;
-    const bool flushed = std::fflush(temporary.file) == 0 && !std::ferror(temporary.file);
-    std::error_code error;
-    if (std::fclose(temporary.file) != 0 || !written || !flushed) {
-        std::filesystem::remove(temporary.path, error);
-        return false;
-    }
-    std::filesystem::rename(temporary.path, target, error);
-    if (!error)
-        return true;
-    std::filesystem::remove(temporary.path, error);
-    return false;
+    return writeWholeFile(common::FolderDescriptor::open(target.has_parent_path() ? target.parent_path() : "."),
+                          target.filename().string(), bytes);
 }
 
 void Photo::Impl::readThumbnail()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/common/folder_descriptor.h"
 #include "core/store/compact_photo_desc.h"
 
 #include <boost/noncopyable.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +17,12 @@ namespace brevane::store {
 
 using Bytes = std::vector<unsigned char>;
 
-// Writes `bytes` under a temporary name beside `path` and renames it to `path`, so that a
-// file under its name is always whole, even when the process dies while writing.
+// Writes `bytes` under a temporary name beside `path`, flushes them to the disk and renames
+// the file to `path`, so that a file under its name is always whole, even after a kill or a
+// power cut while writing.
 bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes);
+// The same for the file `name` of an open folder, never through a link.
+bool writeWholeFile(const common::FolderDescriptor& folder, const std::string& name, const Bytes& bytes);
 
 class RecordBuilder;
 
@@ -56,6 +61,8 @@ public:
 
     // Writes thumbnailData to thumbnailPath in one write; false for no data or a failed open or write.
     bool writeThumbnail() const;
+    // The same into the user's thumbnail folder as the load opened it.
+    bool writeThumbnail(const common::FolderDescriptor& folder) const;
     // Replaces thumbnailData with the file's bytes; leaves it alone when the file does not open.
     // The store read does not call it: the view reads thumbnails when it shows them.
     void readThumbnail();
@@ -75,6 +82,10 @@ public:
     // Written by the I/O thread when the download completes, read by the GUI thread.
     bool downloaded() const { return downloaded_; }
     void setDownloaded(bool downloaded) { downloaded_ = downloaded; }
+    // The picture's byte length as downloaded; 0: not known (a store of before, or not yet
+    // downloaded). A picture file shorter than it is not whole and counts as missing.
+    std::uint64_t length() const { return length_; }
+    void setLength(std::uint64_t length) { length_ = length; }
     // Whether the thumbnail file was there when the user's files were last looked at.
     bool thumbnailSeen() const { return thumbnailSeen_; }
     void setThumbnailSeen(bool seen) { thumbnailSeen_ = seen; }
@@ -93,6 +104,7 @@ private:
     std::weak_ptr<Photo> photo_;
     std::atomic<bool> downloaded_{false};
     std::atomic<bool> thumbnailSeen_{false};
+    std::atomic<std::uint64_t> length_{0};
 };
 
 // Inline: sorting a start's photos newest first asks for ids 10^5 times and more.

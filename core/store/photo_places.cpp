@@ -46,6 +46,13 @@ PhotoPlaces::PhotoPlaces(std::filesystem::path outputFolder, const std::string& 
     thumbnails_ = pictures_ / site::thumbnailFolderName;
 }
 
+void PhotoPlaces::setOpened(std::shared_ptr<const common::FolderDescriptor> pictures,
+                            std::shared_ptr<const common::FolderDescriptor> thumbnails)
+{
+    openPictures_ = std::move(pictures);
+    openThumbnails_ = std::move(thumbnails);
+}
+
 std::filesystem::path PhotoPlaces::pictureFile(const std::string& id) const
 {
     return usable() && isSafePhotoId(id) ? pictures_ / fileName(id) : std::filesystem::path();

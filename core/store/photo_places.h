@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/folder_descriptor.h"
 #include "core/store/user.h"
 
 #include <filesystem>
@@ -25,9 +26,19 @@ public:
     std::filesystem::path pictureFile(const std::string& id) const;
     std::filesystem::path thumbnailFile(const std::string& id) const;
 
+    // The two folders as a load opened them (makeUserFolders): every file of the load is
+    // made, renamed and removed in these, so a link swapped in for a folder's path
+    // meanwhile is never written through. Null when they were not opened.
+    void setOpened(std::shared_ptr<const common::FolderDescriptor> pictures,
+                   std::shared_ptr<const common::FolderDescriptor> thumbnails);
+    const std::shared_ptr<const common::FolderDescriptor>& openPictureFolder() const { return openPictures_; }
+    const std::shared_ptr<const common::FolderDescriptor>& openThumbnailFolder() const { return openThumbnails_; }
+
 private:
     std::filesystem::path pictures_;
     std::filesystem::path thumbnails_;
+    std::shared_ptr<const common::FolderDescriptor> openPictures_;
+    std::shared_ptr<const common::FolderDescriptor> openThumbnails_;
 };
 
 // Whether a photo id can name its files: a single visible file name of a sane length.

@@ -37,6 +37,11 @@ constexpr std::uint32_t maxRecord = 64u << 20;
 // the old one; it names that new store file.
 enum Op : char { AddUser = 'U', AddPhoto = 'P', Mark = 'M', RemoveUser = 'R', Merged = 'S' };
 
+// Later additions ride in a mark of no user: a reader of before passes that over (no user
+// has an empty name), where a record of a new kind would end its replay as damage. The
+// mark's text is the addition's kind, then its fields framed as a record's are.
+enum Addition : char { PictureLength = 'L' }; // user, photo id, length in decimal
+
 std::uint32_t checksum(std::string_view bytes)
 {
     boost::crc_32_type crc;
@@ -130,6 +135,22 @@ void writePhoto(RecordWriter& writer, const std::string& user, const Photo::Impl
     writer.end();
 }
 
+void writeLength(RecordWriter& writer, const std::string& user, const Photo::Impl& photo)
+{
+    std::string addition(1, PictureLength);
+    for (const std::string_view value : {std::string_view(user), photo.desc().id()}) {
+        putNumber(addition, static_cast<std::uint32_t>(value.size()));
+        addition.append(value);
+    }
+    const std::string length = std::to_string(photo.length());
+    putNumber(addition, static_cast<std::uint32_t>(length.size()));
+    addition.append(length);
+    writer.begin(Mark);
+    writer.field({});
+    writer.field(addition);
+    writer.end();
+}
+
 // The fields of one sound record; false at damage or the end.
 bool readRecord(std::string_view& text, char& op, std::vector<std::string_view>& fields)
 {
@@ -179,6 +200,8 @@ public:
         case Mark:
             if (fields.size() != 2)
                 return false;
+            if (fields[0].empty())
+                return addition(fields[1]);
             if (User::Impl* user = find(fields[0]))
                 RecordBuilder::newestComplete(*user) = std::string(fields[1]);
             return true;
@@ -211,31 +234,66 @@ private:
         return found == byName_.end() ? nullptr : found->second;
     }
 
+    // The photos of a user by id, the record's own id viewed.
+    std::unordered_map<std::string_view, Photo::Impl*>& photosOf(User::Impl* user)
+    {
+        auto [known, made] = ids_.try_emplace(user);
+        if (made) {
+            for (const auto& photo : RecordBuilder::photoRecords(*user))
+                known->second.emplace(photo->desc().id(), photo.get());
+        }
+        return known->second;
+    }
+
+    // An addition of a kind this reader does not know is passed over, as readers of before do.
+    bool addition(std::string_view text)
+    {
+        if (text.empty() || text[0] != PictureLength)
+            return true;
+        std::vector<std::string_view> parts;
+        for (std::string_view rest = text.substr(1); !rest.empty();) {
+            if (rest.size() < 4 || rest.size() - 4 < getNumber(rest))
+                return false;
+            const std::uint32_t size = getNumber(rest);
+            parts.push_back(rest.substr(4, size));
+            rest.remove_prefix(4 + size);
+        }
+        std::uint64_t length = 0;
+        if (parts.size() != 3 || parts[2].empty() || parts[2].size() > 19 ||
+            !std::all_of(parts[2].begin(), parts[2].end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        for (const char c : parts[2])
+            length = length * 10 + static_cast<std::uint64_t>(c - '0');
+        User::Impl* user = find(parts[0]);
+        if (!user)
+            return true; // removed meanwhile
+        auto& photos = photosOf(user);
+        if (const auto found = photos.find(parts[1]); found != photos.end())
+            found->second->setLength(length);
+        return true;
+    }
+
     bool addPhoto(const std::vector<std::string_view>& fields)
     {
         User::Impl* user = find(fields[0]);
         if (!user)
             return true; // removed meanwhile
-        auto [known, made] = ids_.try_emplace(user);
-        if (made) {
-            for (const auto& photo : RecordBuilder::photoRecords(*user))
-                known->second.insert(photo->desc().id());
-        }
-        if (known->second.contains(fields[1]))
+        auto& known = photosOf(user);
+        if (known.contains(fields[1]))
             return true;
         site::PhotoDesc d;
         for (std::size_t n = 0; n < site::photoDescTexts.size(); ++n)
             d.*site::photoDescTexts[n] = std::string(fields[n + 1]);
         auto photo = std::make_shared<Photo::Impl>(d, nullptr, std::string(fields[10]), std::string(fields[11]));
         photo->setDownloaded(true);
-        known->second.insert(photo->desc().id()); // a view of the record's own id, kept as long
+        known.emplace(photo->desc().id(), photo.get()); // a view of the record's own id, kept as long
         RecordBuilder::photoRecords(*user).push_back(std::move(photo));
         return true;
     }
 
     std::vector<std::shared_ptr<User::Impl>>& users_;
     std::unordered_map<std::string, User::Impl*> byName_;
-    std::unordered_map<const User::Impl*, std::unordered_set<std::string_view>> ids_;
+    std::unordered_map<const User::Impl*, std::unordered_map<std::string_view, Photo::Impl*>> ids_;
 };
 
 } // namespace
@@ -246,7 +304,7 @@ std::vector<StoreWritten::UserWritten> describeUsers(const std::vector<std::shar
     now.reserve(users.size());
     for (const auto& user : users) {
         const auto tail = user->tailFrom(SIZE_MAX);
-        now.push_back({user, tail.count, tail.newestComplete});
+        now.push_back({user, tail.count, tail.newestComplete, tail.lengths.size()});
     }
     return now;
 }
@@ -284,13 +342,16 @@ std::string journalChanges(const std::vector<std::shared_ptr<User::Impl>>& users
         const auto tail = user->tailFrom(was ? was->photos : 0);
         for (const auto& photo : tail.photos)
             writePhoto(writer, user->name(), *photo);
+        // After the photos: a length names a photo recorded before it.
+        for (const auto& photo : tail.lengths)
+            writeLength(writer, user->name(), *photo);
         if (tail.newestComplete != (was ? was->newestComplete : std::string())) {
             writer.begin(Mark);
             writer.field(user->name());
             writer.field(tail.newestComplete);
             writer.end();
         }
-        now.push_back({user, tail.count, tail.newestComplete});
+        now.push_back({user, tail.count, tail.newestComplete, tail.lengths.size()});
     }
     return out;
 }

@@ -41,6 +41,7 @@ struct StoreWritten {
         std::shared_ptr<User::Impl> record; // held: a record removed and a new one never share an address
         std::size_t photos = 0;
         std::string newestComplete;
+        std::size_t lengths = 0; // of the record's Tail::lengths, taken by this write
     };
     std::vector<UserWritten> users;
     std::uint64_t storeBytes = 0; // the store file's size as last read or written

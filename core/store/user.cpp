@@ -72,7 +72,21 @@ User::Impl::Tail User::Impl::tailFrom(std::size_t first) const
     if (first < tail.count)
         tail.photos.assign(photoImpls_.begin() + static_cast<std::ptrdiff_t>(first), photoImpls_.end());
     tail.newestComplete = newestCompleteId_;
+    tail.lengths = lengthsToWrite_;
     return tail;
+}
+
+void User::Impl::noteLength(const std::shared_ptr<Photo::Impl>& photo)
+{
+    const std::lock_guard lock(photoMutex_);
+    lengthsToWrite_.push_back(photo);
+}
+
+void User::Impl::lengthsWritten(std::size_t count)
+{
+    const std::lock_guard lock(photoMutex_);
+    lengthsToWrite_.erase(lengthsToWrite_.begin(), lengthsToWrite_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                 count, lengthsToWrite_.size())));
 }
 
 std::string User::Impl::newestComplete() const

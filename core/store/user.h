@@ -33,7 +33,7 @@ private:
     std::shared_ptr<Impl> record_;
 };
 
-class User::Impl : private boost::noncopyable {
+class User::Impl : private boost::noncopyable, public std::enable_shared_from_this<User::Impl> {
 public:
     Impl(std::string name, std::string listAddress);
 
@@ -57,12 +57,19 @@ public:
 
     // The photo records from the `first` on (in order of addition), how many there are
     // in all, and the newest-complete mark, taken at one moment: what a save adds.
+    // With them, the photos whose picture length became known since the store last
+    // took them (noteLength), oldest first.
     struct Tail {
         std::vector<std::shared_ptr<Photo::Impl>> photos;
         std::size_t count = 0;
         std::string newestComplete;
+        std::vector<std::shared_ptr<Photo::Impl>> lengths;
     };
     Tail tailFrom(std::size_t first) const;
+    // A photo of this user whose picture arrived whole: its length is for the store to write.
+    void noteLength(const std::shared_ptr<Photo::Impl>& photo);
+    // The first `count` of Tail::lengths are written.
+    void lengthsWritten(std::size_t count);
 
     // The newest photo as of the last walk that got to its end (empty: none yet).
     // An update passes over known photos newer than it and stops at it, so a walk
@@ -107,6 +114,7 @@ private:
     std::set<std::string_view, std::less<>> photoIds_; // of photos added after the read
     std::vector<std::string_view> readIds_;            // of photos read, sorted: one allocation, not one a photo
     std::string newestCompleteId_;
+    std::vector<std::shared_ptr<Photo::Impl>> lengthsToWrite_;
 };
 
 } // namespace brevane::store

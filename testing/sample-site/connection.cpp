@@ -24,6 +24,8 @@ const char* reasonPhrase(int status)
         return "OK";
     case 204:
         return "No Content";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
@@ -138,6 +140,7 @@ std::string headerBlock(const Reply& reply, std::size_t bodySize, bool persisten
         head += "Location: " + reply.fault.location + "\r\n";
     if (!reply.fault.retryAfter.empty())
         head += "Retry-After: " + reply.fault.retryAfter + "\r\n";
+    head += reply.headers;
     head += reply.fault.keepOpen || persistent ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "\r\n";
     if (reply.fault.interimContinue)

@@ -14,7 +14,8 @@ struct Reply {
     std::string contentType;
     std::string body;
     int latencyMs = 0;
-    Fault fault; // delays, lengths and closing applied on the wire
+    Fault fault;         // delays, lengths and closing applied on the wire
+    std::string headers; // further "Name: value\r\n" lines
 };
 
 // What a connection needs from the site; implemented by the site itself.

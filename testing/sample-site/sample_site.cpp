@@ -1,5 +1,8 @@
 #include "testing/sample-site/sample_site.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "testing/sample-site/catalog.h"
 #include "testing/sample-site/connection.h"
 #include "testing/sample-site/jpeg_maker.h"
@@ -297,6 +300,41 @@ std::string SampleSite::Impl::pictureBytes(const PictureSpec& spec)
     return *made;
 }
 
+namespace {
+
+// A request's field value (lower-case name), empty when it has none.
+std::string requestField(const std::string& raw, const std::string& name)
+{
+    std::string lower(raw.substr(0, raw.find("\r\n\r\n")));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = lower.find("\r\n" + name + ":");
+    if (at == std::string::npos)
+        return {};
+    std::size_t start = at + 3 + name.size();
+    while (start < raw.size() && raw[start] == ' ')
+        ++start;
+    return raw.substr(start, raw.find("\r\n", start) - start);
+}
+
+void answerRange(const RecordedRequest& request, const std::string& path, Reply& reply)
+{
+    const std::string etag = "\"" + path + "\"";
+    reply.headers = "ETag: " + etag + "\r\n";
+    const std::string range = requestField(request.raw, "range");
+    const std::string ifRange = requestField(request.raw, "if-range");
+    unsigned long long from = 0;
+    if (range.empty() || std::sscanf(range.c_str(), "bytes=%llu-", &from) != 1 || from >= reply.body.size() ||
+        (!ifRange.empty() && ifRange != etag))
+        return;
+    reply.status = 206;
+    reply.headers += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(reply.body.size() - 1) +
+                     "/" + std::to_string(reply.body.size()) + "\r\n";
+    reply.body.erase(0, from);
+}
+
+} // namespace
+
 Reply SampleSite::Impl::handle(const RecordedRequest& request)
 {
     Reply reply;
@@ -373,6 +411,8 @@ Reply SampleSite::Impl::handle(const RecordedRequest& request)
             lock.unlock(); // making the bytes takes a while; other connections go on
             reply.contentType = "image/jpeg";
             reply.body = pictureBytes(*spec);
+            if (options.ranges)
+                answerRange(request, path, reply);
             return reply;
         }
     }

@@ -64,6 +64,9 @@ struct Options {
     std::shared_ptr<const TlsIdentity> tls = {}; // serve HTTPS with this certificate and key
     std::string pictureBase = {}; // pictures linked from pages are served there (a content host), not here
     std::string linkBase = {};    // pages link here instead of the site's own address (a relay in front)
+    // Pictures carry an ETag ("<path>") and a "Range: bytes=N-" (with an If-Range of that
+    // ETag or none) is answered 206 with the bytes from N on.
+    bool ranges = false;
 };
 
 class SampleSite {

@@ -93,6 +93,7 @@ protected:
     void TearDown() override
     {
         DownloaderInstance::setTimeouts(std::chrono::seconds(300), std::chrono::seconds(300));
+        DownloaderInstance::setBodyDeadline(std::chrono::milliseconds(-1), 16 * 1024);
         fs::remove_all(dir);
     }
     // Starts the download of `path` into `name`, reported to `r`.
@@ -385,3 +386,78 @@ TEST_F(DownloadTest, AtMostSixOpenAtOnceTheRestInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The value of a request's field as sent, empty when it has none.
+std::string sentField(const std::string& raw, const std::string& name)
+{
+    const std::size_t at = raw.find("\r\n" + name + ": ");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + 4 + name.size();
+    return raw.substr(start, raw.find("\r\n", start) - start);
+}
+
+} // namespace
+
+// A picture cut short is asked for again from where it stopped. A site that sends parts
+// gives the rest (206), checked against what came; one that does not sends it whole
+// again (200), which starts the file over. Either way the file is whole.
+TEST_F(DownloadTest, ACutShortPictureIsAskedForFromWhereItStopped)
+{
+    SampleSite ranged{{{{"alice", 2}}, 20, 0, 7, 0, 200 * 1024, 4 * 1024, "127.0.0.1", {}, {}, {}, true}};
+    ranged.start();
+    for (SampleSite* server : {&ranged, &site}) {
+        const bool parts = server == &ranged;
+        SCOPED_TRACE(parts ? "site sends parts" : "site sends whole answers");
+        const std::string path = server->largePicturePath(id);
+        Fault cut;
+        cut.resetEarly = true;
+        cut.times = 1;
+        server->setFault(path, cut);
+        server->clearRequests();
+        Recorder r;
+        r.path = dir / (parts ? "parts.jpg" : "whole.jpg");
+        startDownload(service, server->base() + path, r.path, r.callbacks());
+        EXPECT_EQ(r.waitFinal(), (States{Started, Finished}));
+        EXPECT_TRUE(readFile(r.path) == server->largePictureBytes(id));
+        const auto requests = server->requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(sentField(requests[0].raw, "Range"), "");
+        const std::string range = sentField(requests[1].raw, "Range");
+        ASSERT_TRUE(range.starts_with("bytes=")) << range;
+        EXPECT_GT(std::stoull(range.substr(6)), 0u);
+        EXPECT_EQ(sentField(requests[1].raw, "If-Range"), parts ? "\"" + path + "\"" : "");
+        std::lock_guard lock(r.mutex);
+        ASSERT_FALSE(r.totals.empty());
+        EXPECT_EQ(r.totals.back(), server->largePictureBytes(id).size());
+    }
+}
+
+// A picture's whole-body deadline grows with the length it announces: a 200 KiB picture
+// arriving in half a second is given the time its length asks at the floor rate, and is
+// cut when the floor rate asks more of it than it does.
+TEST_F(DownloadTest, ABodyDeadlineGrowsWithItsLength)
+{
+    DownloaderInstance::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+    Fault trickle;
+    trickle.trickleMs = 10;
+    trickle.trickleBytes = 4096;
+    site.setFault(site.largePicturePath(id), trickle);
+    const struct {
+        std::uint64_t floorRate;
+        States states;
+    } cases[] = {{64 * 1024, {Started, Finished}}, {8 << 20, {Started, Failed}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.floorRate);
+        DownloaderInstance::setBodyDeadline(std::chrono::milliseconds(300), c.floorRate);
+        Recorder r;
+        EXPECT_EQ(download(site.largePicturePath(id), r), c.states);
+        if (c.states.back() == Finished)
+            EXPECT_TRUE(readFile(r.path) == site.largePictureBytes(id));
+        else
+            EXPECT_TRUE(files().empty());
+        fs::remove(r.path);
+    }
+}

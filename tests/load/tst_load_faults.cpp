@@ -142,6 +142,13 @@ TEST(LoadStop, EndsALoadWaitingForTheSite)
     }
 }
 
+Fault always(std::function<void(Fault&)> shape)
+{
+    Fault fault;
+    shape(fault);
+    return fault;
+}
+
 Fault once(std::function<void(Fault&)> shape, int after = 0)
 {
     Fault fault;
@@ -171,7 +178,10 @@ const FaultCase faultCases[] = {
     {"cut_photo_page", photoPage, once(cut), load::LoadIncomplete, 44, true, true, "photo page"},
     // The photo is kept; the thumbnail it lacks makes the load incomplete, not a quiet success.
     {"cut_thumbnail", thumbnail, once(cut), load::LoadIncomplete, 45, false, true, "thumbnail"},
-    {"reset_mid_picture", picture, once([](Fault& f) { f.resetEarly = true; }), load::LoadOk, 45, true, false,
+    // Asked again from where it stopped: it arrives in the same run.
+    {"reset_mid_picture_once", picture, once([](Fault& f) { f.resetEarly = true; }), load::LoadOk, 45, false, false,
+     ""},
+    {"reset_mid_picture", picture, always([](Fault& f) { f.resetEarly = true; }), load::LoadOk, 45, true, false,
      "picture"},
     {"picture_announced_over_cap", picture, once([](Fault& f) { f.contentLength = 200ll << 20; }), load::LoadOk, 45,
      true, false, "over its size cap"},

@@ -82,8 +82,10 @@ TEST(PhotoDownload, PhotosOfOneFileShareOneTransferAndAllHearItsEnd)
         const std::size_t from = site().requests().size();
         const auto first = photo();
         const auto second = photo();
-        ASSERT_TRUE(load::downloadPhoto(first, onDone, onFailed));
-        ASSERT_TRUE(load::downloadPhoto(second, onDone, onFailed));
+        const auto folder = std::make_shared<const brevane::common::FolderDescriptor>(
+            brevane::common::FolderDescriptor::open(out.path()));
+        ASSERT_TRUE(load::downloadPhoto(first, folder, onDone, onFailed));
+        ASSERT_TRUE(load::downloadPhoto(second, folder, onDone, onFailed));
         {
             std::unique_lock lock(mutex);
             ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return done + reasons.size() == 2; }));
@@ -200,6 +202,94 @@ TEST(FilePresence, TheCheckByFolderAnswersAsTheWholePath)
             EXPECT_EQ(listings.isListed(c.path.string()), c.listed);
         }
     }
+}
+
+// A link swapped in for the user's folder while the load runs is never written through:
+// what the load writes after the swap goes to the folder it opened.
+TEST(UserFolder, ALinkSwappedInDuringALoadIsNeverWrittenThrough)
+{
+    site().addUser("vika", 2);
+    const auto ids = site().photoIds("vika");
+    // The walk waits for its first photo page while the folder is swapped.
+    site().setFault(site().photoPath(ids[0]), sample_site::Fault::slowHeader(1500));
+    TempDir out, outside;
+    auto folder = store::createFolderHandle(out.path());
+    const std::size_t from = site().requests().size();
+    auto record = std::make_shared<LoadRecord>();
+    auto finished = record->finished.get_future();
+    record->controller.set_value(load::loadUser(folder, "vika", record->callbacks(record)));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (countRequests(Kind::PhotoPage, from) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(countRequests(Kind::PhotoPage, from), 1);
+    fs::rename(out.path() / "vika", out.path() / "vika-real");
+    fs::create_directory_symlink(outside.path(), out.path() / "vika");
+    fs::create_directory(outside.path() / ".thumb.glimmet");
+    ASSERT_EQ(finished.wait_for(60s), std::future_status::ready);
+    ASSERT_TRUE(waitForLoads());
+    site().clearFaults();
+    EXPECT_EQ(record->status, load::LoadOk);
+    EXPECT_EQ(namesIn(outside.path()), std::vector<std::string>{".thumb.glimmet"});
+    EXPECT_EQ(namesIn(outside.path() / ".thumb.glimmet"), std::vector<std::string>());
+    for (const auto& id : ids) {
+        EXPECT_EQ(readFile(out.path() / "vika-real" / (id + ".jpg")), site().largePictureBytes(id));
+        EXPECT_EQ(readFile(out.path() / "vika-real" / ".thumb.glimmet" / (id + ".jpg")), site().thumbnailBytes(id));
+    }
+}
+
+// A picture cut short after it arrived (a power cut before the disk had it all) is not
+// whole: shorter than the length it arrived with, it is fetched again by the next update.
+// Without a recorded length only an empty file counts as missing, as before.
+TEST(PictureLength, APictureShorterThanItsLengthIsFetchedAgain)
+{
+    FollowedUser wren("wren", 2);
+    auto& [out, folder, first, settled] = wren;
+    ASSERT_TRUE(settled);
+    const auto photos = first->user->photos();
+    ASSERT_EQ(photos.size(), 2u);
+    for (const auto& photo : photos)
+        EXPECT_EQ(photo->record()->length(), site().largePictureBytes(std::string(photo->id())).size());
+    // The second one as an older store left it: no length known.
+    photos[1]->record()->setLength(0);
+    for (const auto& photo : photos)
+        fs::resize_file(photo->pictureFile(), 100);
+    const std::size_t from = site().requests().size();
+    ASSERT_EQ(update(folder, first->user)->status, load::NothingNew);
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(countRequests(Kind::Large, from), 1);
+    EXPECT_EQ(readFile(photos[0]->pictureFile()), site().largePictureBytes(std::string(photos[0]->id())));
+    EXPECT_EQ(fs::file_size(photos[1]->pictureFile()), 100u);
+}
+
+// A lock file deleted during a run let a second writer in: the first one's later writes
+// would undo the second one's change, so it writes no more and says why.
+TEST(FolderLockFile, DeletedDuringARunStopsTheStoreWrites)
+{
+    TempDir out;
+    load::OutputFolder first(out.path());
+    ASSERT_EQ(first.open("first", false), load::OutputFolder::Opened::Ready);
+    first.readStore();
+    bool added = false;
+    first.handle()->users()->findOrAdd("ana", "http://127.0.0.1/n/ana/", added);
+    ASSERT_TRUE(store::saveStore(first.handle()));
+
+    fs::remove(out.path() / store::FolderLock::fileName);
+    {
+        load::OutputFolder second(out.path());
+        ASSERT_EQ(second.open("second", false), load::OutputFolder::Opened::Ready);
+        ASSERT_TRUE(second.readStore());
+        second.handle()->users()->findOrAdd("bea", "http://127.0.0.1/n/bea/", added);
+        ASSERT_TRUE(store::saveStore(second.handle()));
+    }
+    first.handle()->users()->findOrAdd("cid", "http://127.0.0.1/n/cid/", added);
+    EXPECT_FALSE(store::saveStore(first.handle()));
+    EXPECT_FALSE(store::finishStore(first.handle()));
+    const auto status = store::storeStatus(*first.handle());
+    EXPECT_EQ(status.state, store::StoreStatus::Unwritable);
+    EXPECT_FALSE(status.reason.empty());
+    auto stored = readStore(out.path());
+    EXPECT_TRUE(findUser(*stored, "bea"));
+    EXPECT_FALSE(findUser(*stored, "cid"));
 }
 
 TEST(UserRemoval, AFollowAskedForAfterAnUnfollowFindsTheUserGone)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace store_helpers;
 
 namespace {
@@ -78,6 +80,39 @@ TEST_F(Journal, ChangesGoToTheJournalAndAreReplayedThenMerged)
     addUser(*again, "cleo", {"4_4"});
     ASSERT_TRUE(saveStoreChanges(*again));
     EXPECT_EQ(describe(*reread()->users()), expected + "cleo:4_4,[];");
+}
+
+// A picture's length, known once it arrived, reaches the journal after its photo's record,
+// also for a photo recorded before; a replay gives it back, and the records after it are
+// replayed too. It rides in a mark of no user, which readers of before pass over.
+TEST_F(Journal, APictureLengthIsJournaledAndReplayed)
+{
+    addUser(*handle, "anna", {"2_1", "1_1"});
+    ASSERT_TRUE(saveStore(*handle));
+    auto anna = handle->users()->records()[0];
+    auto added = std::make_shared<Photo::Impl>(store_helpers::describe("3_1", "anna"), nullptr, "/t", "/f");
+    anna->addPhoto(added);
+    ASSERT_TRUE(saveStoreChanges(*handle)); // the photo's record, before its picture came
+    const auto older = anna->photoRecords()[0];
+    for (const auto& [photo, length] : {std::pair{added, 4102u}, std::pair{older, 77u}}) {
+        photo->setLength(length);
+        anna->noteLength(photo);
+    }
+    addUser(*handle, "bob", {"5_2"});
+    ASSERT_TRUE(saveStoreChanges(*handle));
+
+    auto fresh = reread();
+    EXPECT_EQ(describe(*fresh->users()), "anna:3_1,2_1,1_1,[];bob:5_2,[];");
+    std::map<std::string, std::uint64_t> lengths;
+    for (const auto& photo : fresh->users()->find("anna")->record()->photoRecords())
+        lengths[std::string(photo->desc().id())] = photo->length();
+    std::map<std::string, std::uint64_t> expected{{"1_1", 0}, {"2_1", 0}, {"3_1", 4102}};
+    expected[std::string(older->desc().id())] = 77;
+    EXPECT_EQ(lengths, expected);
+    // Written once: the next save has nothing to add.
+    const std::string journal = readFile(journalFile);
+    ASSERT_TRUE(saveStoreChanges(*handle));
+    EXPECT_EQ(readFile(journalFile), journal);
 }
 
 // A kill in the middle of a journal write leaves a record cut short, or bytes that are
