@@ -38,7 +38,7 @@ public:
         case ClientError::ProxyRefused:
             return "refused by the proxy";
         case ClientError::ProxyUnsupported:
-            return "proxy not supported (http, https, socks5 and socks5h proxies are)";
+            return "proxy not supported (http, https, socks5, socks5h and socks4a proxies are)";
         case ClientError::BadResponse:
             return "not an HTTP answer";
         case ClientError::Unreadable:

@@ -369,7 +369,7 @@ TEST_F(ProxyEnvironment, ProxiesOfOtherKindsFailTheRequest)
             set(tls ? "https_proxy" : "http_proxy", proxyAddress);
             const auto result = fetchPage(site->base() + site->listPath("anna"));
             EXPECT_EQ(result.error(), ClientError::ProxyUnsupported);
-            EXPECT_EQ(result.reason(), "proxy not supported (http, https, socks5 and socks5h proxies are)");
+            EXPECT_EQ(result.reason(), "proxy not supported (http, https, socks5, socks5h and socks4a proxies are)");
         }
         EXPECT_TRUE(site->requests().empty());
     }
@@ -435,6 +435,41 @@ TEST_F(ProxyEnvironment, SocksProxiesAreAskedForTheCheckedAddress)
     EXPECT_EQ(refused.reason(), "127.0.0.1: refused by the proxy");
 }
 
+// What whoever judges a host before a request needs to know of the proxy it goes through.
+TEST_F(ProxyEnvironment, ChoiceSaysWhoResolvesNames)
+{
+    struct Case {
+        const char* proxy;
+        bool used;
+        bool resolvesNames;
+        bool noLocalLookup;
+    };
+    const Case cases[] = {
+        {"", false, false, false},
+        {"127.0.0.1:3128", true, true, false},
+        {"http://127.0.0.1:3128", true, true, false},
+        {"https://127.0.0.1:3128", true, true, false},
+        {"socks5://127.0.0.1:1080", true, false, false},
+        {"socks5h://127.0.0.1:1080", true, true, true},
+        {"SOCKS4A://127.0.0.1:1080", true, true, true},
+    };
+    const auto target = Url::tryParse("http://pics.glimmet.test/a.jpg");
+    ASSERT_TRUE(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        set("http_proxy", c.proxy);
+        const ProxyChoice choice = proxyFor(*target);
+        EXPECT_EQ(bool(choice), c.used);
+        EXPECT_FALSE(choice.unsupported);
+        EXPECT_EQ(choice.resolvesNames, c.resolvesNames);
+        EXPECT_EQ(choice.noLocalLookup, c.noLocalLookup);
+    }
+    set("http_proxy", "socks5h://127.0.0.1:1080");
+    set("no_proxy", "10.0.0.0/8");
+    EXPECT_FALSE(proxyFor(*Url::tryParse("http://10.1.2.3/a.jpg")));
+    EXPECT_TRUE(proxyFor(*target));
+}
+
 TEST(NoProxy, MatchesNamesDomainsAndEverything)
 {
     struct Case {
@@ -454,6 +489,20 @@ TEST(NoProxy, MatchesNamesDomainsAndEverything)
         {"x.org, ,127.0.0.1", "127.0.0.1", true},
         {"127.0.0.1", "127.0.0.10", false},
         {"[::1]", "::1", true},
+        // Address ranges, as curl reads them: literal hosts only, same family.
+        {"10.0.0.0/8", "10.20.30.40", true},
+        {"10.0.0.0/8", "11.0.0.1", false},
+        {"x.org, 192.168.0.0/16", "192.168.7.1", true},
+        {"172.16.0.0/12", "172.31.255.255", true},
+        {"172.16.0.0/12", "172.32.0.1", false},
+        {"0.0.0.0/0", "93.184.216.34", true},
+        {"127.0.0.1/32", "127.0.0.1", true},
+        {"127.0.0.1/32", "127.0.0.2", false},
+        {"fd00::/8", "fd12::1", true},
+        {"fd00::/8", "fe80::1", false},
+        {"10.0.0.0/8", "::ffff:10.0.0.1", false},
+        {"10.0.0.0/8", "ten.example", false},
+        {"10.0.0.0/33", "10.0.0.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " / " + c.host);
