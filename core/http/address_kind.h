@@ -14,14 +14,15 @@ enum class AddressKind {
     Public,
     Loopback,
     Private, // RFC 1918, shared (100.64/10), unique local (fc00::/7), reserved (240/4),
-             // benchmarking (198.18/15), protocol assignments (192.0.0/24)
+             // benchmarking (198.18/15), protocol assignments (192.0.0/24), documentation,
+             // local-use NAT64 (64:ff9b:1::/48), Teredo (2001::/32)
     LinkLocal,
     Multicast, // also broadcast
     Unspecified,
 };
 
-// IPv6 forms that carry an IPv4 address (mapped, compatible, NAT64 64:ff9b::/96, 6to4
-// 2002::/16) are of the IPv4 address's kind.
+// IPv6 forms that carry an IPv4 address (mapped, translated, compatible, NAT64
+// 64:ff9b::/96, 6to4 2002::/16) are of the IPv4 address's kind.
 AddressKind addressKind(const boost::asio::ip::address& address);
 
 // A content host may be reached when its address is public, or of the viewer site's own
