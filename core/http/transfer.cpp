@@ -86,7 +86,9 @@ std::size_t TransferImpl::headerLine(std::string_view line)
 
 bool TransferImpl::judgeHeader()
 {
-    if (status_ == 301 || status_ == 302) {
+    // Another method follows 301 and 302 only: 303 would change it and 307/308 send its
+    // content again, which none of ours needs.
+    if (status_ == 301 || status_ == 302 || (isRedirect(status_) && request_.method == "GET")) {
         if (++redirects_ > kMaxRedirects)
             return refuse(ClientError::TooManyRedirects);
         auto location = redirectTarget(url_, location_, request_.sameHostRedirects);

@@ -58,6 +58,10 @@ struct Sites {
         site.on("/to-https", redirect("https://127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-scheme-relative", redirect("//127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-userinfo", redirect(site.base() + "@127.0.0.1:" + std::to_string(other.port()) + "/x"));
+        // Relative locations and the other redirect statuses, on the site.
+        site.on("/see-other", redirect("/chain/21", 303));
+        site.on("/deep/temporary", redirect("../chain/21", 307));
+        site.on("/permanent", redirect("chain/21?", 308));
         site.on("/no-location", raw("HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n"));
         site.on("/endless-header-slow", endlessHeader(50));
         site.on("/endless-header-fast", endlessHeader(0));
@@ -102,6 +106,9 @@ TEST_P(HostileHttp, PageRequestsEndAndStayOnTheSite)
     const Case cases[] = {
         {"/chain/1", true},  // 20 redirects
         {"/chain/0", false}, // 21
+        {"/see-other", true},
+        {"/deep/temporary", true},
+        {"/permanent", true},
         {"/loop/a", false},
         {"/to-file", false},
         {"/to-other", false},
