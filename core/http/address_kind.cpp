@@ -1,9 +1,7 @@
 #include "core/http/address_kind.h"
 
+#include "core/http/name_lookup.h"
 #include "core/http/url.h"
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -120,14 +118,7 @@ std::vector<boost::asio::ip::address> resolveHost(const std::string& host)
     boost::system::error_code error;
     if (const auto address = asio::ip::make_address(host, error); !error)
         return {address};
-    asio::io_context io;
-    asio::ip::tcp::resolver resolver(io);
-    const auto results = resolver.resolve(host, "", error);
-    std::vector<asio::ip::address> addresses;
-    if (!error)
-        for (const auto& entry : results)
-            addresses.push_back(entry.endpoint().address());
-    return addresses;
+    return lookUpName(host);
 }
 
 AddressKind hostKind(const std::string& address)

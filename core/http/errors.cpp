@@ -43,6 +43,8 @@ public:
             return "not an HTTP answer";
         case ClientError::Unreadable:
             return "answer cannot be read";
+        case ClientError::TooSlow:
+            return "too slow (the answer kept stalling)";
         }
         return "http client error";
     }
@@ -164,6 +166,8 @@ FailureKind failureKind(const boost::system::error_code& error)
         case ClientError::ProxyRefused:
         case ClientError::ProxyUnsupported:
             return FailureKind::Proxy;
+        case ClientError::TooSlow:
+            return FailureKind::Unreachable;
         default:
             return FailureKind::Other;
         }
