@@ -45,6 +45,13 @@ error_code curlError(CURLcode code)
     return {static_cast<int>(code), category};
 }
 
+bool httpOne(CURL* easy)
+{
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    return version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1;
+}
+
 } // namespace
 
 // libcurl passes on only the body: a chunk-size line or an extension without end would be
@@ -70,6 +77,7 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         location_.clear();
         retryAfter_.clear();
         contentLength_.clear();
+        chunked_ = false;
         return line.size();
     }
     if (line == "\r\n" || line == "\n") {
@@ -86,6 +94,8 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         retryAfter_ = std::move(*retryAfter);
     else if (auto length = fieldValue(line, "content-length"); length && !sameLength(*length))
         return fail(ClientError::BadResponse);
+    else if (auto coding = fieldValue(line, "transfer-encoding"))
+        chunked_ = true; // framed: its bytes on the wire outnumber the body's
     return line.size();
 }
 
@@ -241,6 +251,8 @@ void TransferImpl::finishHop(CURLM* multi, CURLcode code)
     }
     if (code == CURLE_OK)
         noteKeptConnection(easy_);
+    if (code == CURLE_OK && accepted_ && !failure_ && !chunked_ && wireIn_ > received_ && httpOne(easy_))
+        fail(ClientError::BadResponse); // more came than the answer's length: whose is the rest?
     if (draining_ && !failure_)
         return endDrain(multi);
     release(multi);

@@ -130,6 +130,7 @@ private:
     Clock::time_point speedSince_; // the low-speed check's span began
     std::uint64_t speedFrom_ = 0;  // wireIn_ then
     std::string contentLength_;    // the answer's Content-Length, as first given
+    bool chunked_ = false;         // the answer names a Transfer-Encoding
     // The connection offered for this hop held bytes nobody asked for: the hop goes again
     // on a connection of its own.
     bool unreadBytes_ = false;

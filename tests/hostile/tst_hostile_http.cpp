@@ -270,10 +270,13 @@ TEST_P(HostileHttp, DifferingLengthsAreRefused)
         {"Content-Length: 5\r\nContent-Length: 4102\r\n", false},
         {"Content-Length: 5, 4102\r\n", false},
         {"Content-Length: 5\r\nContent-Length: 5\r\n", true},
+        {"Content-Length: 5\r\n", false}, // and a body beyond it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
-        sites.site.on("/lengths", raw(std::string("HTTP/1.1 200 OK\r\n") + c.fields + "\r\nfirst" + rest));
+        const bool twice = std::string(c.fields).find("5\r\nContent-Length: 5") != std::string::npos;
+        sites.site.on("/lengths",
+                      raw(std::string("HTTP/1.1 200 OK\r\n") + c.fields + "\r\nfirst" + (twice ? "" : rest)));
         const auto page = http::fetchPage(sites.site.base() + "/lengths");
         EXPECT_EQ(page.error(), c.accepted ? boost::system::error_code() : http::ClientError::BadResponse);
         EXPECT_EQ(page ? page->body : "", c.accepted ? "first" : "");
