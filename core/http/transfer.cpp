@@ -94,7 +94,7 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         retryAfter_ = std::move(*retryAfter);
     else if (auto length = fieldValue(line, "content-length"); length && !sameLength(*length))
         return fail(ClientError::BadResponse);
-    else if (auto coding = fieldValue(line, "transfer-encoding"))
+    else if (fieldValue(line, "transfer-encoding"))
         chunked_ = true; // framed: its bytes on the wire outnumber the body's
     return line.size();
 }

@@ -38,8 +38,12 @@ Engine::Engine()
 
 void Engine::submit(std::shared_ptr<TransferImpl> transfer)
 {
-    if (!usable_)
-        return transfer->abandon(make_error_code(boost::system::errc::not_enough_memory));
+    if (!usable_) {
+        // Not on the caller's thread: it may still be inside Transfer::start.
+        runtime::Runtime::get().post(
+            [transfer] { transfer->abandon(make_error_code(boost::system::errc::not_enough_memory)); });
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));
