@@ -1,12 +1,9 @@
 #include "core/http/address_kind.h"
 
+#include "core/http/name_lookup.h"
 #include "core/http/url.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
 namespace brevane::http {
@@ -34,6 +31,9 @@ AddressKind kindOf(const boost::asio::ip::address_v4& address)
         inPrefix(v, 0x64400000, 10) || inPrefix(v, 0xF0000000, 4) || inPrefix(v, 0xC6120000, 15) ||
         inPrefix(v, 0xC0000000, 24))
         return AddressKind::Private;
+    // Documentation (TEST-NET-1, -2, -3): never a real host.
+    if (inPrefix(v, 0xC0000200, 24) || inPrefix(v, 0xC6336400, 24) || inPrefix(v, 0xCB007100, 24))
+        return AddressKind::Private;
     return AddressKind::Public;
 }
 
@@ -51,12 +51,14 @@ bool zeros(const boost::asio::ip::address_v6::bytes_type& bytes, std::size_t fro
 }
 
 // The IPv4 address an IPv6 form carries to an IPv4 host: mapped (::ffff:a.b.c.d),
-// compatible (::a.b.c.d), NAT64 (64:ff9b::/96) and 6to4 (2002::/16). Such a form reaches
-// what the IPv4 address reaches, so it is judged as that.
+// translated (::ffff:0:a.b.c.d), compatible (::a.b.c.d), NAT64 (64:ff9b::/96) and 6to4
+// (2002::/16). Such a form reaches what the IPv4 address reaches, so it is judged as that.
 std::optional<boost::asio::ip::address_v4> embeddedV4(const boost::asio::ip::address_v6& address)
 {
     const auto bytes = address.to_bytes();
     if (zeros(bytes, 0, 10) && bytes[10] == 0xFF && bytes[11] == 0xFF)
+        return v4At(bytes, 12);
+    if (zeros(bytes, 0, 8) && bytes[8] == 0xFF && bytes[9] == 0xFF && zeros(bytes, 10, 12))
         return v4At(bytes, 12);
     if (zeros(bytes, 0, 12) && !address.is_unspecified() && !address.is_loopback())
         return v4At(bytes, 12);
@@ -82,6 +84,16 @@ AddressKind kindOf(const boost::asio::ip::address_v6& address)
     const auto bytes = address.to_bytes();
     if ((bytes[0] & 0xFE) == 0xFC || address.is_site_local())
         return AddressKind::Private;
+    // Local-use NAT64 (64:ff9b:1::/48) translates to whatever the network's translator
+    // reaches, Teredo (2001::/32) tunnels to an address hidden in it: neither is known to be
+    // public. Nor are the documentation prefixes (2001:db8::/32, 3fff::/20).
+    const bool localNat64 = bytes[0] == 0x00 && bytes[1] == 0x64 && bytes[2] == 0xFF && bytes[3] == 0x9B &&
+                            bytes[4] == 0x00 && bytes[5] == 0x01;
+    const bool teredo = bytes[0] == 0x20 && bytes[1] == 0x01 && bytes[2] == 0x00 && bytes[3] == 0x00;
+    const bool documentation = (bytes[0] == 0x20 && bytes[1] == 0x01 && bytes[2] == 0x0D && bytes[3] == 0xB8) ||
+                               (bytes[0] == 0x3F && bytes[1] == 0xFF && (bytes[2] & 0xF0) == 0x00);
+    if (localNat64 || teredo || documentation)
+        return AddressKind::Private;
     return AddressKind::Public;
 }
 
@@ -100,43 +112,13 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
     return kind == viewer && (kind == AddressKind::Loopback || kind == AddressKind::Private);
 }
 
-namespace {
-std::mutex answersMutex;
-HostAnswers& hostAnswers()
-{
-    static auto* const answers = new HostAnswers; // never destroyed: detached loads may ask at exit
-    return *answers;
-}
-} // namespace
-
-void setHostAnswers(HostAnswers answers)
-{
-    std::lock_guard lock(answersMutex);
-    hostAnswers() = std::move(answers);
-}
-
 std::vector<boost::asio::ip::address> resolveHost(const std::string& host)
 {
     namespace asio = boost::asio;
     boost::system::error_code error;
     if (const auto address = asio::ip::make_address(host, error); !error)
         return {address};
-    HostAnswers answers;
-    {
-        std::lock_guard lock(answersMutex);
-        answers = hostAnswers();
-    }
-    if (answers)
-        if (auto given = answers(host))
-            return std::move(*given);
-    asio::io_context io;
-    asio::ip::tcp::resolver resolver(io);
-    const auto results = resolver.resolve(host, "", error);
-    std::vector<asio::ip::address> addresses;
-    if (!error)
-        for (const auto& entry : results)
-            addresses.push_back(entry.endpoint().address());
-    return addresses;
+    return lookUpName(host);
 }
 
 AddressKind hostKind(const std::string& address)

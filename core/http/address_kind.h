@@ -4,8 +4,6 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +14,15 @@ enum class AddressKind {
     Public,
     Loopback,
     Private, // RFC 1918, shared (100.64/10), unique local (fc00::/7), reserved (240/4),
-             // benchmarking (198.18/15), protocol assignments (192.0.0/24)
+             // benchmarking (198.18/15), protocol assignments (192.0.0/24), documentation,
+             // local-use NAT64 (64:ff9b:1::/48), Teredo (2001::/32)
     LinkLocal,
     Multicast, // also broadcast
     Unspecified,
 };
 
-// IPv6 forms that carry an IPv4 address (mapped, compatible, NAT64 64:ff9b::/96, 6to4
-// 2002::/16) are of the IPv4 address's kind.
+// IPv6 forms that carry an IPv4 address (mapped, translated, compatible, NAT64
+// 64:ff9b::/96, 6to4 2002::/16) are of the IPv4 address's kind.
 AddressKind addressKind(const boost::asio::ip::address& address);
 
 // A content host may be reached when its address is public, or of the viewer site's own
@@ -35,11 +34,6 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
 // name does not resolve.
 std::vector<boost::asio::ip::address> resolveHost(const std::string& host);
 
-// Answers resolveHost gives in place of the system's resolver, for the names it answers
-// (nullopt: ask the system). Tests set it to play a name that fails, then resolves; empty
-// goes back to the system alone.
-using HostAnswers = std::function<std::optional<std::vector<boost::asio::ip::address>>(const std::string& host)>;
-void setHostAnswers(HostAnswers answers);
 
 // The kind of the host of `address` (a whole address, "https://host/..."), resolved now:
 // that of its first address; Public when it does not parse or resolve, so that only public

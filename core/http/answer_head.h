@@ -19,8 +19,11 @@ int statusOf(std::string_view statusLine);
 // around it; nothing when it is another field.
 std::optional<std::string> fieldValue(std::string_view line, std::string_view name);
 
-// Where a 301 or 302 from `from` with `location` may lead: a readable http or https
-// address (BadRedirect, operation_not_supported), never from https down to http
+// 301, 302, 303, 307 and 308: the answers whose Location is followed (for a GET).
+bool isRedirect(int status);
+
+// Where a redirect from `from` with `location` may lead: a readable http or https address,
+// whole or relative to `from` (BadRedirect, operation_not_supported), never from https down to http
 // (InsecureRedirect), and with `sameHostOnly` only to the same host and port, or up
 // from http to https on the same host (operation_not_supported).
 Result<Url> redirectTarget(const Url& from, const std::string& location, bool sameHostOnly);

@@ -17,8 +17,8 @@ using Bytes = std::vector<unsigned char>;
 //   redirect, fails with boost::asio::error::operation_not_supported before any traffic;
 // - https verifies the peer's certificate and name; a failure is an error of
 //   certificateCategory() (or TlsFailed), never a retry over http;
-// - 301 and 302 are followed with the same options, at most 20 times; never from https
-//   to http (InsecureRedirect);
+// - 301 and 302 (and 303, 307, 308 for a GET) are followed with the same options, at
+//   most 20 times; never from https to http (InsecureRedirect);
 // - 429 and 503 are asked again after their Retry-After (at most 60 s, 5 s when not
 //   given), at most 3 times; then, like any other final status than 200, they fail
 //   (statusError(status));

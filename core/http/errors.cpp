@@ -38,11 +38,13 @@ public:
         case ClientError::ProxyRefused:
             return "refused by the proxy";
         case ClientError::ProxyUnsupported:
-            return "proxy not supported (http, https, socks5 and socks5h proxies are)";
+            return "proxy not supported (http, https, socks5, socks5h and socks4a proxies are)";
         case ClientError::BadResponse:
             return "not an HTTP answer";
         case ClientError::Unreadable:
             return "answer cannot be read";
+        case ClientError::TooSlow:
+            return "too slow (the answer kept stalling)";
         }
         return "http client error";
     }
@@ -164,6 +166,8 @@ FailureKind failureKind(const boost::system::error_code& error)
         case ClientError::ProxyRefused:
         case ClientError::ProxyUnsupported:
             return FailureKind::Proxy;
+        case ClientError::TooSlow:
+            return FailureKind::Unreachable;
         default:
             return FailureKind::Other;
         }

@@ -23,6 +23,7 @@ enum class ClientError {
     ProxyUnsupported, // the environment names a proxy of a kind we do not speak
     BadResponse,      // the answer is no HTTP
     Unreadable,       // the body is not what was asked for (a feed that is no XML of ours)
+    TooSlow,          // a body came slower than the request's low-speed limit
 };
 
 const boost::system::error_category& clientCategory();

@@ -26,8 +26,10 @@ namespace {
 // Below libcurl's own limit (300 KiB), so that a header section without end fails here,
 // as over its cap.
 constexpr std::size_t kHeaderLimit = 256u << 10;
-// The body of a redirect or a refusal is read (up to this) only to keep the connection.
-constexpr std::size_t kDrainLimit = 64u << 10;
+// The body of a redirect or a refusal is read only to keep the connection: past this
+// much, or this long, the connection is dropped instead.
+constexpr std::size_t kDrainLimit = 16u << 10;
+constexpr std::chrono::seconds kDrainTime{5};
 // What framing (chunk-size lines, extensions, trailers) may add to a body on the wire.
 constexpr std::uint64_t kFramingAllowance = 1u << 20;
 
@@ -41,6 +43,13 @@ error_code curlError(CURLcode code)
 {
     static const CurlCategory category;
     return {static_cast<int>(code), category};
+}
+
+bool httpOne(CURL* easy)
+{
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    return version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1;
 }
 
 } // namespace
@@ -67,6 +76,8 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         block_.assign(line);
         location_.clear();
         retryAfter_.clear();
+        contentLength_.clear();
+        chunked_ = false;
         return line.size();
     }
     if (line == "\r\n" || line == "\n") {
@@ -81,28 +92,58 @@ std::size_t TransferImpl::headerLine(std::string_view line)
         location_ = std::move(*location);
     else if (auto retryAfter = fieldValue(line, "retry-after"))
         retryAfter_ = std::move(*retryAfter);
+    else if (auto length = fieldValue(line, "content-length"); length && !sameLength(*length))
+        return fail(ClientError::BadResponse);
+    else if (fieldValue(line, "transfer-encoding"))
+        chunked_ = true; // framed: its bytes on the wire outnumber the body's
     return line.size();
+}
+
+// Content-Length fields (or a list in one) that differ leave the answer's end unknown, and
+// with it where the next answer on the connection starts: no guess is made.
+bool TransferImpl::sameLength(std::string_view value)
+{
+    while (!value.empty()) {
+        const auto comma = std::min(value.find(','), value.size());
+        std::string_view one = value.substr(0, comma);
+        value.remove_prefix(std::min(comma + 1, value.size()));
+        while (!one.empty() && (one.front() == ' ' || one.front() == '\t'))
+            one.remove_prefix(1);
+        while (!one.empty() && (one.back() == ' ' || one.back() == '\t'))
+            one.remove_suffix(1);
+        if (contentLength_.empty())
+            contentLength_ = one;
+        else if (one != contentLength_)
+            return false;
+    }
+    return true;
 }
 
 bool TransferImpl::judgeHeader()
 {
-    if (status_ == 301 || status_ == 302) {
+    // Another method follows 301 and 302 only: 303 would change it and 307/308 send its
+    // content again, which none of ours needs.
+    if (status_ == 301 || status_ == 302 || (isRedirect(status_) && request_.method == "GET")) {
         if (++redirects_ > kMaxRedirects)
             return refuse(ClientError::TooManyRedirects);
         auto location = redirectTarget(url_, location_, request_.sameHostRedirects);
         if (!location)
             return refuse(location.error());
         next_ = std::move(*location);
-        draining_ = true;
+        startDrain();
         return true;
     }
     if (status_ != 200 && !(status_ == 206 && request_.partialAnswer)) {
         // "000" is no error code of the status category: it would read as success.
         refusal_ = status_ == 0 ? make_error_code(ClientError::BadResponse) : statusError(status_);
-        draining_ = true;
+        // Through a plain proxy a 407 is the proxy's own answer: its credentials are wanted.
+        if (status_ == 407 && proxy_ && url_.scheme == "http")
+            refusal_ = ClientError::ProxyRefused;
+        startDrain();
         return true;
     }
     accepted_ = true;
+    startSpeedCheck();
     curl_off_t announced = -1;
     curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     std::optional<std::uint64_t> length;
@@ -136,6 +177,35 @@ std::size_t TransferImpl::bodyBytes(const char* data, std::size_t size)
     return size;
 }
 
+void TransferImpl::startDrain()
+{
+    draining_ = true;
+    drainDeadline_ = Clock::now() + kDrainTime;
+    if (request_.bodyTimeout.count() > 0)
+        drainDeadline_ = std::min(drainDeadline_, Clock::now() + request_.bodyTimeout);
+    startSpeedCheck();
+}
+
+void TransferImpl::startSpeedCheck()
+{
+    speedSince_ = Clock::now();
+    speedFrom_ = wireIn_;
+}
+
+// Fewer bytes than the low-speed limit asks for over its span: the body is too slow.
+bool TransferImpl::tooSlow(Clock::time_point now)
+{
+    if (request_.lowSpeedLimit == 0 || now - speedSince_ < request_.lowSpeedTime)
+        return false;
+    const std::uint64_t wanted = static_cast<std::uint64_t>(request_.lowSpeedLimit) *
+                                 static_cast<std::uint64_t>(request_.lowSpeedTime.count()) / 1000;
+    if (wireIn_ - speedFrom_ < wanted)
+        return true;
+    speedSince_ = now;
+    speedFrom_ = wireIn_;
+    return false;
+}
+
 void TransferImpl::sweep(CURLM* multi, Clock::time_point now)
 {
     error_code error;
@@ -143,14 +213,30 @@ void TransferImpl::sweep(CURLM* multi, Clock::time_point now)
         error = ClientError::Cancelled;
     else if (!accepted_ && !draining_ && now >= openDeadline_)
         error = asio::error::timed_out;
+    else if (draining_ && now >= drainDeadline_)
+        return endDrain(multi); // the connection goes, the answer stands
     else if ((accepted_ || draining_) && (now - lastActivity_ >= request_.readTimeout || now >= bodyDeadline_))
         error = asio::error::timed_out;
     else if ((accepted_ || draining_) && overWireCap())
         error = ClientError::TooLarge;
+    else if ((accepted_ || draining_) && tooSlow(now))
+        error = ClientError::TooSlow;
     if (!error)
         return;
     release(multi);
     end(error);
+}
+
+// A redirect is followed, a refusal reported; the hop's handle (and with it an unfinished
+// connection) is gone.
+void TransferImpl::endDrain(CURLM* multi)
+{
+    release(multi);
+    if (!next_)
+        return end(refusal_);
+    url_ = std::move(*next_);
+    next_.reset();
+    begin(multi); // still among the running when it goes on; else it ended or waits for a look-up
 }
 
 void TransferImpl::finishHop(CURLM* multi, CURLcode code)
@@ -159,17 +245,22 @@ void TransferImpl::finishHop(CURLM* multi, CURLcode code)
     const char* primary = nullptr;
     if (curl_easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &primary) == CURLE_OK && primary)
         peer_ = primary;
+    if (unreadBytes_ && !failure_) {
+        // The connection offered held bytes of no request: the same hop, on a new one.
+        release(multi);
+        freshConnection_ = resolved_ = true;
+        begin(multi);
+        return;
+    }
+    if (code == CURLE_OK)
+        noteKeptConnection(easy_);
+    if (code == CURLE_OK && accepted_ && !failure_ && !chunked_ && wireIn_ > received_ && httpOne(easy_))
+        fail(ClientError::BadResponse); // more came than the answer's length: whose is the rest?
+    if (draining_ && !failure_)
+        return endDrain(multi);
     release(multi);
     if (failure_)
         return end(failure_);
-    if (draining_) {
-        if (!next_)
-            return end(refusal_);
-        url_ = std::move(*next_);
-        next_.reset();
-        begin(multi); // still among the running when it goes on; else it ended or waits for a look-up
-        return;
-    }
     if (code != CURLE_OK)
         return end(translated);
     end(accepted_ ? error_code() : make_error_code(ClientError::BadResponse));
@@ -226,6 +317,15 @@ error_code TransferImpl::translate(CURLcode code) const
         return ClientError::BadResponse;
     case CURLE_URL_MALFORMAT:
         return ClientError::BadAddress;
+    case CURLE_OUT_OF_MEMORY:
+        // What libcurl says of a header line over its own cap.
+        if (openDeadline_ != Clock::time_point::max() && !accepted_ && !draining_)
+            return ClientError::TooLarge;
+        return curlError(code);
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+        return ClientError::TooLarge;
+#endif
     default:
         return curlError(code);
     }

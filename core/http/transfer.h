@@ -35,15 +35,19 @@ struct TransferEvents {
 // One request, its redirects included, on the process's one libcurl engine: connections
 // are kept alive and reused per host (HTTP/2 where the server offers it), at most 16 are
 // open in all and 6 to one host. The request's rules hold on every hop:
-// - only http and https, also on a redirect (else operation_not_supported); 301 and 302
-//   followed at most 20 times, never from https to http (InsecureRedirect), on the same
-//   host when asked; any other final status than 200 is statusError(status);
+// - only http and https, also on a redirect (else operation_not_supported); 301, 302 and,
+//   for a GET, 303, 307 and 308 followed (a relative Location too) at most 20 times,
+//   never from https to http (InsecureRedirect), on the same host when asked; any other
+//   final status than 200 is statusError(status), a plain proxy's 407 ProxyRefused;
 // - `allowAddress` judges each address before it is connected to and the connection a
-//   request goes out on; through a proxy the host is resolved here, every address must
-//   pass, and the proxy is asked for the address, not the name;
+//   request goes out on; through a proxy, see Request::allowAddress;
 // - the header section is capped at 256 KiB and the body at `bodyLimit`, counted as the
-//   bytes arrive (TooLarge); the open (redirects included), each wait for bytes of the
-//   body and the whole body have their time-outs (timed_out).
+//   bytes arrive (TooLarge); the open (redirects included, from when the request has a
+//   connection), each wait for bytes of the body and the whole body have their time-outs
+//   (timed_out), and every body its low-speed limit (TooSlow); a redirect's or an error's
+//   body is read for a few seconds and 16 KiB at most, then its connection is dropped;
+// - an answer with differing Content-Length fields is BadResponse; a kept connection
+//   found holding bytes of no request is dropped, and the request goes on a new one.
 class Transfer {
 public:
     virtual ~Transfer() = default;

@@ -27,14 +27,23 @@ Engine::Engine()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxPerHost);
-    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxInAll);
-    curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
-    runtime::Runtime::get().startService([this] { loop(); });
+    // Without its limits the engine would open connections without bound: it runs nothing.
+    usable_ = multi_ && curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxPerHost) == CURLM_OK &&
+              curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxInAll) == CURLM_OK;
+    if (usable_)
+        curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+    if (usable_)
+        runtime::Runtime::get().startService([this] { loop(); });
 }
 
 void Engine::submit(std::shared_ptr<TransferImpl> transfer)
 {
+    if (!usable_) {
+        // Not on the caller's thread: it may still be inside Transfer::start.
+        runtime::Runtime::get().post(
+            [transfer] { transfer->abandon(make_error_code(boost::system::errc::not_enough_memory)); });
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));

@@ -16,12 +16,17 @@ class Engine {
 public:
     Engine();
     void submit(std::shared_ptr<TransferImpl> transfer);
-    void wake() { curl_multi_wakeup(multi_); }
+    void wake()
+    {
+        if (usable_)
+            curl_multi_wakeup(multi_);
+    }
 
 private:
     void loop();
 
     CURLM* multi_;
+    bool usable_ = false;
     std::mutex mutex_;
     std::vector<std::shared_ptr<TransferImpl>> incoming_;
     std::vector<std::shared_ptr<TransferImpl>> running_; // the engine's thread only

@@ -2,6 +2,7 @@
 #include "core/http/transfer_impl.h"
 
 #include "core/http/errors.h"
+#include "core/http/name_lookup.h"
 #include "core/http/proxy.h"
 #include "core/runtime/runtime.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -57,7 +59,73 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
+std::set<curl_socket_t>& keptHttpOne()
+{
+    static std::set<curl_socket_t> sockets;
+    return sockets;
+}
+
+bool bytesWaiting(curl_socket_t socket)
+{
+    char byte;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 } // namespace
+
+void noteKeptConnection(CURL* easy)
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    long version = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+        return;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    if (version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) {
+        keptHttpOne().erase(socket); // HTTP/2 frames may come at any time
+        return;
+    }
+    if (bytesWaiting(socket))
+        ::shutdown(socket, SHUT_RDWR);
+    else
+        keptHttpOne().insert(socket);
+}
+
+bool shutIfUnread(const char* localIp, int localPort)
+{
+    error_code unreadable;
+    const auto local = asio::ip::make_address(localIp ? localIp : "", unreadable);
+    if (unreadable)
+        return false;
+    auto& kept = keptHttpOne();
+    for (auto it = kept.begin(); it != kept.end();) {
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        if (::getsockname(*it, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            it = kept.erase(it); // closed since
+            continue;
+        }
+        const auto* asSockaddr = reinterpret_cast<const sockaddr*>(&address);
+        const int port = asSockaddr->sa_family == AF_INET
+                             ? ntohs(reinterpret_cast<const sockaddr_in*>(asSockaddr)->sin_port)
+                             : ntohs(reinterpret_cast<const sockaddr_in6*>(asSockaddr)->sin6_port);
+        if (port != localPort || addressOf(asSockaddr) != local) {
+            ++it;
+            continue;
+        }
+        const curl_socket_t socket = *it;
+        kept.erase(it);
+        if (!bytesWaiting(socket))
+            return false;
+        ::shutdown(socket, SHUT_RDWR);
+        return true;
+    }
+    return false;
+}
+
+void forgetConnection(curl_socket_t socket)
+{
+    keptHttpOne().erase(socket);
+}
 
 curl_socket_t TransferImpl::onOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* address)
 {
@@ -70,10 +138,28 @@ curl_socket_t TransferImpl::onOpenSocket(void* self, curlsocktype purpose, curl_
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
+int TransferImpl::onSocketOptions(void* self, curl_socket_t socket, curlsocktype)
+{
+    forgetConnection(socket);
+    static_cast<TransferImpl*>(self)->startOpenClock();
+    return CURL_SOCKOPT_OK;
+}
+
+int TransferImpl::onResolverStart(void*, void*, void* self)
+{
+    static_cast<TransferImpl*>(self)->startOpenClock();
+    return 0;
+}
+
 // Asked before every request, also on a connection kept from an earlier one.
-int TransferImpl::onPrereq(void* self, char* primaryIp, char*, int, int)
+int TransferImpl::onPrereq(void* self, char* primaryIp, char* localIp, int, int localPort)
 {
     auto* transfer = static_cast<TransferImpl*>(self);
+    transfer->startOpenClock();
+    if (shutIfUnread(localIp, localPort)) {
+        transfer->unreadBytes_ = true; // the hop goes again, on a new connection
+        return CURL_PREREQFUNC_ABORT;
+    }
     if (transfer->proxy_ || !transfer->request_.allowAddress)
         return CURL_PREREQFUNC_OK; // judged before: the proxy's address is the user's choice
     boost::system::error_code unreadable;
@@ -107,7 +193,8 @@ bool TransferImpl::begin(CURLM* multi)
             end(ClientError::ProxyUnsupported);
             return false;
         }
-        if (proxy_ && request_.allowAddress) {
+        target_.reset();
+        if (proxy_ && request_.allowAddress && !judgeProxyTarget()) {
             resolveForProxy();
             return false;
         }
@@ -121,60 +208,84 @@ bool TransferImpl::begin(CURLM* multi)
         end(asio::error::timed_out);
         return false;
     }
-    if (!setUp()) {
-        end(ClientError::BadAddress);
+    if (const error_code error = setUp()) {
+        release(nullptr);
+        end(error);
         return false;
     }
-    curl_multi_add_handle(multi, easy_);
+    if (const CURLMcode code = curl_multi_add_handle(multi, easy_); code != CURLM_OK) {
+        release(nullptr);
+        end(make_error_code(boost::system::errc::not_enough_memory));
+        return false;
+    }
     return true;
 }
 
-// The proxy connects, but where to is still ours to judge: the host is looked up here,
-// every address must pass, and the proxy is given the address.
+// The proxy connects, but where to is still ours to judge, as far as can be done here:
+// a literal address must pass. A name behind a proxy that resolves names (socks5h,
+// socks4a) is never looked up here: true, judged. Otherwise false: the name is looked up.
+bool TransferImpl::judgeProxyTarget()
+{
+    error_code notLiteral;
+    const auto literalAddress = asio::ip::make_address(url_.host, notLiteral);
+    if (!notLiteral) {
+        if (!request_.allowAddress(literalAddress))
+            resolveError_ = ClientError::RefusedHost;
+        return true;
+    }
+    return proxy_.noLocalLookup;
+}
+
+// A name this machine resolves to an address the rule refuses is refused; one it cannot
+// resolve is the proxy's to find, when the proxy takes names. A socks5 proxy takes only
+// addresses: every one must pass, and it is given one.
 void TransferImpl::resolveForProxy()
 {
     runtime::Runtime::get().post([self = shared_from_this()] {
-        asio::io_context io;
-        asio::ip::tcp::resolver resolver(io);
-        error_code error;
-        const auto results = resolver.resolve(self->url_.host, std::to_string(self->url_.effectivePort()), error);
-        self->target_.reset();
-        if (error)
-            self->resolveError_ = asio::error::host_not_found;
-        for (const auto& entry : results) {
-            if (!self->request_.allowAddress(entry.endpoint().address())) {
+        const auto addresses = lookUpName(self->url_.host);
+        for (const auto& address : addresses) {
+            if (!self->request_.allowAddress(address)) {
                 self->resolveError_ = ClientError::RefusedHost;
                 break;
             }
             // One address goes to the proxy: IPv4 when there is one, which every proxy reaches.
-            if (!self->target_ || (self->target_->is_v6() && entry.endpoint().address().is_v4()))
-                self->target_ = entry.endpoint().address();
+            if (!self->proxy_.resolvesNames && (!self->target_ || (self->target_->is_v6() && address.is_v4())))
+                self->target_ = address;
         }
-        if (!self->resolveError_ && !self->target_)
+        if (!self->resolveError_ && !self->proxy_.resolvesNames && !self->target_)
             self->resolveError_ = asio::error::host_not_found;
         self->resolved_ = true;
         engine().submit(self);
     });
 }
 
-bool TransferImpl::setUp()
+error_code TransferImpl::setUp()
 {
     const auto now = Clock::now();
     lastActivity_ = now;
-    bodyDeadline_ = Clock::time_point::max();
+    bodyDeadline_ = drainDeadline_ = Clock::time_point::max();
     headerBytes_ = 0;
     status_ = 0;
     block_.clear();
+    contentLength_.clear();
     accepted_ = draining_ = false;
     drained_ = 0;
     received_ = 0;
     next_.reset();
     refusal_.clear();
     refusedAddresses_ = openedSockets_ = 0;
+    unreadBytes_ = false;
 
     easy_ = curl_easy_init();
     if (!easy_)
-        return false;
+        return make_error_code(boost::system::errc::not_enough_memory);
+    // Every option that keeps the transfer within our rules must hold: one that does not
+    // fails the hop rather than let it run without it.
+    CURLcode failed = CURLE_OK;
+    const auto set = [this, &failed](CURLoption option, auto value) {
+        if (failed == CURLE_OK)
+            failed = curl_easy_setopt(easy_, option, value);
+    };
     std::string address = addressText(url_);
     if (proxy_ && target_) {
         const std::string port = std::to_string(url_.effectivePort());
@@ -186,30 +297,31 @@ bool TransferImpl::setUp()
             const std::string host = url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
             connectTo_ =
                 curl_slist_append(connectTo_, (host + ":" + port + ":" + literal(*target_) + ":" + port).c_str());
-            curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
+            set(CURLOPT_CONNECT_TO, connectTo_);
         }
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L); // ours to judge, hop by hop
+    set(CURLOPT_URL, address.c_str());
+    set(CURLOPT_PRIVATE, this);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 0L); // ours to judge, hop by hop
+    set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    // Niceties: without them the transfer is slower, not less safe.
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     // Over TLS a second request waits to learn whether the first connection speaks HTTP/2.
     curl_easy_setopt(easy_, CURLOPT_PIPEWAIT, url_.scheme == "https" ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
-    curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     // libcurl does not read these by itself; OpenSSL's own users expect them honoured.
     for (const auto& [name, option, proxyOption] : {std::tuple{"SSL_CERT_FILE", CURLOPT_CAINFO, CURLOPT_PROXY_CAINFO},
                                                     std::tuple{"SSL_CERT_DIR", CURLOPT_CAPATH, CURLOPT_PROXY_CAPATH}}) {
         const std::string value = environment(name);
         if (!value.empty()) {
-            curl_easy_setopt(easy_, option, value.c_str());
-            curl_easy_setopt(easy_, proxyOption, value.c_str());
+            set(option, value.c_str());
+            set(proxyOption, value.c_str());
         }
     }
     if (!request_.userAgent.empty())
-        curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.userAgent.c_str());
+        set(CURLOPT_USERAGENT, request_.userAgent.c_str());
     if (!request_.connectionType.empty())
         headers_ = curl_slist_append(headers_, ("Connection: " + request_.connectionType).c_str());
     std::string_view extra = request_.additionalHeaders;
@@ -223,39 +335,51 @@ bool TransferImpl::setUp()
             headers_ = curl_slist_append(headers_, line.c_str());
     }
     if (!request_.content.empty()) {
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.content.size()));
-        curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, request_.content.c_str());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.content.size()));
+        set(CURLOPT_COPYPOSTFIELDS, request_.content.c_str());
         headers_ = curl_slist_append(headers_, request_.contentType.empty()
                                                    ? "Content-Type:"
                                                    : ("Content-Type: " + request_.contentType).c_str());
     }
     if (request_.method != "GET" && request_.method != "POST")
-        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+        set(CURLOPT_CUSTOMREQUEST, request_.method.c_str());
     else if (request_.method == "GET" && !request_.content.empty())
-        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "GET");
+        set(CURLOPT_CUSTOMREQUEST, "GET");
     if (headers_)
-        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &TransferImpl::onHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &TransferImpl::onBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_PROXY, proxy_.address.c_str()); // "": the environment is read here, not there
+        set(CURLOPT_HTTPHEADER, headers_);
+    set(CURLOPT_HEADERFUNCTION, &TransferImpl::onHeader);
+    set(CURLOPT_HEADERDATA, this);
+    set(CURLOPT_WRITEFUNCTION, &TransferImpl::onBody);
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_PROXY, proxy_.address.c_str()); // "": the environment is read here, not there
     if (proxy_) {
-        curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     } else if (request_.allowAddress) {
-        curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &TransferImpl::onOpenSocket);
-        curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+        set(CURLOPT_OPENSOCKETFUNCTION, &TransferImpl::onOpenSocket);
+        set(CURLOPT_OPENSOCKETDATA, this);
     }
-    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &TransferImpl::onPrereq);
-    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+    set(CURLOPT_SOCKOPTFUNCTION, &TransferImpl::onSocketOptions);
+    set(CURLOPT_SOCKOPTDATA, this);
+    set(CURLOPT_RESOLVER_START_FUNCTION, &TransferImpl::onResolverStart);
+    set(CURLOPT_RESOLVER_START_DATA, this);
+    set(CURLOPT_PREREQFUNCTION, &TransferImpl::onPrereq);
+    set(CURLOPT_PREREQDATA, this);
+    if (freshConnection_)
+        set(CURLOPT_FRESH_CONNECT, 1L);
+    freshConnection_ = false;
     // The answer's bytes as they arrive, before the chunked framing is taken off.
     wireIn_ = 0;
-    curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &TransferImpl::onDebug);
-    curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(openDeadline_ - now).count();
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, left)));
-    return true;
+    set(CURLOPT_DEBUGFUNCTION, &TransferImpl::onDebug);
+    set(CURLOPT_DEBUGDATA, this);
+    set(CURLOPT_VERBOSE, 1L);
+    // libcurl starts this when the hop leaves its queue for a connection, as we start ours.
+    const auto left = openDeadline_ == Clock::time_point::max()
+                          ? request_.openTimeout.count()
+                          : std::chrono::duration_cast<std::chrono::milliseconds>(openDeadline_ - now).count();
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, left)));
+    if (failed != CURLE_OK)
+        return translate(failed);
+    return {};
 }
 
 } // namespace brevane::http::detail

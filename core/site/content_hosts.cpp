@@ -44,12 +44,6 @@ http::AddressKind kindOfAll(const std::vector<boost::asio::ip::address>& address
     return kind;
 }
 
-// A name handed to a proxy that resolves it: nothing about it is asked here.
-bool proxyTakesNames(const http::ProxyChoice& proxy)
-{
-    return proxy.address.rfind("socks5h://", 0) == 0 || proxy.address.rfind("socks4a://", 0) == 0;
-}
-
 std::string kindWords(http::AddressKind kind)
 {
     switch (kind) {
@@ -150,11 +144,11 @@ PictureAddress judgePictureAddress(const std::string& address)
     if (const auto literal = literalAddress(url->host))
         return judged({*literal});
     const auto proxy = http::proxyFor(*url);
-    if (proxy && proxyTakesNames(proxy))
-        return {};
+    if (proxy && proxy.noLocalLookup)
+        return {}; // socks5h: the name goes to the proxy alone
     const auto addresses = http::resolveHost(url->host);
     if (addresses.empty()) {
-        if (proxy)
+        if (proxy && proxy.resolvesNames)
             return {}; // the proxy's to resolve
         return {Verdict::Unknown, "the name " + url->host + " does not resolve"};
     }

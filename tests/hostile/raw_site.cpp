@@ -17,6 +17,33 @@ namespace hostile {
 class RawSite::Peer : public Connection {
 public:
     Peer(RawSite& site, int fd, SSL* tls) : site_(site), fd_(fd), tls_(tls) {}
+    // The request head on this connection, and what came after it.
+    std::string readRequest()
+    {
+        char chunk[4096];
+        while (buffered_.find("\r\n\r\n") == std::string::npos && buffered_.size() < 64 * 1024) {
+            const auto n = tls_ ? SSL_read(tls_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            buffered_.append(chunk, static_cast<std::size_t>(n));
+        }
+        const auto end = buffered_.find("\r\n\r\n");
+        std::string head = buffered_.substr(0, end == std::string::npos ? buffered_.size() : end + 4);
+        buffered_.erase(0, head.size());
+        return head;
+    }
+    std::string nextRequest() override
+    {
+        const std::string head = readRequest();
+        const auto first = head.find(' ');
+        const auto second = first == std::string::npos ? first : head.find(' ', first + 1);
+        std::string target = first == std::string::npos ? std::string() : head.substr(first + 1, second - first - 1);
+        if (!target.empty()) {
+            std::lock_guard lock(site_.mutex_);
+            site_.targets_.push_back(target);
+        }
+        return target;
+    }
     bool send(const std::string& bytes) override
     {
         std::size_t at = 0;
@@ -41,6 +68,7 @@ private:
     RawSite& site_;
     int fd_;
     SSL* tls_;
+    std::string buffered_;
 };
 
 Script page(std::string body, std::string contentType)
@@ -70,10 +98,10 @@ Script endlessHeader(int lineMs)
     };
 }
 
-Script trickle(int byteMs)
+Script trickle(int byteMs, std::string head)
 {
-    return [byteMs](Connection& peer) {
-        if (!peer.send("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n"))
+    return [byteMs, head = std::move(head)](Connection& peer) {
+        if (!peer.send(head))
             return;
         while (peer.send("x") && peer.pause(byteMs)) {
         }
@@ -188,14 +216,8 @@ void RawSite::serve(int fd)
             talking = false; // no request will be read
         }
     }
-    std::string request;
-    char chunk[4096];
-    while (talking && request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {
-        const auto n = tls ? SSL_read(tls, chunk, sizeof chunk) : ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            break;
-        request.append(chunk, static_cast<std::size_t>(n));
-    }
+    Peer peer(*this, fd, tls);
+    const std::string request = talking ? peer.readRequest() : std::string();
     const auto first = request.find(' ');
     const auto second = first == std::string::npos ? first : request.find(' ', first + 1);
     const std::string target =
@@ -208,7 +230,6 @@ void RawSite::serve(int fd)
         if (found != scripts_.end())
             script = found->second;
     }
-    Peer peer(*this, fd, tls);
     if (!target.empty())
         script(peer);
     if (tls) {

@@ -25,6 +25,9 @@ public:
     // False once the client has gone or the site stops.
     virtual bool send(const std::string& bytes) = 0;
     virtual bool pause(int ms) = 0;
+    // The target of the next request on this connection (kept alive); empty once the
+    // client has closed it.
+    virtual std::string nextRequest() = 0;
 };
 
 using Script = std::function<void(Connection&)>;
@@ -36,8 +39,9 @@ Script redirect(std::string location, int status = 302);
 Script raw(std::string bytes);
 // A status line, then header lines every `lineMs` for ever.
 Script endlessHeader(int lineMs);
-// A header block without a length, then one byte every `byteMs` for ever.
-Script trickle(int byteMs);
+// A header block (without a length unless `head` says one), then one byte every `byteMs`
+// for ever.
+Script trickle(int byteMs, std::string head = "HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n");
 // Reads the request and says nothing until the client goes.
 Script silence();
 

@@ -6,6 +6,7 @@
 
 #include "core/http/download_service.h"
 #include "core/http/downloader_instance.h"
+#include "core/http/client.h"
 #include "core/http/fetch_page.h"
 #include "core/http/url.h"
 
@@ -58,6 +59,10 @@ struct Sites {
         site.on("/to-https", redirect("https://127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-scheme-relative", redirect("//127.0.0.1:" + std::to_string(other.port()) + "/x"));
         site.on("/to-userinfo", redirect(site.base() + "@127.0.0.1:" + std::to_string(other.port()) + "/x"));
+        // Relative locations and the other redirect statuses, on the site.
+        site.on("/see-other", redirect("/chain/21", 303));
+        site.on("/deep/temporary", redirect("../chain/21", 307));
+        site.on("/permanent", redirect("chain/21?", 308));
         site.on("/no-location", raw("HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n"));
         site.on("/endless-header-slow", endlessHeader(50));
         site.on("/endless-header-fast", endlessHeader(0));
@@ -75,6 +80,11 @@ struct Sites {
         site.on("/endless-chunk", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFF\r\n", "x"));
         site.on("/endless-trailer",
                 endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n", "X-T: t\r\n"));
+        // Redirect and error bodies that never finish, well within each read's time-out.
+        site.on("/redirect-trickle",
+                trickle(200, "HTTP/1.1 302 Found\r\nLocation: /chain/21\r\nContent-Length: 100000\r\n\r\n"));
+        site.on("/error-trickle", trickle(200, "HTTP/1.1 404 Not Found\r\nContent-Length: 100000\r\n\r\n"));
+        site.on("/long-header-line", raw("HTTP/1.1 200 OK\r\nX-Long: " + std::string(150u << 10, 'l') + "\r\n\r\n"));
         site.on("/huge-length", raw("HTTP/1.0 200 OK\r\nContent-Length: 10000000000000\r\n\r\nshort body"));
     }
 
@@ -102,6 +112,9 @@ TEST_P(HostileHttp, PageRequestsEndAndStayOnTheSite)
     const Case cases[] = {
         {"/chain/1", true},  // 20 redirects
         {"/chain/0", false}, // 21
+        {"/see-other", true},
+        {"/deep/temporary", true},
+        {"/permanent", true},
         {"/loop/a", false},
         {"/to-file", false},
         {"/to-other", false},
@@ -156,7 +169,9 @@ TEST_P(HostileHttp, EndlessPageFailsAtItsCap)
 TEST_P(HostileHttp, EndlessFramingFailsAtItsCap)
 {
     http::setPageTimeouts(120s, 120s); // the size ends it, not the time
-    for (const char* path : {"/endless-chunk-line", "/endless-chunk", "/endless-trailer", "/endless-header-fast"}) {
+    // A header line longer than libcurl takes is over its cap too, not "out of memory".
+    for (const char* path :
+         {"/endless-chunk-line", "/endless-chunk", "/endless-trailer", "/endless-header-fast", "/long-header-line"}) {
         SCOPED_TRACE(path);
         const std::string url = sites.site.base() + path;
         auto error = within<boost::system::error_code>(60s, [url] { return http::fetchPage(url).error(); });
@@ -177,6 +192,119 @@ TEST_P(HostileHttp, TricklingPageEnds)
         return true;
     });
     EXPECT_TRUE(result) << "hung";
+}
+
+// A redirect's or an error's body is not read without end: the redirect is followed and
+// the status reported once its short budget is spent.
+TEST_P(HostileHttp, RedirectAndErrorBodiesDoNotHoldTheRequest)
+{
+    const struct {
+        const char* path;
+        boost::system::error_code error;
+    } cases[] = {
+        {"/redirect-trickle", {}},
+        {"/error-trickle", http::statusError(404)},
+    };
+    http::setPageTimeouts(10s, kTimeout); // the open budget covers the drain and the next hop
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = sites.site.base() + c.path;
+        auto result = within<std::pair<boost::system::error_code, std::string>>(kTimeout + kSlack, [url] {
+            const auto page = http::fetchPage(url);
+            return std::pair{page.error(), page ? page->body : std::string()};
+        });
+        ASSERT_TRUE(result) << "hung";
+        EXPECT_EQ(result->first, c.error);
+        EXPECT_EQ(result->second, c.error ? "" : "end of the chain");
+    }
+    shortenTimeouts();
+}
+
+// Any body slower than the low-speed limit ends, and says why; one just above it does not.
+TEST_P(HostileHttp, SlowBodiesEndAtTheLowSpeedLimit)
+{
+    sites.site.on("/steady", [](Connection& peer) {
+        // 24 KiB over about 3 s: 8 KiB a second.
+        if (!peer.send("HTTP/1.1 200 OK\r\nContent-Length: 24576\r\n\r\n"))
+            return;
+        for (int i = 0; i < 12 && peer.send(std::string(2048, 's')) && peer.pause(250); ++i) {
+        }
+    });
+    http::Request request;
+    request.openTimeout = request.readTimeout = 30s; // only the low-speed limit can end them
+    request.lowSpeedLimit = 1024;
+    request.lowSpeedTime = 1s;
+    request.sameHostRedirects = true;
+    const struct {
+        const char* path;
+        boost::system::error_code error;
+    } cases[] = {
+        {"/trickle", http::ClientError::TooSlow},
+        {"/redirect-trickle", http::ClientError::TooSlow},
+        {"/error-trickle", http::ClientError::TooSlow},
+        {"/steady", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = sites.site.base() + c.path;
+        auto result = within<http::Result<http::Page>>(20s, [url, request] { return http::get(url, request); });
+        ASSERT_TRUE(result) << "hung";
+        EXPECT_EQ(result->error(), c.error);
+        if (c.error)
+            EXPECT_EQ(result->reason(), "too slow (the answer kept stalling)");
+        else
+            EXPECT_EQ((**result).body.size(), 24576u);
+    }
+}
+
+// Where an answer ends must be known: lengths that differ are refused (the same length
+// given twice is no conflict), rather than the last one believed.
+TEST_P(HostileHttp, DifferingLengthsAreRefused)
+{
+    const std::string rest(4097, 'r');
+    const struct {
+        const char* fields;
+        bool accepted;
+    } cases[] = {
+        {"Content-Length: 4102\r\nContent-Length: 5\r\n", false},
+        {"Content-Length: 5\r\nContent-Length: 4102\r\n", false},
+        {"Content-Length: 5, 4102\r\n", false},
+        {"Content-Length: 5\r\nContent-Length: 5\r\n", true},
+        {"Content-Length: 5\r\n", false}, // and a body beyond it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const bool twice = std::string(c.fields).find("5\r\nContent-Length: 5") != std::string::npos;
+        sites.site.on("/lengths",
+                      raw(std::string("HTTP/1.1 200 OK\r\n") + c.fields + "\r\nfirst" + (twice ? "" : rest)));
+        const auto page = http::fetchPage(sites.site.base() + "/lengths");
+        EXPECT_EQ(page.error(), c.accepted ? boost::system::error_code() : http::ClientError::BadResponse);
+        EXPECT_EQ(page ? page->body : "", c.accepted ? "first" : "");
+    }
+}
+
+// An answer nobody asked for, sent after the one asked for on a kept connection, is never
+// taken for the next request's answer: that request goes on a connection of its own.
+TEST_P(HostileHttp, AStrayAnswerIsNotTakenForTheNext)
+{
+    auto straySent = std::make_shared<std::promise<void>>();
+    sites.site.on("/first", [straySent](Connection& peer) {
+        if (!peer.send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst") || !peer.pause(100))
+            return;
+        peer.send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray");
+        straySent->set_value();
+        while (!peer.nextRequest().empty())
+            peer.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecond");
+    });
+    sites.site.on("/second", page("second"));
+    const auto first = http::fetchPage(sites.site.base() + "/first");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->body, "first");
+    ASSERT_EQ(straySent->get_future().wait_for(10s), std::future_status::ready);
+    const auto second = http::fetchPage(sites.site.base() + "/second");
+    ASSERT_TRUE(second) << second.reason();
+    EXPECT_EQ(second->body, "second");
+    EXPECT_EQ(sites.site.connections(), 2);
 }
 
 struct DownloadOutcome {

@@ -53,7 +53,26 @@ TEST(ContentAddress, KindAndVerdictPerViewer)
         {"64:ff9b::7f00:1", AddressKind::Loopback, true, false, false},
         {"64:ff9b::a9fe:a9fe", AddressKind::LinkLocal, false, false, false},
         {"64:ff9b::5db8:d822", AddressKind::Public, true, true, true},
-        {"64:ff9b:1::7f00:1", AddressKind::Public, true, true, true}, // not the /96
+        {"::ffff:0:127.0.0.1", AddressKind::Loopback, true, false, false},
+        {"::ffff:0:10.0.0.1", AddressKind::Private, false, true, false},
+        {"::ffff:0:93.184.216.34", AddressKind::Public, true, true, true},
+        // Prefixes whose reach is not known to be public.
+        {"64:ff9b:1::7f00:1", AddressKind::Private, false, true, false},
+        {"64:ff9b:1:ffff::5db8:d822", AddressKind::Private, false, true, false},
+        {"64:ff9b:2::5db8:d822", AddressKind::Public, true, true, true},
+        {"2001:0:4136:e378:8000:63bf:3fff:fdd2", AddressKind::Private, false, true, false}, // Teredo
+        {"2001:0:4136:e378:8000:63bf:80ff:fffe", AddressKind::Private, false, true, false}, // client 127.0.0.1
+        {"2001:1::1", AddressKind::Public, true, true, true},
+        {"2001:db8::1", AddressKind::Private, false, true, false},
+        {"2001:db9::1", AddressKind::Public, true, true, true},
+        {"3fff::1", AddressKind::Private, false, true, false},
+        {"3fff:fff:ffff::1", AddressKind::Private, false, true, false},
+        {"3fff:1000::1", AddressKind::Public, true, true, true},
+        {"192.0.2.1", AddressKind::Private, false, true, false},
+        {"198.51.100.200", AddressKind::Private, false, true, false},
+        {"203.0.113.9", AddressKind::Private, false, true, false},
+        {"203.0.114.9", AddressKind::Public, true, true, true},
+        {"::ffff:203.0.113.9", AddressKind::Private, false, true, false},
         {"2002:7f00:1::", AddressKind::Loopback, true, false, false},
         {"2002:c0a8:101::1", AddressKind::Private, false, true, false},
         {"2002:5db8:d822::1", AddressKind::Public, true, true, true},

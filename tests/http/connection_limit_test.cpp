@@ -2,6 +2,9 @@
 // pictures on 100 ports that accept and never answer open no more than that.
 #include "core/http/download_service.h"
 #include "core/http/downloader_instance.h"
+#include "core/http/transfer.h"
+
+#include <boost/asio/error.hpp>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -123,6 +127,46 @@ private:
     std::thread thread_;
 };
 
+// A port on 127.0.0.1 that answers every request at once with "ok" and closes.
+class AnsweringPort {
+public:
+    AnsweringPort()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("no listening socket");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ::close(fd)) {
+                std::string request;
+                char chunk[4096];
+                ssize_t got;
+                while (request.find("\r\n\r\n") == std::string::npos && (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0)
+                    request.append(chunk, static_cast<std::size_t>(got));
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                [[maybe_unused]] const auto sent = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            }
+        });
+    }
+    ~AnsweringPort()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    unsigned short port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::thread thread_;
+};
+
 // Counts downloads that have ended, and wakes a waiter at the last.
 class Ends {
 public:
@@ -175,6 +219,46 @@ TEST(ConnectionLimit, HundredStalledPortsHoldAtMostSixteenConnections)
     // At most 16, and well above one host's 6: the limit is on connections in all.
     EXPECT_LE(stalled.peak(), 16);
     EXPECT_GE(stalled.peak(), 12);
+}
+
+// A request waiting for one of the 16 connections is not timed out by the wait: its open
+// time-out starts when it gets one.
+TEST(ConnectionLimit, AQueuedRequestsOpenTimeOutStartsWithItsConnection)
+{
+    StalledPorts stalled(16);
+    AnsweringPort answering;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<boost::system::error_code> ends;
+    const auto record = [&](const TransferEnd& end) {
+        std::lock_guard lock(mutex);
+        ends.push_back(end.error);
+        changed.notify_all();
+    };
+    // Sixteen requests hold every connection until their own open time-out ends them.
+    Request holding;
+    holding.openTimeout = 2s;
+    std::vector<std::shared_ptr<Transfer>> transfers;
+    for (const unsigned short port : stalled.ports())
+        transfers.push_back(Transfer::start(*Url::tryParse("http://127.0.0.1:" + std::to_string(port) + "/"), holding,
+                                            {{}, {}, record}));
+    for (int waited = 0; stalled.acceptedInAll() < 16 && waited < 1000; ++waited)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(stalled.acceptedInAll(), 16);
+
+    auto queuedEnd = std::make_shared<std::promise<boost::system::error_code>>();
+    Request queued;
+    queued.openTimeout = 1s; // shorter than its wait for a connection
+    transfers.push_back(
+        Transfer::start(*Url::tryParse("http://127.0.0.1:" + std::to_string(answering.port()) + "/"), queued,
+                        {{}, {}, [queuedEnd](const TransferEnd& end) { queuedEnd->set_value(end.error); }}));
+    auto future = queuedEnd->get_future();
+    ASSERT_EQ(future.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(future.get(), boost::system::error_code());
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return ends.size() == 16; }));
+    for (const auto& error : ends)
+        EXPECT_EQ(error, boost::asio::error::timed_out);
 }
 
 } // namespace

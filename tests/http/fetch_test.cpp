@@ -243,11 +243,11 @@ TEST_F(FetchTest, UnparsableAddressesFailWithTheirReason)
     EXPECT_EQ(fetchPage("not an address").error(), ClientError::BadAddress);
     EXPECT_EQ(fetchPage(url("/a b")).error(), ClientError::BadAddress);
     EXPECT_EQ(fetchPage(url("/a\r\nX: 1")).error(), ClientError::BadAddress);
-    Fault relative;
-    relative.status = 302;
-    relative.location = "/n/alice/";
-    site.setFault("/relative", relative);
-    EXPECT_EQ(fetchPage(url("/relative")).error(), ClientError::BadAddress);
+    Fault unreadable;
+    unreadable.status = 302;
+    unreadable.location = "http://[::1/n/alice/";
+    site.setFault("/unreadable", unreadable);
+    EXPECT_EQ(fetchPage(url("/unreadable")).error(), ClientError::BadAddress);
     EXPECT_TRUE(site.requests().size() == 1u);
 }
 

@@ -91,23 +91,36 @@ TEST(AnswerHead, RedirectsLeadOnlyWhereAllowed)
         const char* location;
         bool sameHostOnly;
         boost::system::error_code error;
+        const char* to; // the whole address followed
     } cases[] = {
-        {"http://h/a", "http://elsewhere/b", false, {}},
-        {"http://h/a", "http://elsewhere/b", true, refusedScheme},
-        {"http://h/a", "http://h:81/b", true, refusedScheme},
-        {"http://h/a", "https://H/b", true, {}},
-        {"http://h:8080/a", "https://h:8443/b", true, refusedScheme},
-        {"https://h/a", "http://h/b", false, ClientError::InsecureRedirect},
-        {"http://h/a", "file:///etc/passwd", false, refusedScheme},
-        {"http://h/a", "/relative", false, ClientError::BadRedirect},
-        {"http://h/a", "", false, ClientError::BadRedirect},
-        {"http://h/a", "http://h/a\r\nX-Injected: 1", false, ClientError::BadRedirect},
+        {"http://h/a", "http://elsewhere/b", false, {}, "http://elsewhere/b"},
+        {"http://h/a", "http://elsewhere/b", true, refusedScheme, ""},
+        {"http://h/a", "http://h:81/b", true, refusedScheme, ""},
+        {"http://h/a", "https://H/b", true, {}, "https://H/b"},
+        {"http://h:8080/a", "https://h:8443/b", true, refusedScheme, ""},
+        {"https://h/a", "http://h/b", false, ClientError::InsecureRedirect, ""},
+        {"http://h/a", "file:///etc/passwd", false, refusedScheme, ""},
+        {"http://h/a", "", false, ClientError::BadRedirect, ""},
+        {"http://h/a", "http://h/a\r\nX-Injected: 1", false, ClientError::BadRedirect, ""},
+        // Relative references, read against the page that sent them.
+        {"http://h:8080/x/a?q", "/b", true, {}, "http://h:8080/b"},
+        {"http://h/x/a", "b?p=1", true, {}, "http://h/x/b?p=1"},
+        {"http://h/x/y/a", "../b", true, {}, "http://h/x/b"},
+        {"http://h/x/a", "./b/../../../c", true, {}, "http://h/c"},
+        {"http://h/x/a", "?p", true, {}, "http://h/x/a?p"},
+        {"https://[::1]:8443/a", "b", true, {}, "https://[::1]:8443/b"},
+        {"https://h/a", "//elsewhere/b", false, {}, "https://elsewhere/b"},
+        {"https://h/a", "//elsewhere/b", true, refusedScheme, ""},
+        {"http://h/a", "/b c", false, ClientError::BadRedirect, ""},
+        {"http://h/a", "/b\r\nX-Injected: 1", false, ClientError::BadRedirect, ""},
+        {"http://h/a", "javascript:alert(1)", false, ClientError::BadRedirect, ""},
     };
     for (const auto& c : cases) {
         const auto target = redirectTarget(parsed(c.from), c.location, c.sameHostOnly);
         EXPECT_EQ(target.error(), c.error) << c.from << " -> " << c.location;
         if (target) {
-            EXPECT_EQ(target->target(), "/b");
+            EXPECT_EQ(target->scheme + "://" + target->hostHeader() + target->target(), c.to)
+                << c.from << " -> " << c.location;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/http/address_kind.h"
 #include "core/http/fetch_page.h"
+#include "core/http/name_lookup.h"
 #include "core/load/load_status.h"
 #include "core/site/content_hosts.h"
 #include "core/site/names.h"
@@ -67,8 +68,11 @@ TEST(ContentHosts, PicturesComeFromTheContentHost)
 
 // The resolver's answers for one test, given back after it.
 struct HostAnswers {
-    explicit HostAnswers(brevane::http::HostAnswers answers) { brevane::http::setHostAnswers(std::move(answers)); }
-    ~HostAnswers() { brevane::http::setHostAnswers({}); }
+    explicit HostAnswers(brevane::http::NameLookup answers)
+    {
+        brevane::http::setNameLookupForTests(std::move(answers));
+    }
+    ~HostAnswers() { brevane::http::setNameLookupForTests({}); }
 };
 
 bool hasFailure(const LoadRecord& record, const std::string& text)
@@ -129,11 +133,8 @@ TEST(ContentHosts, EveryPhotoIsRecordedOrTheLoadSaysWhy)
         const auto thumbnail = out.path() / "carla" / ".thumb.glimmet" / (id + ".jpg");
         std::shared_ptr<LoadRecord> first;
         {
-            HostAnswers answers([](const std::string& host) -> std::optional<std::vector<boost::asio::ip::address>> {
-                if (host == "localhost")
-                    return std::vector<boost::asio::ip::address>{};
-                return std::nullopt;
-            });
+            // No name resolves during the follow; "localhost" does again for the update.
+            HostAnswers answers([](const std::string&) { return std::vector<boost::asio::ip::address>{}; });
             first = follow(folder, "carla");
             ASSERT_TRUE(waitForLoads());
         }
@@ -181,9 +182,9 @@ TEST(ContentHosts, TheViewersKindIsDecidedOnce)
         ChosenViewer chosen(std::string("https://viewer.") + c.name[0] + ".glimmet.test");
         std::atomic<int> lookups{0};
         std::atomic<bool> rebound{false};
-        HostAnswers answers([&](const std::string& host) -> std::optional<std::vector<Address>> {
+        HostAnswers answers([&](const std::string& host) {
             if (host.rfind("viewer.", 0) != 0)
-                return std::nullopt;
+                return std::vector<Address>{};
             ++lookups;
             std::vector<Address> addresses;
             if (rebound) // a name that now answers loopback to every look-up
