@@ -150,7 +150,7 @@ TEST(LoadUser, StoppedUpdateLeavesNoGap)
     // newest photo of the first follow.
     site().clearRequests();
     auto resumed = update(folder, first->user);
-    EXPECT_EQ(resumed->status, load::LoadOk);
+    EXPECT_EQ(resumed->status, load::LoadOk) << (resumed->failures.empty() ? "" : resumed->failures.front());
     EXPECT_EQ(resumed->ids(), slice(ids, 5, 30));
     // Photo pages fetched ahead beyond the one the walk ends at are dropped; known
     // photos get no thumbnail fetch.
