@@ -36,8 +36,10 @@ const char* lossName(Loss loss)
         return "unsynced writes torn at half";
     case Loss::NamesWithoutData:
         return "unsynced names kept, unsynced bytes lost";
-    case Loss::NamesOutOfOrder:
-        return "every other unsynced name change kept";
+    case Loss::EvenNameChanges:
+        return "every second unsynced name change kept";
+    case Loss::OddNameChanges:
+        return "every second unsynced name change kept, from the first";
     }
     return "?";
 }
@@ -172,9 +174,10 @@ Disk::Names Disk::namesAfterCut(const std::string& path, Loss loss) const
     case Loss::TornWrites:
     case Loss::NamesWithoutData:
         return folder.seen;
-    case Loss::NamesOutOfOrder: {
+    case Loss::EvenNameChanges:
+    case Loss::OddNameChanges: {
         Names names = folder.synced;
-        for (std::size_t i = 1; i < folder.unsynced.size(); i += 2) {
+        for (std::size_t i = loss == Loss::EvenNameChanges ? 1 : 0; i < folder.unsynced.size(); i += 2) {
             for (const auto& [name, entry] : folder.unsynced[i]) {
                 if (entry)
                     names[name] = *entry;
@@ -202,7 +205,8 @@ Disk::Bytes Disk::bytesAfterCut(const Node& node, Loss loss) const
             bytes = applied(std::move(bytes), record, record.data.size() / 2);
         return std::make_shared<const std::string>(std::move(bytes));
     }
-    case Loss::NamesOutOfOrder:
+    case Loss::EvenNameChanges:
+    case Loss::OddNameChanges:
         return node.seen;
     }
     return node.seen;

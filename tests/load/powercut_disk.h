@@ -21,9 +21,14 @@ enum class Loss {
     AllUnsynced,      // nothing that was not synced
     TornWrites,       // every name; of each unsynced write its first half
     NamesWithoutData, // every name; no byte that was not synced (zero-length renamed files)
-    NamesOutOfOrder,  // every other unsynced change of each folder's names; every byte written
+    // Of each folder's unsynced name changes the second, fourth... (or the first, third...),
+    // each without the one before it; every byte written. Between them, every change
+    // lands once without the change made before it.
+    EvenNameChanges,
+    OddNameChanges,
 };
-inline constexpr Loss losses[] = {Loss::AllUnsynced, Loss::TornWrites, Loss::NamesWithoutData, Loss::NamesOutOfOrder};
+inline constexpr Loss losses[] = {Loss::AllUnsynced, Loss::TornWrites, Loss::NamesWithoutData, Loss::EvenNameChanges,
+                                  Loss::OddNameChanges};
 const char* lossName(Loss loss);
 
 // A folder as a disk holds it: folders and files by path relative to it.
