@@ -221,15 +221,19 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
     Disk disk;
     std::set<std::string> heldSaved;
     std::unordered_set<std::string> checked;
-    std::size_t lostPictures = 0; // cuts that lost a picture of an acknowledged photo
     for (std::size_t point = 0; point <= records.size() && !HasFailure(); ++point) {
         auto acknowledged = recorded(disk, true);
         acknowledged.insert(heldSaved.begin(), heldSaved.end());
-        // When a run has ended, every photo it recorded is on the disk.
+        // When a run has ended, every photo it recorded is on the disk, and so is every
+        // picture it said it downloaded.
         if (point == followed || point == records.size()) {
-            const std::size_t photos = point == followed ? ids.size() - 3 : ids.size();
-            EXPECT_EQ(recorded(disk, true).size(), photos)
-                << "not all on the disk after run " << (point == followed ? 1 : 2);
+            const int run = point == followed ? 1 : 2;
+            const std::size_t photos = run == 1 ? ids.size() - 3 : ids.size();
+            EXPECT_EQ(recorded(disk, true).size(), photos) << "not all records on the disk after run " << run;
+            std::size_t pictures = 0;
+            for (const auto& [path, bytes] : disk.cut(Loss::AllUnsynced).files)
+                pictures += path.ends_with(".jpg");
+            EXPECT_EQ(pictures, 2 * photos) << "not all pictures and thumbnails on the disk after run " << run;
         }
         for (const Loss loss : powercut::losses) {
             const Image image = disk.cut(loss);
@@ -240,12 +244,6 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
                 continue;
             TempDir folder;
             rebuild(image, folder.path());
-            for (const auto& id : acknowledged) {
-                if (!image.files.contains(std::string(userName) + "/" + id + ".jpg")) {
-                    ++lostPictures;
-                    break;
-                }
-            }
             startAfterCut(folder.path(), acknowledged, ids,
                           "cut before change " + std::to_string(point) + " of " + std::to_string(records.size()) +
                               ", " + powercut::lossName(loss));
@@ -261,8 +259,7 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
         std::string error;
         ASSERT_TRUE(disk.apply(records[point], error)) << error;
     }
-    std::cout << records.size() << " changes recorded, " << checked.size() << " distinct disks after a cut checked ("
-              << lostPictures << " without a picture of an acknowledged photo, fetched again) in "
+    std::cout << records.size() << " changes recorded, " << checked.size() << " distinct disks after a cut checked in "
               << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()
               << " s\n";
 }
