@@ -53,19 +53,24 @@ void forgetWrittenLengths(StoreWritten& written)
 
 // A write that takes lengths says those pictures are whole in their folders. Each was
 // flushed before its rename, but the rename lasts a power cut only once its folder is
-// flushed too: without this a cut right after a run could leave the store naming every
-// picture the run downloaded and the folders holding none of them.
+// flushed too, and a user folder made by this run only once the output folder is:
+// without this a cut right after a run could leave the store naming every picture the
+// run downloaded and the folders holding none of them.
 void syncPictureFolders(const FolderHandle& handle, const std::vector<StoreWritten::UserWritten>& users)
 {
+    bool any = false;
     for (const auto& user : users) {
         if (user.lengths == 0)
             continue;
         const PhotoPlaces places(handle.folder(), user.record->name());
         if (!places.usable())
             continue;
-        syncFolder(places.pictureFolder());
         syncFolder(places.thumbnailFolder());
+        syncFolder(places.pictureFolder());
+        any = true;
     }
+    if (any)
+        syncFolder(handle.folder());
 }
 
 // With the lock file deleted or replaced, another process may have taken the folder and

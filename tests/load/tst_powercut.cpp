@@ -1,10 +1,10 @@
 // A power cut at any point of a follow and a later update loses nothing that was
-// acknowledged. A child process follows and then updates a user under a preloaded
-// recorder of its file changes (powercut_recorder.cpp); for each point of the log and
-// each way the unsynced part could be lost (powercut_disk.h), the folder is rebuilt as
-// the disk could hold it and started as the program does: the store reads with every
-// record that was synced, no picture under its final name is short, and an update
-// completes the user.
+// acknowledged. A child process follows a user, then updates it and follows a second one,
+// under a preloaded recorder of its file changes (powercut_recorder.cpp); for each point
+// of the log and each way the unsynced part could be lost (powercut_disk.h), the folder
+// is rebuilt as the disk could hold it and started as the program does: the store reads
+// with every record that was synced, a picture whose length was synced is there, no
+// picture under its final name is short, and updates complete the users.
 #include "load_test_support.h"
 #include "powercut_disk.h"
 
@@ -21,7 +21,9 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <unordered_set>
 
 extern char** environ;
@@ -35,10 +37,14 @@ using powercut::Disk;
 using powercut::Image;
 using powercut::Loss;
 
-constexpr const char* userName = "powercut";
+// The first run follows `first`; the second updates it after more photos appeared and
+// follows `second` into the same folder, whose user folders it makes.
+constexpr const char* first = "powercut";
+constexpr const char* second = "powercut2";
 
-// Runs the child under the recorder; its exit code, or -1 when it did not exit.
-int runRecorded(const fs::path& folder, const std::string& mode, const fs::path& log)
+// Runs the child under the recorder with its actions ("follow:<name>", "update:<name>");
+// its exit code, or -1 when it did not exit.
+int runRecorded(const fs::path& folder, const std::vector<std::string>& actions, const fs::path& log)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -53,7 +59,8 @@ int runRecorded(const fs::path& folder, const std::string& mode, const fs::path&
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     const std::string child = POWERCUT_CHILD;
-    std::vector<std::string> args{child, folder.string(), userName, mode};
+    std::vector<std::string> args{child, folder.string()};
+    args.insert(args.end(), actions.begin(), actions.end());
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -68,6 +75,35 @@ int runRecorded(const fs::path& folder, const std::string& mode, const fs::path&
         return -1;
     return WEXITSTATUS(status);
 }
+
+// A fresh folder, in memory where the system has a place for that: the many checks'
+// fsyncs then cost nothing, where on a disk shared with other work they add up to
+// minutes. What a cut leaves is the model's to say, not the disk's.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::error_code error;
+        const fs::path memory = "/dev/shm";
+        const fs::path base =
+            fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0 ? memory : fs::temp_directory_path();
+        std::string pattern = (base / "glimmet-powercut-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 std::vector<powercut::Record> readLog(const fs::path& path)
 {
@@ -103,94 +139,137 @@ void rebuild(const Image& image, const fs::path& folder)
             .write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
 }
 
+// What the site serves of each photo, made once: making a picture costs more than a check.
+struct SiteBytes {
+    std::map<std::string, std::string> large;     // by photo id
+    std::map<std::string, std::string> thumbnail; // by photo id
+};
+
 // Every file under a picture's or thumbnail's final name in the user's folders is the
 // site's whole picture; returns how many there are.
-int wholePictures(const fs::path& user, const std::string& where)
+int wholePictures(const fs::path& user, const SiteBytes& site, const std::string& where)
 {
     int whole = 0;
     std::error_code error;
     for (const fs::path& folder : {user, user / ".thumb.glimmet"}) {
-        const bool thumbnails = folder != user;
+        const auto& served = folder == user ? site.large : site.thumbnail;
         for (const auto& entry : fs::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
             if (entry.is_directory() || name.ends_with(".part"))
                 continue;
-            const std::string id = name.ends_with(".jpg") ? name.substr(0, name.size() - 4) : std::string();
-            const std::string wanted = thumbnails ? site().thumbnailBytes(id) : site().largePictureBytes(id);
-            if (id.empty() || wanted.empty()) {
+            const auto wanted = served.find(name.ends_with(".jpg") ? name.substr(0, name.size() - 4) : std::string());
+            if (wanted == served.end()) {
                 ADD_FAILURE() << where << ": a file of no photo: " << entry.path();
                 continue;
             }
             const std::string bytes = readFile(entry.path());
-            EXPECT_EQ(bytes.size(), wanted.size()) << where << ": " << entry.path();
-            EXPECT_TRUE(bytes == wanted) << where << ": not the site's picture: " << entry.path();
-            whole += bytes == wanted;
+            EXPECT_EQ(bytes.size(), wanted->second.size()) << where << ": " << entry.path();
+            EXPECT_TRUE(bytes == wanted->second) << where << ": not the site's picture: " << entry.path();
+            whole += bytes == wanted->second;
         }
     }
     return whole;
 }
 
-std::set<std::string> storedIds(const load::OutputFolder& folder)
+// A followed user: its name and the site's photos once both runs are over.
+struct Followed {
+    std::string name;
+    std::vector<std::string> ids;
+};
+using Ids = std::map<std::string, std::set<std::string>>; // by user name
+
+Ids storedIds(const load::OutputFolder& folder)
 {
-    std::set<std::string> ids;
+    Ids ids;
     for (const auto& user : folder.handle()->users()->records()) {
-        if (user->name() != userName)
-            continue;
+        auto& stored = ids[user->name()];
         for (const auto& photo : user->photoRecords())
-            EXPECT_TRUE(ids.insert(std::string(photo->desc().id())).second) << "stored twice: " << photo->desc().id();
+            EXPECT_TRUE(stored.insert(std::string(photo->desc().id())).second)
+                << "stored twice: " << photo->desc().id();
     }
     return ids;
 }
 
-// Starts on the folder as the program does and updates the user (or follows it again
-// when no record of it survived). Acknowledged photos must be read back, and the update
+// Starts on the folder as the program does and updates each user (or follows it again
+// when no record of it survived). Acknowledged photos must be read back, and the updates
 // must leave every photo of the site stored with its whole pictures.
-void startAfterCut(const fs::path& folder, const std::set<std::string>& acknowledged,
-                   const std::vector<std::string>& ids, const std::string& where)
+void startAfterCut(const fs::path& folder, const Ids& acknowledged, const std::vector<Followed>& users,
+                   const SiteBytes& served, bool onlySynced, const std::string& where)
 {
-    wholePictures(folder / userName, where + ", as the cut left it");
+    for (const auto& user : users)
+        wholePictures(folder / user.name, served, where + ", as the cut left it");
     {
         load::OutputFolder output(folder);
         ASSERT_EQ(output.open("tst_powercut", false), load::OutputFolder::Opened::Ready) << where;
         const bool read = output.readStore();
-        EXPECT_TRUE(read || acknowledged.empty()) << where << ": the store does not read";
-        const auto stored = storedIds(output);
-        for (const auto& id : acknowledged)
-            EXPECT_TRUE(stored.contains(id)) << where << ": acknowledged photo " << id << " is lost";
-
-        auto record = std::make_shared<LoadRecord>();
-        auto finished = record->finished.get_future();
-        const auto user = output.handle()->users()->find(userName);
-        record->controller.set_value(user ? output.update(user, record->callbacks(record))
-                                          : output.follow(userName, record->callbacks(record)));
-        ASSERT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready) << where;
-        const int status = finished.get();
-        EXPECT_TRUE(status == load::LoadOk || status == load::NothingNew) << where << ": the update ended " << status;
+        auto stored = storedIds(output);
+        // With only what was synced on the disk, a length read back was synced: the program
+        // held that picture whole in its folder, and so must the disk.
+        for (const auto& user : output.handle()->users()->records()) {
+            for (const auto& photo : user->photoRecords()) {
+                const fs::path picture = folder / user->name() / (std::string(photo->desc().id()) + ".jpg");
+                if (onlySynced && photo->length() > 0) {
+                    std::error_code error;
+                    EXPECT_EQ(fs::file_size(picture, error), photo->length()) << where << ": " << picture;
+                }
+            }
+        }
+        for (const auto& [name, ids] : acknowledged) {
+            EXPECT_TRUE(read || ids.empty()) << where << ": the store does not read";
+            for (const auto& id : ids)
+                EXPECT_TRUE(stored[name].contains(id)) << where << ": acknowledged photo " << id << " is lost";
+        }
+        for (const auto& followed : users) {
+            auto record = std::make_shared<LoadRecord>();
+            auto finished = record->finished.get_future();
+            const auto user = output.handle()->users()->find(followed.name);
+            record->controller.set_value(user ? output.update(user, record->callbacks(record))
+                                              : output.follow(followed.name, record->callbacks(record)));
+            ASSERT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready) << where;
+            const int status = finished.get();
+            EXPECT_TRUE(status == load::LoadOk || status == load::NothingNew)
+                << where << ": the update of " << followed.name << " ended " << status;
+        }
         ASSERT_TRUE(output.waitUntilIdle(std::chrono::seconds(60))) << where;
         output.close();
     }
     load::OutputFolder after(folder);
     ASSERT_EQ(after.open("tst_powercut", false), load::OutputFolder::Opened::Ready) << where;
     EXPECT_TRUE(after.readStore()) << where;
-    EXPECT_EQ(storedIds(after), std::set<std::string>(ids.begin(), ids.end())) << where << ": after the update";
-    EXPECT_EQ(wholePictures(folder / userName, where + ", after the update"), 2 * static_cast<int>(ids.size()))
-        << where;
+    auto stored = storedIds(after);
+    for (const auto& user : users) {
+        EXPECT_EQ(stored[user.name], std::set<std::string>(user.ids.begin(), user.ids.end()))
+            << where << ": " << user.name << " after the update";
+        EXPECT_EQ(wholePictures(folder / user.name, served, where + ", after the update"),
+                  2 * static_cast<int>(user.ids.size()))
+            << where;
+    }
 }
 
 TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
 {
     const auto began = std::chrono::steady_clock::now();
-    site().addUser(userName, 5);
+    site().addUser(first, 5);
+    site().addUser(second, 2);
     // Large pictures come in several writes, so that cuts tear them too.
-    site().setPictureSizes(userName, 40 * 1024, 2 * 1024);
-    TempDir out;
-    TempDir logFolder;
+    for (const char* name : {first, second})
+        site().setPictureSizes(name, 40 * 1024, 2 * 1024);
+    ScratchDir out;
+    ScratchDir logFolder;
     const fs::path log = logFolder.path() / "changes";
-    ASSERT_EQ(runRecorded(out.path(), "follow", log), 0);
-    const std::size_t followed = readLog(log).size();
-    site().addPhotos(userName, 3);
-    ASSERT_EQ(runRecorded(out.path(), "update", log), 0);
-    const auto ids = site().photoIds(userName);
+    ASSERT_EQ(runRecorded(out.path(), {std::string("follow:") + first}, log), 0);
+    const std::size_t firstRunEnd = readLog(log).size();
+    const std::size_t firstRunPhotos = site().photoIds(first).size();
+    site().addPhotos(first, 3);
+    ASSERT_EQ(runRecorded(out.path(), {std::string("update:") + first, std::string("follow:") + second}, log), 0);
+    const std::vector<Followed> users{{first, site().photoIds(first)}, {second, site().photoIds(second)}};
+    SiteBytes served;
+    for (const auto& user : users) {
+        for (const auto& id : user.ids) {
+            served.large[id] = site().largePictureBytes(id);
+            served.thumbnail[id] = site().thumbnailBytes(id);
+        }
+    }
 
     const auto records = readLog(log);
     {
@@ -206,30 +285,39 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
     // journal's name on the disk, and also once the program went on to sync anything
     // else beside the store after syncing its record: it then holds it saved, and must
     // have made its name last as well.
-    auto recorded = [&ids](const Disk& disk, bool nameSynced) {
+    auto recorded = [&users](const Disk& disk, bool nameSynced) {
         std::string synced;
         for (const char* name : {".glimmet.xml", ".glimmet.journal"})
             synced += disk.synced(name, nameSynced).value_or("");
-        std::set<std::string> found;
-        for (const auto& id : ids) {
-            if (synced.find(id) != std::string::npos)
-                found.insert(id);
+        Ids found;
+        for (const auto& user : users) {
+            for (const auto& id : user.ids) {
+                if (synced.find(id) != std::string::npos)
+                    found[user.name].insert(id);
+            }
         }
         return found;
     };
+    auto count = [](const Ids& ids) {
+        std::size_t photos = 0;
+        for (const auto& [name, some] : ids)
+            photos += some.size();
+        return photos;
+    };
 
     Disk disk;
-    std::set<std::string> heldSaved;
+    Ids heldSaved;
     std::unordered_set<std::string> checked;
     for (std::size_t point = 0; point <= records.size() && !HasFailure(); ++point) {
         auto acknowledged = recorded(disk, true);
-        acknowledged.insert(heldSaved.begin(), heldSaved.end());
+        for (const auto& [name, ids] : heldSaved)
+            acknowledged[name].insert(ids.begin(), ids.end());
         // When a run has ended, every photo it recorded is on the disk, and so is every
         // picture it said it downloaded.
-        if (point == followed || point == records.size()) {
-            const int run = point == followed ? 1 : 2;
-            const std::size_t photos = run == 1 ? ids.size() - 3 : ids.size();
-            EXPECT_EQ(recorded(disk, true).size(), photos) << "not all records on the disk after run " << run;
+        if (point == firstRunEnd || point == records.size()) {
+            const int run = point == firstRunEnd ? 1 : 2;
+            const std::size_t photos = run == 1 ? firstRunPhotos : users[0].ids.size() + users[1].ids.size();
+            EXPECT_EQ(count(recorded(disk, true)), photos) << "not all records on the disk after run " << run;
             std::size_t pictures = 0;
             for (const auto& [path, bytes] : disk.cut(Loss::AllUnsynced).files)
                 pictures += path.ends_with(".jpg");
@@ -237,14 +325,16 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
         }
         for (const Loss loss : powercut::losses) {
             const Image image = disk.cut(loss);
-            std::string key = image.key();
-            for (const auto& id : acknowledged)
-                key += id + '\0';
+            std::string key = (loss == Loss::AllUnsynced ? "synced only\n" : "") + image.key();
+            for (const auto& [name, ids] : acknowledged) {
+                for (const auto& id : ids)
+                    key += id + '\0';
+            }
             if (!checked.insert(key).second)
                 continue;
-            TempDir folder;
+            ScratchDir folder;
             rebuild(image, folder.path());
-            startAfterCut(folder.path(), acknowledged, ids,
+            startAfterCut(folder.path(), acknowledged, users, served, loss == Loss::AllUnsynced,
                           "cut before change " + std::to_string(point) + " of " + std::to_string(records.size()) +
                               ", " + powercut::lossName(loss));
             if (HasFailure())
@@ -253,8 +343,8 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
         if (point == records.size())
             break;
         if (disk.syncsInRoot(records[point])) {
-            const auto before = recorded(disk, false);
-            heldSaved.insert(before.begin(), before.end());
+            for (const auto& [name, ids] : recorded(disk, false))
+                heldSaved[name].insert(ids.begin(), ids.end());
         }
         std::string error;
         ASSERT_TRUE(disk.apply(records[point], error)) << error;
