@@ -253,6 +253,17 @@ std::optional<std::string> Disk::synced(const std::string& name, bool nameSynced
     return *nodes_.at(found->second.node).synced;
 }
 
+std::optional<std::string> Disk::seenIfChanged(const Record& record, const std::string& name) const
+{
+    const auto& root = folders_.at("");
+    const auto found = root.seen.find(name);
+    const auto node = nodeOfInode_.find(record.inode);
+    if ((record.op != Op::Write && record.op != Op::Truncate) || found == root.seen.end() ||
+        node == nodeOfInode_.end() || found->second.node != node->second)
+        return std::nullopt;
+    return *nodes_.at(node->second).seen;
+}
+
 bool Disk::syncsInRoot(const Record& record) const
 {
     if (record.op == Op::SyncFolder)

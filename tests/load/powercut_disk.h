@@ -51,6 +51,9 @@ public:
     std::optional<std::string> synced(const std::string& name, bool nameSynced = true) const;
     // Whether the record syncs the root folder or a file named in it.
     bool syncsInRoot(const Record& record) const;
+    // The bytes the process sees in the file of the root folder named `name`, when the
+    // record changes that file; nothing for a record of another file.
+    std::optional<std::string> seenIfChanged(const Record& record, const std::string& name) const;
     // What the process saw: every change applied.
     Image seen() const;
 

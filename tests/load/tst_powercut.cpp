@@ -282,21 +282,26 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
     }
 
     // A photo is acknowledged once its record is synced under the store's or the
-    // journal's name on the disk, and also once the program went on to sync anything
-    // else beside the store after syncing its record: it then holds it saved, and must
-    // have made its name last as well.
-    auto recorded = [&users](const Disk& disk, bool nameSynced) {
-        std::string synced;
-        for (const char* name : {".glimmet.xml", ".glimmet.journal"})
-            synced += disk.synced(name, nameSynced).value_or("");
+    // journal's name on the disk. It is held saved, and so acknowledged too, once the
+    // program went on to sync anything else beside the store after syncing its record
+    // (it must have made the name last as well), and once the program cut the journal
+    // back to a length that holds the record before appending more: that length is what
+    // it holds written.
+    auto photosIn = [&users](const std::string& text) {
         Ids found;
         for (const auto& user : users) {
             for (const auto& id : user.ids) {
-                if (synced.find(id) != std::string::npos)
+                if (text.find(id) != std::string::npos)
                     found[user.name].insert(id);
             }
         }
         return found;
+    };
+    auto recorded = [&photosIn](const Disk& disk, bool nameSynced) {
+        std::string synced;
+        for (const char* name : {".glimmet.xml", ".glimmet.journal"})
+            synced += disk.synced(name, nameSynced).value_or("");
+        return photosIn(synced);
     };
     auto count = [](const Ids& ids) {
         std::size_t photos = 0;
@@ -342,12 +347,17 @@ TEST(PowerCut, NothingAcknowledgedIsLostAtAnyPointOfAFollowAndAnUpdate)
         }
         if (point == records.size())
             break;
-        if (disk.syncsInRoot(records[point])) {
-            for (const auto& [name, ids] : recorded(disk, false))
-                heldSaved[name].insert(ids.begin(), ids.end());
-        }
+        const auto& record = records[point];
+        Ids held;
+        if (disk.syncsInRoot(record))
+            held = recorded(disk, false);
+        else if (const auto journal = disk.seenIfChanged(record, ".glimmet.journal");
+                 journal && record.op == powercut::Op::Truncate)
+            held = photosIn(journal->substr(0, record.number));
+        for (const auto& [name, ids] : held)
+            heldSaved[name].insert(ids.begin(), ids.end());
         std::string error;
-        ASSERT_TRUE(disk.apply(records[point], error)) << error;
+        ASSERT_TRUE(disk.apply(record, error)) << error;
     }
     std::cout << records.size() << " changes recorded, " << checked.size() << " distinct disks after a cut checked in "
               << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()
