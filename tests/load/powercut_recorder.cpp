@@ -152,7 +152,9 @@ template <typename Open> int recordOpen(int dirfd, const char* name, int flags, 
 
 mode_t modeOf(int flags, va_list args)
 {
-    return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    // As libc reads it: O_TMPFILE holds O_DIRECTORY's bit, which alone brings no mode.
+    const bool needsMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return needsMode ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
 void recordWrite(int fd, std::uint64_t offset, const void* data, ssize_t written)
