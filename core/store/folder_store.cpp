@@ -51,6 +51,28 @@ void forgetWrittenLengths(StoreWritten& written)
     }
 }
 
+// A write that takes lengths says those pictures are whole in their folders. Each was
+// flushed before its rename, but the rename lasts a power cut only once its folder is
+// flushed too, and a user folder made by this run only once the output folder is:
+// without this a cut right after a run could leave the store naming every picture the
+// run downloaded and the folders holding none of them.
+void syncPictureFolders(const FolderHandle& handle, const std::vector<StoreWritten::UserWritten>& users)
+{
+    bool any = false;
+    for (const auto& user : users) {
+        if (user.lengths == 0)
+            continue;
+        const PhotoPlaces places(handle.folder(), user.record->name());
+        if (!places.usable())
+            continue;
+        syncFolder(places.thumbnailFolder());
+        syncFolder(places.pictureFolder());
+        any = true;
+    }
+    if (any)
+        syncFolder(handle.folder());
+}
+
 // With the lock file deleted or replaced, another process may have taken the folder and
 // written the store since: a write now would undo its change. Nothing is written, and
 // the status says why; taking the lock again would not bring its change back.
@@ -87,6 +109,7 @@ SaveOutcome appendLocked(FolderHandle& handle, int& error)
         }
         kept.written.store = read == ReadResult::Read ? storeIdentity(store.view()) : StoreIdentity{};
     }
+    syncPictureFolders(handle, now);
     std::uint64_t size = 0;
     if (!appendJournal(journalPath(handle), kept.written.journalBytes, changes, *kept.written.store, size)) {
         error = errno;
@@ -141,6 +164,7 @@ SaveOutcome rewriteLocked(FolderHandle& handle, int& error)
             return SaveOutcome::Failed;
         }
     }
+    syncPictureFolders(handle, now);
     if (!replaceFile(storePath(handle), text)) {
         error = errno;
         return SaveOutcome::Failed;
