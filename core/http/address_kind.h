@@ -34,7 +34,6 @@ bool contentAddressAllowed(const boost::asio::ip::address& target, AddressKind v
 // name does not resolve.
 std::vector<boost::asio::ip::address> resolveHost(const std::string& host);
 
-
 // The kind of the host of `address` (a whole address, "https://host/..."), resolved now:
 // that of its first address; Public when it does not parse or resolve, so that only public
 // hosts are allowed then.

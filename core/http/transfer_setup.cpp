@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +74,9 @@ bool bytesWaiting(curl_socket_t socket)
 
 } // namespace
 
+// Only noted here, never looked into: by the time a hop's end is read the multi handle may
+// have given its connection to the next transfer, whose answer is then what is waiting.
+// It is looked into when a request is about to go out on it (onPrereq), while it is ours.
 void noteKeptConnection(CURL* easy)
 {
     curl_socket_t socket = CURL_SOCKET_BAD;
@@ -80,15 +84,23 @@ void noteKeptConnection(CURL* easy)
     if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
         return;
     curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
-    if (version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1) {
+    if (version != CURL_HTTP_VERSION_1_0 && version != CURL_HTTP_VERSION_1_1)
         keptHttpOne().erase(socket); // HTTP/2 frames may come at any time
-        return;
-    }
-    if (bytesWaiting(socket))
-        ::shutdown(socket, SHUT_RDWR);
     else
         keptHttpOne().insert(socket);
 }
+
+namespace {
+
+// Whatever connection it was opened for: curl calls it with no transfer of ours behind it.
+// A closed socket's number goes back to the system, so it leaves the kept set first.
+int closeSocket(void*, curl_socket_t socket)
+{
+    keptHttpOne().erase(socket);
+    return ::close(socket);
+}
+
+} // namespace
 
 bool shutIfUnread(const char* localIp, int localPort)
 {
@@ -360,6 +372,8 @@ error_code TransferImpl::setUp()
     }
     set(CURLOPT_SOCKOPTFUNCTION, &TransferImpl::onSocketOptions);
     set(CURLOPT_SOCKOPTDATA, this);
+    set(CURLOPT_CLOSESOCKETFUNCTION, &closeSocket);
+    set(CURLOPT_CLOSESOCKETDATA, nullptr);
     set(CURLOPT_RESOLVER_START_FUNCTION, &TransferImpl::onResolverStart);
     set(CURLOPT_RESOLVER_START_DATA, this);
     set(CURLOPT_PREREQFUNCTION, &TransferImpl::onPrereq);

@@ -228,7 +228,8 @@ void startAfterCut(const fs::path& folder, const Ids& acknowledged, const std::v
             ASSERT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready) << where;
             const int status = finished.get();
             EXPECT_TRUE(status == load::LoadOk || status == load::NothingNew)
-                << where << ": the update of " << followed.name << " ended " << status;
+                << where << ": the update of " << followed.name << " ended " << status
+                << (record->failures.empty() ? "" : ", first failure: " + record->failures.front());
         }
         ASSERT_TRUE(output.waitUntilIdle(std::chrono::seconds(60))) << where;
         output.close();
@@ -240,9 +241,16 @@ void startAfterCut(const fs::path& folder, const Ids& acknowledged, const std::v
     for (const auto& user : users) {
         EXPECT_EQ(stored[user.name], std::set<std::string>(user.ids.begin(), user.ids.end()))
             << where << ": " << user.name << " after the update";
+        std::string missing;
+        for (const auto& id : user.ids) {
+            for (const fs::path& file :
+                 {folder / user.name / (id + ".jpg"), folder / user.name / ".thumb.glimmet" / (id + ".jpg")})
+                if (!fs::exists(file))
+                    missing += " " + file.lexically_relative(folder).string();
+        }
         EXPECT_EQ(wholePictures(folder / user.name, served, where + ", after the update"),
                   2 * static_cast<int>(user.ids.size()))
-            << where;
+            << where << "; missing:" << missing;
     }
 }
 
