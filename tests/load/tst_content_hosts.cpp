@@ -1,7 +1,8 @@
-// Pictures served by a content host: followed over TLS from a second loopback address;
-// a Large link to an address of a kind the viewer may not reach skips its photo, one whose
-// name does not resolve now leaves the walk to the next update; the viewer's own kind is
-// decided once, by where its pages came from.
+// Pictures served by a content host: followed over TLS from a second loopback address,
+// and through a proxy that alone knows the content host's name; a Large link to an
+// address of a kind the viewer may not reach skips its photo, one whose name does not
+// resolve now leaves the walk to the next update; the viewer's own kind is decided once,
+// by where its pages came from.
 #include "load_test_support.h"
 
 #include "core/http/address_kind.h"
@@ -11,15 +12,20 @@
 #include "core/site/content_hosts.h"
 #include "core/site/names.h"
 #include "testing/sample-site/test_authority.h"
+#include "tests/http/test_proxies.h"
 
 #include <boost/asio/ip/address.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace store = brevane::store;
@@ -28,13 +34,15 @@ using namespace loadtest;
 
 namespace {
 
-// Left running: detached load threads may still talk to them at exit.
-sample_site::SampleSite& startSite(const std::string& address, const std::string& pictureBase)
+// Left running: detached load threads may still talk to them at exit. No identity: plain http.
+sample_site::SampleSite&
+startSite(const std::string& address, const std::string& pictureBase,
+          std::shared_ptr<const sample_site::TlsIdentity> tls = sample_site::trustedLoopbackIdentity())
 {
     sample_site::Options options;
     options.users = {{"carla", 25}};
     options.address = address;
-    options.tls = sample_site::trustedLoopbackIdentity();
+    options.tls = std::move(tls);
     options.pictureBase = pictureBase;
     static auto* const kept = new std::vector<std::unique_ptr<sample_site::SampleSite>>;
     auto& site = *kept->emplace_back(std::make_unique<sample_site::SampleSite>(options));
@@ -201,6 +209,143 @@ TEST(ContentHosts, TheViewersKindIsDecidedOnce)
                       c.kind == AddressKind::Loopback);
         }
         EXPECT_LE(lookups.load(), 1);
+    }
+}
+
+// The proxy variables of one test, all others unset; what was there before comes back after.
+class ProxyVariables {
+public:
+    explicit ProxyVariables(const std::vector<std::pair<const char*, std::string>>& values)
+    {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+        for (const auto& [name, value] : values)
+            ::setenv(name, value.c_str(), 1);
+    }
+    ~ProxyVariables()
+    {
+        for (const char* name : kNames)
+            ::unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ProxyVariables(const ProxyVariables&) = delete;
+    ProxyVariables& operator=(const ProxyVariables&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                             "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// Whether what a proxy heard (a request line or a SOCKS target) is for `hostPort`.
+bool isFor(const std::string& heard, const std::string& hostPort)
+{
+    return heard == hostPort || heard.find(" " + hostPort + " ") != std::string::npos ||
+           heard.find("//" + hostPort + "/") != std::string::npos;
+}
+
+// Behind a proxy that alone resolves names (an office's http proxy, Tor's socks5h) a
+// follow fetches every picture from a content host this machine cannot resolve. Every
+// request goes through the proxy, the viewer's literal address too, as such a person sets
+// it up: no_proxy for the viewer would let its pages bypass the gate the person chose and
+// leave unshown that a literal base still decides the viewer's kind when all this machine
+// sees of a page is the proxy's address.
+TEST(ContentHosts, FollowsThroughAProxyThatAloneResolvesNames)
+{
+    using Address = boost::asio::ip::address;
+    const std::string& name = testproxy::kProxyOnlyName;
+    const testproxy::Hosts hosts = {{"127.0.0.1", "127.0.0.1"}, {name, "127.0.0.3"}};
+    // Left running, as the sites are.
+    static auto* const httpProxy = new testproxy::TinyProxy({}, hosts);
+    static auto* const socksProxy = new testproxy::SocksProxy("user", "s3cret", hosts);
+    const auto namedIdentity =
+        std::make_shared<const sample_site::TlsIdentity>(sample_site::trustedTestAuthority().issue({name}));
+    enum class Via { HttpProxy, Socks5h };
+    struct Case {
+        const char* name;
+        Via via;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"http proxy, https", Via::HttpProxy, true},
+        {"http proxy, http", Via::HttpProxy, false},
+        {"socks5h, https", Via::Socks5h, true},
+        {"socks5h, http", Via::Socks5h, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& pictures = startSite("127.0.0.3", {}, c.tls ? namedIdentity : nullptr);
+        const std::string picturesHost = name + ":" + std::to_string(pictures.port());
+        auto& viewer = startSite("127.0.0.1", (c.tls ? "https://" : "http://") + picturesHost,
+                                 c.tls ? sample_site::trustedLoopbackIdentity() : nullptr);
+        const std::string viewerHost = "127.0.0.1:" + std::to_string(viewer.port());
+        ChosenViewer chosen(viewer.base());
+        const auto heard = [&] { return c.via == Via::HttpProxy ? httpProxy->lines() : socksProxy->targets(); };
+        const std::size_t heardBefore = heard().size();
+
+        std::mutex mutex;
+        std::vector<std::string> asked;
+        TempDir out;
+        std::shared_ptr<LoadRecord> load;
+        {
+            const std::string http = "http://" + httpProxy->address();
+            ProxyVariables proxies(
+                c.via == Via::HttpProxy
+                    ? std::vector<std::pair<const char*, std::string>>{{"http_proxy", http}, {"https_proxy", http}}
+                    : std::vector<std::pair<const char*, std::string>>{
+                          {"all_proxy", "socks5h://user:s3cret@" + socksProxy->address()}});
+            // No name resolves here, so none can become a query leaving the machine.
+            HostAnswers answers([&](const std::string& host) {
+                std::lock_guard lock(mutex);
+                asked.push_back(host);
+                return std::vector<Address>{};
+            });
+            load = follow(store::createFolderHandle(out.path()), "carla");
+            ASSERT_TRUE(waitForLoads());
+        }
+        EXPECT_EQ(load->status, load::LoadOk);
+        EXPECT_TRUE(load->failures.empty()) << load->failures.front();
+        const auto ids = viewer.photoIds("carla");
+        EXPECT_EQ(load->ids(), ids);
+        // Compared whole, told by size: a mismatch would print every byte twice.
+        for (const auto& id : ids) {
+            const auto picture = readFile(out.path() / "carla" / (id + ".jpg"));
+            const auto thumbnail = readFile(out.path() / "carla" / ".thumb.glimmet" / (id + ".jpg"));
+            EXPECT_TRUE(picture == pictures.largePictureBytes(id)) << id << ": " << picture.size() << " bytes";
+            EXPECT_TRUE(thumbnail == pictures.thumbnailBytes(id)) << id << ": " << thumbnail.size() << " bytes";
+        }
+        for (const auto& request : viewer.requests())
+            EXPECT_NE(request.path.rfind("/pic/", 0), 0u) << request.path;
+
+        // socks5h: no name goes to this machine's resolver. An http proxy: at most the
+        // content host's name is tried here (and found by the proxy); the viewer is an address.
+        if (c.via == Via::Socks5h) {
+            EXPECT_TRUE(asked.empty()) << asked.front();
+        }
+        for (const auto& each : asked)
+            EXPECT_EQ(each, name);
+
+        // The proxy carried both sites, and the content host by its name, never by an
+        // address found for it here.
+        const auto all = heard();
+        int toViewer = 0;
+        int toPictures = 0;
+        for (auto each = all.begin() + static_cast<std::ptrdiff_t>(heardBefore); each != all.end(); ++each) {
+            if (isFor(*each, viewerHost))
+                ++toViewer;
+            else if (isFor(*each, picturesHost))
+                ++toPictures;
+            else
+                ADD_FAILURE() << "the proxy was asked for " << *each;
+        }
+        EXPECT_GT(toViewer, 0);
+        EXPECT_GT(toPictures, 0);
+        for (const auto& request : pictures.requests())
+            EXPECT_NE(request.raw.find("\r\nHost: " + picturesHost + "\r\n"), std::string::npos) << request.target;
     }
 }
 
