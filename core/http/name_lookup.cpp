@@ -12,8 +12,8 @@ namespace {
 std::mutex testLookupMutex;
 NameLookup& testLookup()
 {
-    static NameLookup lookup;
-    return lookup;
+    static auto* const lookup = new NameLookup; // never destroyed: detached loads look up at exit
+    return *lookup;
 }
 
 } // namespace

@@ -60,10 +60,11 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
+// Never destroyed: the engine's thread goes on while the process exits.
 std::set<curl_socket_t>& keptHttpOne()
 {
-    static std::set<curl_socket_t> sockets;
-    return sockets;
+    static auto* const sockets = new std::set<curl_socket_t>;
+    return *sockets;
 }
 
 bool bytesWaiting(curl_socket_t socket)

@@ -70,7 +70,11 @@ private slots:
         const qint64 took = quitting.elapsed();
         const QByteArray output = program.readAll();
         qInfo("quit took %lld ms", static_cast<long long>(took));
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, output.constData());
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1 with code %2: %3")
+                                .arg(program.exitStatus() == QProcess::NormalExit ? "exited" : "crashed")
+                                .arg(program.exitCode())
+                                .arg(QString::fromUtf8(output))));
         QVERIFY2(!output.contains("Sanitizer") && !output.contains("runtime error"), output.constData());
         QVERIFY2(took <= quitLimitMs, qPrintable(QStringLiteral("quit took %1 ms").arg(took)));
 
