@@ -65,7 +65,12 @@ std::string kindWords(http::AddressKind kind)
 
 } // namespace
 
-http::AddressKind viewerAddressKind()
+namespace {
+
+// The kind kept for the current viewer base, deciding it now when it is not yet: from a
+// literal base, else from the name's addresses (and `peer`, where a page came from), public
+// through a proxy. Nothing is kept while the name does not resolve and no page has come.
+http::AddressKind decideViewerKind(const std::optional<boost::asio::ip::address>& peer)
 {
     const std::string base = webViewerBase();
     auto& kept = viewerKind();
@@ -80,7 +85,10 @@ http::AddressKind viewerAddressKind()
         if (const auto literal = literalAddress(url->host)) {
             kind = http::addressKind(*literal);
         } else if (!http::proxyFor(*url)) {
-            const auto addresses = http::resolveHost(url->host);
+            // A page's own address decides, provided the name stands for nothing else.
+            auto addresses = http::resolveHost(url->host);
+            if (peer)
+                addresses.push_back(*peer);
             if (addresses.empty())
                 return kind; // undecided: a page or a later look-up decides
             kind = kindOfAll(addresses);
@@ -94,33 +102,17 @@ http::AddressKind viewerAddressKind()
     return *kept.kind;
 }
 
+} // namespace
+
+http::AddressKind viewerAddressKind()
+{
+    return decideViewerKind(std::nullopt);
+}
+
 void notePageFrom(const std::string& peerAddress)
 {
-    const std::string base = webViewerBase();
-    auto& kept = viewerKind();
-    {
-        std::lock_guard lock(kept.mutex);
-        if (kept.base == base && kept.kind)
-            return;
-    }
-    const auto url = http::Url::tryParse(base);
-    const auto peer = literalAddress(peerAddress);
-    if (!url || !peer)
-        return;
-    http::AddressKind kind = http::AddressKind::Public;
-    if (const auto literal = literalAddress(url->host)) {
-        kind = http::addressKind(*literal);
-    } else if (!http::proxyFor(*url)) {
-        // The page's own address decides, provided the name stands for nothing else.
-        auto addresses = http::resolveHost(url->host);
-        addresses.push_back(*peer);
-        kind = kindOfAll(addresses);
-    }
-    std::lock_guard lock(kept.mutex);
-    if (kept.base != base || !kept.kind) {
-        kept.base = base;
-        kept.kind = kind;
-    }
+    if (const auto peer = literalAddress(peerAddress))
+        decideViewerKind(peer);
 }
 
 http::AddressRule pictureAddressRule()
